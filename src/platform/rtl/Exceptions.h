@@ -1,0 +1,46 @@
+// The exception types of the run-time library: what the original raised, we raise.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace rtl {
+
+// Base of every error the platform layer raises; carries the user-visible message.
+class Exception : public std::runtime_error
+{
+public:
+    explicit Exception(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A text that is not a number, a date that does not exist.
+class EConvertError : public Exception
+{
+    using Exception::Exception;
+};
+
+// Floating-point division by zero.
+class EZeroDivide : public Exception
+{
+    using Exception::Exception;
+};
+
+// An invalid floating-point operation (0/0, square root of a negative number, ...).
+class EInvalidOp : public Exception
+{
+    using Exception::Exception;
+};
+
+// A file could not be opened, read, written or closed.
+class EInOutError : public Exception
+{
+    using Exception::Exception;
+};
+
+// Division as the original's floating-point unit did it: x / 0 raises EZeroDivide,
+// 0 / 0 raises EInvalidOp.
+double Divide(double numerator, double denominator);
+
+} // namespace rtl
