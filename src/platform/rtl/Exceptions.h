@@ -39,6 +39,12 @@ class EInOutError : public Exception
     using Exception::Exception;
 };
 
+// An index outside a list.
+class EListError : public Exception
+{
+    using Exception::Exception;
+};
+
 // Division as the original's floating-point unit did it: x / 0 raises EZeroDivide,
 // 0 / 0 raises EInvalidOp.
 double Divide(double numerator, double denominator);
