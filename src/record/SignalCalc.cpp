@@ -390,13 +390,11 @@ double CalcEngUnit105(const TSignal &ASignal, double Value1)
             return 0;
         if (ASignal.FCaltype != TCaltype::ctPolynomial)
             return forceByCaltype(ASignal.FCaltype, *C, Value1);
-        // The polynomial runs on the raw counts.
+        // The polynomial runs on the raw counts; Horner's scheme keeps unused high coefficients
+        // from overflowing into the result.
         double sum = 0;
-        double power = 1;
-        for (int i = 0; i < PolynomeValueCount; ++i) {
-            sum += C->GetPolynomeValues(i) * power;
-            power *= Value1;
-        }
+        for (int i = PolynomeValueCount - 1; i >= 0; --i)
+            sum = sum * Value1 + C->GetPolynomeValues(i);
         return sum;
     });
 }
