@@ -160,16 +160,16 @@ void appendFormat(
         case u'T':
             appendFormat(out, count == 1 ? s.ShortTimeFormat : s.LongTimeFormat, p, s, nesting + 1);
             break;
-        case u'/':
-            out += s.DateSeparator;
-            break;
-        case u':':
-            out += s.TimeSeparator;
-            break;
         default:
-            out += format.mid(i, count);
+            // Separators and literals keep "m after h" alive: "hh:mm", "h 'h' mm".
+            if (c == u'/')
+                out += s.DateSeparator;
+            else if (c == u':')
+                out += s.TimeSeparator;
+            else
+                out += format.mid(i, count);
             i += count;
-            continue; // literals keep "m after h" alive: "hh:mm", "h 'h' mm"
+            continue;
         }
         afterHour = wasHour;
         i += count;
