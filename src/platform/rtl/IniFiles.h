@@ -63,7 +63,7 @@ protected:
     virtual bool unquotesValues() const = 0;
 
     QString fileName;
-    // Mutable: the write-through kind re-reads its file when asked for a value.
+    // Reads are const, yet the write-through kind refreshes this from disk before each read.
     std::unique_ptr<IniDocument> document;
 };
 

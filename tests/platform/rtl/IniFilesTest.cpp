@@ -97,7 +97,7 @@ TEST_F(IniTest, ChangingOneKeyLeavesEveryOtherByteAsItWas)
     }
 }
 
-TEST_F(IniTest, KeysAndSectionsGoWhereTheProfileFunctionsPutThem)
+TEST_F(IniTest, NewKeysAndSectionsGoInTheirPlace)
 {
     const struct
     {
