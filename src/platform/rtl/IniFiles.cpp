@@ -349,6 +349,18 @@ void TCustomIniFile::WriteBool(const QString &Section, const QString &Ident, boo
     WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+double TCustomIniFile::ReadFloat(const QString &Section, const QString &Ident, double Default,
+                                 const TFormatSettings &Format) const
+{
+    return StrToFloatDef(ReadString(Section, Ident, QString()), Default, Format);
+}
+
+void TCustomIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value,
+                                const TFormatSettings &Format)
+{
+    WriteString(Section, Ident, FloatToStr(Value, Format));
+}
+
 bool TCustomIniFile::SectionExists(const QString &Section) const
 {
     prepareRead();

@@ -1,6 +1,8 @@
 // Ini files as the program's settings use them: the write-through kind and the in-memory kind.
 #pragma once
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,12 @@ public:
     // Any integer but 0 is true; written as "1" or "0".
     bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
     void WriteBool(const QString &Section, const QString &Ident, bool Value);
+    // Numbers in the given format (the files of the program use "."); Default when the text is
+    // empty or no number.
+    double ReadFloat(const QString &Section, const QString &Ident, double Default,
+                     const TFormatSettings &Format) const;
+    void WriteFloat(const QString &Section, const QString &Ident, double Value,
+                    const TFormatSettings &Format);
 
     bool SectionExists(const QString &Section) const;
     bool ValueExists(const QString &Section, const QString &Ident) const;

@@ -433,3 +433,23 @@ TEST_F(IniTest, InMemoryRaisesWhenTheFileCannotBeRead)
     QDir(dir.path()).mkdir("folder.ini");
     EXPECT_THROW(rtl::TMemIniFile(path("folder.ini")), rtl::EInOutError);
 }
+
+TEST_F(IniTest, FloatsUseTheGivenSeparatorBothWays)
+{
+    rtl::TFormatSettings comma = rtl::InvariantFormatSettings();
+    comma.DecimalSeparator = QLatin1Char(',');
+    comma.ThousandSeparator = QLatin1Char('.');
+    rtl::TMemIniFile ini(path());
+    ini.WriteFloat("Plot", "Point", 2.5, rtl::InvariantFormatSettings());
+    ini.WriteFloat("Plot", "Comma", 2.5, comma);
+    ini.WriteString("Plot", "Word", "much");
+
+    EXPECT_EQ(ini.ReadString("Plot", "Point", {}), "2.5");
+    EXPECT_EQ(ini.ReadString("Plot", "Comma", {}), "2,5");
+    EXPECT_EQ(ini.ReadFloat("Plot", "Point", -1, rtl::InvariantFormatSettings()), 2.5);
+    EXPECT_EQ(ini.ReadFloat("Plot", "Comma", -1, comma), 2.5);
+    // A number in the other format, a word or a missing key give the default.
+    EXPECT_EQ(ini.ReadFloat("Plot", "Comma", -1, rtl::InvariantFormatSettings()), -1);
+    EXPECT_EQ(ini.ReadFloat("Plot", "Word", -1, rtl::InvariantFormatSettings()), -1);
+    EXPECT_EQ(ini.ReadFloat("Plot", "Missing", -1, rtl::InvariantFormatSettings()), -1);
+}
