@@ -30,14 +30,16 @@ private:
     bool bigEndian;
 };
 
-// The string that table entry index describes, or nothing when it lies outside the data.
+// The string that table entry index describes, or nothing when it, or the NUL that ends every
+// string, lies outside the data.
 std::optional<QByteArray> tableString(
     const QByteArray &data, const WordReader &words, quint64 table, quint32 index)
 {
     const quint64 entry = table + quint64(index) * 8;
     const quint32 length = words.at(entry);
     const quint32 offset = words.at(entry + 4);
-    if (quint64(offset) + length > quint64(data.size()))
+    const quint64 end = quint64(offset) + length;
+    if (end >= quint64(data.size()) || data[qsizetype(end)] != '\0')
         return std::nullopt;
     return QByteArray(data.constData() + offset, length);
 }
