@@ -76,6 +76,7 @@ private:
         : bits(raw)
     { }
 
+    // A value past Count is no member: contains() says no and insert() leaves the set as it is.
     static constexpr Bits bit(Enum e)
     {
         const auto ordinal = static_cast<std::underlying_type_t<Enum>>(e);
