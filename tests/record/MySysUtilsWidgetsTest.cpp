@@ -1,5 +1,6 @@
-#include "platform/system/Beep.h"
 #include "record/MySysUtilsWidgets.h"
+
+#include "platform/system/Beep.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -39,9 +40,8 @@ TEST(InstrumentCheckBoxes, OnlyTheNamedOneStaysCheckedAndAllCaptionsBlank)
 {
     QWidget owner;
     const QStringList names = {QStringLiteral("Cone1InstrCheckBox"),
-                               QStringLiteral("Cone2InstrCheckBox"),
-                               QStringLiteral("Smp1ModuleCheckBox"),
-                               QStringLiteral("ShowAllCheckBox")};
+        QStringLiteral("Cone2InstrCheckBox"), QStringLiteral("Smp1ModuleCheckBox"),
+        QStringLiteral("ShowAllCheckBox")};
     for (const QString &name : names) {
         auto *box = new QCheckBox(name, &owner);
         box->setObjectName(name);

@@ -350,13 +350,13 @@ void TCustomIniFile::WriteBool(const QString &Section, const QString &Ident, boo
 }
 
 double TCustomIniFile::ReadFloat(const QString &Section, const QString &Ident, double Default,
-                                 const TFormatSettings &Format) const
+    const TFormatSettings &Format) const
 {
     return StrToFloatDef(ReadString(Section, Ident, QString()), Default, Format);
 }
 
-void TCustomIniFile::WriteFloat(const QString &Section, const QString &Ident, double Value,
-                                const TFormatSettings &Format)
+void TCustomIniFile::WriteFloat(
+    const QString &Section, const QString &Ident, double Value, const TFormatSettings &Format)
 {
     WriteString(Section, Ident, FloatToStr(Value, Format));
 }

@@ -44,9 +44,9 @@ public:
     // Numbers in the given format (the files of the program use "."); Default when the text is
     // empty or no number.
     double ReadFloat(const QString &Section, const QString &Ident, double Default,
-                     const TFormatSettings &Format) const;
-    void WriteFloat(const QString &Section, const QString &Ident, double Value,
-                    const TFormatSettings &Format);
+        const TFormatSettings &Format) const;
+    void WriteFloat(
+        const QString &Section, const QString &Ident, double Value, const TFormatSettings &Format);
 
     bool SectionExists(const QString &Section) const;
     bool ValueExists(const QString &Section, const QString &Ident) const;
