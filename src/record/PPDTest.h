@@ -13,13 +13,16 @@ class TCpt;
 class TChartFrm;
 
 // One dissipation sample.
-struct TDispValue {
+struct TDispValue
+{
     rtl::TDateTime F_Time = 0;
     double F_Value = 0; // pore pressure
     double F_QcValue = 0;
     double F_fsValue = 0;
     std::uint32_t F_TickCount = 0;
     double F_Temperature = 0;
+
+    void AssignTo(TDispValue &Dest) const { Dest = *this; }
 };
 
 class TPPDTest
@@ -28,7 +31,7 @@ public:
     std::vector<TDispValue> FPPDVarsList;
     float FDepth = 0;
     std::uint32_t FSampleCount = 0;
-    TCpt *FSounding = nullptr; // not owned
+    TCpt *FSounding = nullptr;       // not owned
     TChartFrm *FGraphForm = nullptr; // not owned
     int FNumber = 1;
     rtl::TDateTime FStartTime = 0;
