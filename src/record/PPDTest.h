@@ -21,6 +21,8 @@ struct TDispValue
     double F_fsValue = 0;
     std::uint32_t F_TickCount = 0;
     double F_Temperature = 0;
+
+    void AssignTo(TDispValue &Dest) const { Dest = *this; }
 };
 
 class TPPDTest
