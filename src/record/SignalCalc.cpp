@@ -1,5 +1,6 @@
 #include "record/SignalCalc.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "record/CPTCalculations.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
@@ -156,14 +157,12 @@ int getCh1ZeroCounts(const TSignal *ASignal)
 {
     if (!ASignal)
         return 0;
-    // Rounds half to even, as every count rounding of the program; clamped so that a damaged
-    // zero cannot overflow the count.
-    const double counts = std::nearbyint(ASignal->FZeroValue1Start_mv * countsTo_mV());
-    if (!std::isfinite(counts))
-        return 0;
+    // Limited to the count range so that a damaged zero cannot wrap around; a zero that is not a
+    // number raises, which the friction conversion turns into its failure value.
     constexpr double low = std::numeric_limits<int>::min();
     constexpr double high = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(counts, low, high));
+    const double counts = ASignal->FZeroValue1Start_mv * countsTo_mV();
+    return static_cast<int>(rtl::Round(std::clamp(counts, low, high)));
 }
 
 double CalcEngUnit1(const TSignal &ASignal, double Value1)

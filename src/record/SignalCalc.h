@@ -63,5 +63,6 @@ double Calc9Points(double Value, const TChannelCal &ACal);
 double Calc6Points(double Value, const TChannelCal &ACal);
 double Interpolation(double x, double xa, double xb, double ya, double yb);
 
-// The start zero of raw value 1 in counts, rounded; 0 for no signal.
+// The start zero of raw value 1 in counts, rounded half to even and limited to the int range;
+// 0 for no signal.
 int getCh1ZeroCounts(const TSignal *ASignal);
