@@ -25,6 +25,8 @@ inline constexpr int fsCountsArrayHigh = 5;
 extern std::array<TValueRecAFric, qcCountsArrayHigh + 1> qcCountsArray;
 extern std::array<TValueRecAFric, fsCountsArrayHigh + 1> fsCountsArray;
 
+// Each routine answers its own failures with its neutral value, except CalcEngUnit16, 110, 150,
+// 1000 and 13001, which raise rtl::Exception (a division by zero) to their caller.
 double CalcEngUnit1(const TSignal &ASignal, double Value1);
 double CalcEngUnit2(const TSignal &ASignal, double Value1, double Value2);
 double CalcEngUnit3(const TSignal &ASignal, double Value1);
@@ -57,7 +59,8 @@ double CalcEngUnit1000(const TSignal &ASignal, double Value1);
 double CalcEngUnit1007(const TSignal &ASignal);
 double CalcEngUnit13001(const TSignal &ASignal, double Value1);
 
-// Piecewise-linear calibration curves; Value in millivolts.
+// Piecewise-linear calibration curves; Value in millivolts. Two neighbouring points with the
+// same output raise rtl::Exception (the conversions using them answer it).
 double Calc10Points(double Value, const TChannelCal &ACal);
 double Calc9Points(double Value, const TChannelCal &ACal);
 double Calc6Points(double Value, const TChannelCal &ACal);
