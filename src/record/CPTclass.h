@@ -146,7 +146,7 @@ public:
     // One depth step from a logger line: advance the length, store a sample per signal and
     // append the step to the files of the selected formats.
     bool AddDigitiserLine(const QString &Line, const QString &RawDigString, bool StoreInFile,
-                          bool ZeroCor, bool ValueAtZeroDepth, int SepperatorCharCount);
+        bool ZeroCor, bool ValueAtZeroDepth, int SepperatorCharCount);
 
     int GetNumberMRVOfChannels() const;
     double GetR1_MRV() const;

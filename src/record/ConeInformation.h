@@ -96,7 +96,8 @@ using TSignalPtr = std::shared_ptr<TSignal>;
 using TSignalList = std::vector<TSignalPtr>;
 
 // One calibration point: the logger output (millivolts) at a load.
-struct TCalPoint {
+struct TCalPoint
+{
     double FLoad = 0;
     double FOutput = 1.0;
 };
@@ -240,8 +241,8 @@ public:
     bool FBidirectionalIncl = false;
     bool F_ViewRf = true;
     bool F_ViewQt = true;
-    TInputDevices FInputDevices { TInputDevice::idDigitiser };
-    TCommunicationTypes FCommunicationPorts { TCommunicationType::ctRS232 };
+    TInputDevices FInputDevices {TInputDevice::idDigitiser};
+    TCommunicationTypes FCommunicationPorts {TCommunicationType::ctRS232};
     TSignalList FSignalList;
     double F_a_factor = 0;
     double F_b_factor = 0;

@@ -8,7 +8,8 @@
 
 class TCpt;
 
-struct TCptStepWriters {
+struct TCptStepWriters
+{
     // Appends the step to the Mervo log; RawDigString is the line as received.
     std::function<void(TCpt &ACpt, const QString &RawDigString, double Length, double Depth)>
         WriteCPT_MERVO_LOGFile_dataline;

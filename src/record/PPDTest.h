@@ -13,7 +13,8 @@ class TCpt;
 class TChartFrm;
 
 // One dissipation sample.
-struct TDispValue {
+struct TDispValue
+{
     rtl::TDateTime F_Time = 0;
     double F_Value = 0; // pore pressure
     double F_QcValue = 0;
@@ -28,7 +29,7 @@ public:
     std::vector<TDispValue> FPPDVarsList;
     float FDepth = 0;
     std::uint32_t FSampleCount = 0;
-    TCpt *FSounding = nullptr; // not owned
+    TCpt *FSounding = nullptr;       // not owned
     TChartFrm *FGraphForm = nullptr; // not owned
     int FNumber = 1;
     rtl::TDateTime FStartTime = 0;

@@ -25,12 +25,13 @@ constexpr TColor RGB(int Red, int Green, int Blue)
 }
 
 // One stored sample of a signal. Samples are kept by value in one contiguous array per signal.
-struct TSignalValue {
+struct TSignalValue
+{
     rtl::TDateTime Time = 0;
-    float Length = 0; // penetration length, metres
+    float Length = 0;     // penetration length, metres
     double SrcValue1 = 0; // logger counts of the signal's field, less the start zero if asked
     double SrcValue2 = 0; // the same for the field before it
-    double Value = 0; // engineering value
+    double Value = 0;     // engineering value
 };
 static_assert(sizeof(TSignalValue) == 40, "a sample is 40 bytes");
 
@@ -96,8 +97,8 @@ public:
     bool AddSignalValue(double Value1, double Value2, double length, double Depth, bool ZeroCor);
     // The engineering value of two raw logger fields (see SignalCalc); corrects the raw values
     // by the start zeros when ZeroCor is set.
-    double CalcEngValue(double &Value1, double &Value2, double length, double Depth, bool ZeroCor,
-                        bool DisplVal);
+    double CalcEngValue(
+        double &Value1, double &Value2, double length, double Depth, bool ZeroCor, bool DisplVal);
     void CheckForMaxMeasuredValue(double AValue);
     void ChartValueAdd(double X, double Y);
     double GetFullScaleValue() const;
