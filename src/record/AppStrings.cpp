@@ -1,6 +1,6 @@
 #include "record/AppStrings.h"
 
-#include "platform/gettext/GnuGetText.h"
+#include "platform/gettext/gnugettext.h"
 
 #include <array>
 
@@ -50,50 +50,92 @@ void InitCptStrings()
 void SetRefLevStr(int ZID, QString &s)
 {
     switch (ZID) {
-    case 0: s = RefLevOwnreferencelevelStr; break;
-    case 1: s = RefLevLowLowWaterSpringStr; break;
-    case 31000: s = RefLevNAPStr; break;
-    case 32000: s = RefLevOstendLevelStr; break;
-    case 32001: s = RefLevTAWStr; break;
-    case 49000: s = RefLevNormalNullStr; break;
-    default: s.clear(); break;
+    case 0:
+        s = RefLevOwnreferencelevelStr;
+        break;
+    case 1:
+        s = RefLevLowLowWaterSpringStr;
+        break;
+    case 31000:
+        s = RefLevNAPStr;
+        break;
+    case 32000:
+        s = RefLevOstendLevelStr;
+        break;
+    case 32001:
+        s = RefLevTAWStr;
+        break;
+    case 49000:
+        s = RefLevNormalNullStr;
+        break;
+    default:
+        s.clear();
+        break;
     }
 }
 
 int GetIndexFromZIDNumber(int ZID)
 {
     switch (ZID) {
-    case 0: return 0;
-    case 1: return 1;
-    case 31000: return 2;
-    case 32000: return 3;
-    case 32001: return 4;
-    case 49000: return 5;
-    default: return 2;
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 31000:
+        return 2;
+    case 32000:
+        return 3;
+    case 32001:
+        return 4;
+    case 49000:
+        return 5;
+    default:
+        return 2;
     }
 }
 
 void SetCoorSysStr(int XYID, QString &s)
 {
     switch (XYID) {
-    case 0: s = CoorOwnCoorStr; break;
-    case 1: s = CoorGeoCoorSysStr; break;
-    case 1000: s = CoorSPCSStr; break;
-    case 31000: s = CoorRDStr; break;
-    case 31001: s = CoorUTM_3NStr; break;
-    case 31002: s = CoorUTM_9NStr; break;
-    case 32000: s = CoorBelBesselStr; break;
-    case 49000: s = CoorGaussGrugerStr; break;
-    default: s.clear(); break;
+    case 0:
+        s = CoorOwnCoorStr;
+        break;
+    case 1:
+        s = CoorGeoCoorSysStr;
+        break;
+    case 1000:
+        s = CoorSPCSStr;
+        break;
+    case 31000:
+        s = CoorRDStr;
+        break;
+    case 31001:
+        s = CoorUTM_3NStr;
+        break;
+    case 31002:
+        s = CoorUTM_9NStr;
+        break;
+    case 32000:
+        s = CoorBelBesselStr;
+        break;
+    case 49000:
+        s = CoorGaussGrugerStr;
+        break;
+    default:
+        s.clear();
+        break;
     }
 }
 
 QString GetPositionPPfilterStr(TPositionPPfilter Position)
 {
     switch (Position) {
-    case TPositionPPfilter::pf_U1: return _("U1");
-    case TPositionPPfilter::pf_U2: return _("U2");
-    case TPositionPPfilter::pf_U3: return _("U3");
+    case TPositionPPfilter::pf_U1:
+        return _("U1");
+    case TPositionPPfilter::pf_U2:
+        return _("U2");
+    case TPositionPPfilter::pf_U3:
+        return _("U3");
     }
     return {};
 }
@@ -101,9 +143,12 @@ QString GetPositionPPfilterStr(TPositionPPfilter Position)
 QString GetSaturation_fluitStr(TSaturation_fluid Fluid)
 {
     switch (Fluid) {
-    case TSaturation_fluid::sf_Glycerin: return _("Glycerin");
-    case TSaturation_fluid::sf_Silicone_oil: return _("Silicone oil");
-    case TSaturation_fluid::Sf_Other: return _("Other, namely:");
+    case TSaturation_fluid::sf_Glycerin:
+        return _("Glycerin");
+    case TSaturation_fluid::sf_Silicone_oil:
+        return _("Silicone oil");
+    case TSaturation_fluid::Sf_Other:
+        return _("Other, namely:");
     }
     return {};
 }
@@ -162,18 +207,24 @@ QString GetStateDescription(TSoundingStates State)
     switch (State) {
     case TSoundingStates::sd_stop_hardware_at_end:
         return _("Error while stopping the data logger");
-    case TSoundingStates::sdSaveData_at_End_O_File: return _("Error while saving the 0 file");
-    case TSoundingStates::sdSaveData_atEnd_MVO: return _("Error while saving the MVO file");
-    case TSoundingStates::sdSaveData_atEnd_GEF: return _("Error while saving the GEF file");
-    case TSoundingStates::sdSaveData_atEnd_QLX: return _("Error while saving the QLX file");
+    case TSoundingStates::sdSaveData_at_End_O_File:
+        return _("Error while saving the 0 file");
+    case TSoundingStates::sdSaveData_atEnd_MVO:
+        return _("Error while saving the MVO file");
+    case TSoundingStates::sdSaveData_atEnd_GEF:
+        return _("Error while saving the GEF file");
+    case TSoundingStates::sdSaveData_atEnd_QLX:
+        return _("Error while saving the QLX file");
     case TSoundingStates::sd_WriteCptInTodayLog:
         return _("Error while saving the today.log file");
-    case TSoundingStates::sd_WriteDailyReport: return _("Error while saving the daily log file");
+    case TSoundingStates::sd_WriteDailyReport:
+        return _("Error while saving the daily log file");
     case TSoundingStates::sd_WriteTotalMetersAndZerValNewCalFile:
         return _("Error while saving info in calibration file");
     case TSoundingStates::sd_SaveSettingssdEnd_of_CPT:
         return _("Error while saving the settings file");
-    default: break;
+    default:
+        break;
     }
     const auto ordinal = static_cast<std::size_t>(State);
     if (ordinal < stateNames.size())

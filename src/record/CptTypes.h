@@ -183,7 +183,20 @@ enum class TCaltype : std::uint8_t {
 enum class TGeoChartPosition : std::uint8_t { Top1, Top2, Top3, Bottom1, Bottom2, Bottom3, NoPos };
 
 // The live-value panel of a signal.
-enum class TDispPos : std::uint8_t { dp1, dp2, dp3, dp4, dp5, dp6, dp7, dp8, dp9, dp10, dp11, dpna };
+enum class TDispPos : std::uint8_t {
+    dp1,
+    dp2,
+    dp3,
+    dp4,
+    dp5,
+    dp6,
+    dp7,
+    dp8,
+    dp9,
+    dp10,
+    dp11,
+    dpna
+};
 
 // Where the depth counts from.
 enum class TDepthStart : std::uint8_t { dsGroundLevel, dsPreDrillDepth };

@@ -49,7 +49,7 @@ QString MyFloatToStrF(double Value, int Decimals, QChar /*Sep*/)
             integerPart += Value < 0 ? -1 : 1;
         }
         text = QString::number(integerPart) + QLatin1Char('.') +
-               QString::number(digits).rightJustified(decimals, QLatin1Char('0'));
+            QString::number(digits).rightJustified(decimals, QLatin1Char('0'));
     } else {
         text = QString::number(integerPart);
     }
@@ -62,8 +62,8 @@ double StrToFloatDef(const QString &Str, double Default)
 {
     const rtl::TFormatSettings &format = rtl::UserFormatSettings();
     QString text = Str;
-    const QChar from = format.DecimalSeparator == QLatin1Char('.') ? QLatin1Char(',')
-                                                                   : QLatin1Char('.');
+    const QChar from =
+        format.DecimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
     const qsizetype at = text.indexOf(from);
     if (at >= 0)
         text[at] = format.DecimalSeparator;
@@ -77,8 +77,8 @@ QString MyFormatFloatToStr(double Value, TFormatId FormatID)
     const bool sevenDigits = FormatID == TFormatId::fi6_6;
     const int precision = sevenDigits ? 7 : 6;
     const int width = sevenDigits ? 7 : 6;
-    return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffFixed, precision, decimals,
-                            rtl::UserFormatSettings())
+    return rtl::FloatToStrF(
+        Value, rtl::TFloatFormat::ffFixed, precision, decimals, rtl::UserFormatSettings())
         .rightJustified(width, QLatin1Char(' '));
 }
 
@@ -116,7 +116,7 @@ QString FromSecsToTimeString(std::uint32_t Secs)
         return QString::number(n).rightJustified(2, QLatin1Char('0'));
     };
     return twoDigits(Secs / 3600) + QLatin1Char(':') + twoDigits(Secs % 3600 / 60) +
-           QLatin1Char(':') + twoDigits(Secs % 60);
+        QLatin1Char(':') + twoDigits(Secs % 60);
 }
 
 QString GetAPPDataDocsAndSettingsLocationAndMake()
@@ -142,8 +142,8 @@ void RemoveReadOnlyAttribute(const QString &FileName)
         file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
-QChar FloatInputCheckWith_EditKeyPress(const QString &Text, int Caret, QChar Key,
-                                       QChar DecimalSeparator, QChar ThousandSeparator)
+QChar FloatInputCheckWith_EditKeyPress(
+    const QString &Text, int Caret, QChar Key, QChar DecimalSeparator, QChar ThousandSeparator)
 {
     const QChar rejected(0);
     if (Key == QLatin1Char('\b') || Key == QLatin1Char('\r') || Key == QLatin1Char(' ') ||

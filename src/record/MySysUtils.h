@@ -50,5 +50,5 @@ void RemoveReadOnlyAttribute(const QString &FileName);
 // The key filter of the numeric edit boxes: the key as it is when the box accepts it at the caret
 // position of Text, else the null character (the caller then beeps). Keys: backspace, Enter,
 // blank, digits, the separators, and a sign at the start or after a thousands separator.
-QChar FloatInputCheckWith_EditKeyPress(const QString &Text, int Caret, QChar Key,
-                                       QChar DecimalSeparator, QChar ThousandSeparator);
+QChar FloatInputCheckWith_EditKeyPress(
+    const QString &Text, int Caret, QChar Key, QChar DecimalSeparator, QChar ThousandSeparator);

@@ -25,13 +25,13 @@ protected:
         const QString typed = key->text();
         // Navigation, deletion and shortcuts carry no text (or a control character other than
         // backspace and Enter); they stay with the edit box.
-        if (typed.size() != 1 || (typed[0].unicode() < 32 && typed[0] != QLatin1Char('\b') &&
-                                  typed[0] != QLatin1Char('\r')))
+        if (typed.size() != 1 ||
+            (typed[0].unicode() < 32 && typed[0] != QLatin1Char('\b') &&
+                typed[0] != QLatin1Char('\r')))
             return false;
         const rtl::TFormatSettings &format = rtl::UserFormatSettings();
-        const QChar accepted = FloatInputCheckWith_EditKeyPress(
-            edit->text(), edit->cursorPosition(), typed[0], format.DecimalSeparator,
-            format.ThousandSeparator);
+        const QChar accepted = FloatInputCheckWith_EditKeyPress(edit->text(),
+            edit->cursorPosition(), typed[0], format.DecimalSeparator, format.ThousandSeparator);
         if (!accepted.isNull())
             return false;
         sys::MessageBeep();
@@ -42,7 +42,7 @@ protected:
 bool isInstrumentCheckBox(const QString &name)
 {
     return name.contains(QLatin1String("InstrCheckBox")) ||
-           name.contains(QLatin1String("ModuleCheckBox"));
+        name.contains(QLatin1String("ModuleCheckBox"));
 }
 
 } // namespace

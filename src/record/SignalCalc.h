@@ -12,7 +12,8 @@
 class TSignal;
 
 // The counts of one stroke of the automatic friction-jacket cone.
-struct TValueRecAFric {
+struct TValueRecAFric
+{
     double Value = 0;
     bool Valid = false;
 };

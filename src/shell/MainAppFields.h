@@ -7,14 +7,16 @@
 
 class TCpt;
 
-struct TMainSettings {
+struct TMainSettings
+{
     // Use the pore pressure in the signal set when the cone has it.
     bool Use_U_if_pressent = true;
     // The logger's depth pulse counter counts down: negate it on every received line.
     bool InvertDepthPuls = false;
 };
 
-struct TMainRunState {
+struct TMainRunState
+{
     TSoundingStates SoundingStates = TSoundingStates::sdIdle;
     TMeasurinMRVthod MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
     // The record for the next sounding.

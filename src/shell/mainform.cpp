@@ -1,5 +1,7 @@
 #include "shell/mainform.h"
 
+#include "platform/gettext/gnugettext.h"
+
 TMainAppForm *MainAppForm = nullptr;
 
 TMainAppForm::TMainAppForm(QWidget *parent)
@@ -11,6 +13,6 @@ TMainAppForm::TMainAppForm(QWidget *parent)
 
 QString TMainAppForm::captionText()
 {
-    return QStringLiteral("Sondara - Data Acquisition Software for Cone Penetration Testing") +
+    return _("Sondara - Data Acquisition Software for Cone Penetration Testing") +
         QStringLiteral(" V0.86");
 }

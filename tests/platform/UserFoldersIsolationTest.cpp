@@ -1,3 +1,5 @@
+#include "platform/system/UserFolders.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -10,4 +12,7 @@ TEST(TestEnvironment, HomeFolderIsTemporary)
     EXPECT_TRUE(home.startsWith(QDir::tempPath())) << home.toStdString();
     EXPECT_TRUE(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(home));
+    EXPECT_TRUE(sys::AppDataFolder().startsWith(home + '/')) << sys::AppDataFolder().toStdString();
+    EXPECT_TRUE(sys::PersonalFolder().startsWith(home + '/'))
+        << sys::PersonalFolder().toStdString();
 }

@@ -1,5 +1,6 @@
-#include "platform/gettext/GnuGetText.h"
 #include "record/AppStrings.h"
+
+#include "platform/gettext/gnugettext.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,22 @@ TEST(StateDescription, NamesTheStateOrTheFailedStepOfTheEndChain)
     EXPECT_EQ(GetStateDescription(TSoundingStates::sdPP), QStringLiteral("sdPP"));
     EXPECT_EQ(GetStateDescription(TSoundingStates::sdIdle), QStringLiteral("sdIdle"));
     EXPECT_EQ(GetStateDescription(TSoundingStates::sdZeroCalSeabedEnd_offshore),
-              QStringLiteral("sdZeroCalSeabedEnd_offshore"));
+        QStringLiteral("sdZeroCalSeabedEnd_offshore"));
     EXPECT_EQ(GetStateDescription(TSoundingStates::sdHoisting_offshore),
-              QStringLiteral("sdHoisting_offshore"));
+        QStringLiteral("sdHoisting_offshore"));
     EXPECT_EQ(GetStateDescription(TSoundingStates::sdSaveData_atEnd_GEF),
-              QStringLiteral("Error while saving the GEF file"));
+        QStringLiteral("Error while saving the GEF file"));
     EXPECT_EQ(GetStateDescription(static_cast<TSoundingStates>(SoundingStatesCount)),
-              QStringLiteral("This error has not yet been defined"));
+        QStringLiteral("This error has not yet been defined"));
 }
 
 TEST(StateDescription, ErrorTextsAreTranslatedAndNamesAreNot)
 {
     gnugettext::UseLanguage(QStringLiteral("nl"));
     EXPECT_EQ(GetStateDescription(TSoundingStates::sd_WriteDailyReport),
-              _("Error while saving the daily log file"));
+        _("Error while saving the daily log file"));
     EXPECT_NE(GetStateDescription(TSoundingStates::sd_WriteDailyReport),
-              QStringLiteral("Error while saving the daily log file"));
+        QStringLiteral("Error while saving the daily log file"));
     EXPECT_EQ(GetStateDescription(TSoundingStates::sdPP), QStringLiteral("sdPP"));
     gnugettext::UseLanguage(QStringLiteral("en"));
 }
@@ -39,8 +40,12 @@ TEST(ReferenceLevels, CodesGiveTextsAndListIndexes)
         const char *text;
     };
     const Case cases[] = {
-        {0, 0, "Own reference level"}, {1, 1, "Low Low Water Spring"}, {31000, 2, "NAP"},
-        {32000, 3, "Ostend Level"},    {32001, 4, "TAW"},              {49000, 5, "Normal Null"},
+        {0, 0, "Own reference level"},
+        {1, 1, "Low Low Water Spring"},
+        {31000, 2, "NAP"},
+        {32000, 3, "Ostend Level"},
+        {32001, 4, "TAW"},
+        {49000, 5, "Normal Null"},
         {12345, 2, ""},
     };
     for (const Case &c : cases) {
@@ -82,7 +87,8 @@ TEST(CoordinateSystems, CodesGiveTexts)
 TEST(HeaderOptions, FilterPositionsAndFluids)
 {
     EXPECT_EQ(GetPositionPPfilterStr(TPositionPPfilter::pf_U2), QStringLiteral("U2"));
-    EXPECT_EQ(GetSaturation_fluitStr(TSaturation_fluid::sf_Silicone_oil),
-              QStringLiteral("Silicone oil"));
-    EXPECT_EQ(GetSaturation_fluitStr(TSaturation_fluid::Sf_Other), QStringLiteral("Other, namely:"));
+    EXPECT_EQ(
+        GetSaturation_fluitStr(TSaturation_fluid::sf_Silicone_oil), QStringLiteral("Silicone oil"));
+    EXPECT_EQ(
+        GetSaturation_fluitStr(TSaturation_fluid::Sf_Other), QStringLiteral("Other, namely:"));
 }

@@ -1,5 +1,6 @@
-#include "record/ConeInformation.h"
 #include "record/CptTypes.h"
+
+#include "record/ConeInformation.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,9 @@ TEST(SharedEnumerations, EveryValueAndSetTakesOneByte)
 
 TEST(SharedEnumerations, FileTypeSetBitsFollowTheOrdinals)
 {
-    const TCPTFileTypeSet gefAndMervo{TCPTFileType::GEF, TCPTFileType::MERVO};
+    const TCPTFileTypeSet gefAndMervo {TCPTFileType::GEF, TCPTFileType::MERVO};
     EXPECT_EQ(gefAndMervo.raw(), 9);
-    EXPECT_EQ(TCPTFileTypeSet{TCPTFileType::XLSX}.raw(), 64);
+    EXPECT_EQ(TCPTFileTypeSet {TCPTFileType::XLSX}.raw(), 64);
     EXPECT_TRUE(gefAndMervo.contains(TCPTFileType::MERVO));
     EXPECT_FALSE(gefAndMervo.contains(TCPTFileType::MRV));
 }

@@ -1,10 +1,12 @@
+#include "record/MySysUtils.h"
+
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTCalculations.h"
-#include "record/MySysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,17 +40,28 @@ TEST(MyFloatToStrF, RoundsHalvesToEvenAndWritesAPointInAnyLocale)
         const char *text;
     };
     const Case cases[] = {
-        {1.25, 1, "1.2"},     {1.35, 1, "1.4"},      {2.96, 1, "3.0"},    {-2.96, 1, "-3.0"},
-        {-0.05, 2, "-0.05"},  {2.7, 0, "3"},         {12.5, 0, "12"},     {13.5, 0, "14"},
-        {-2.7, 0, "-3"},      {0.9996, 3, "1.000"},  {-0.9996, 3, "-1.000"},
-        {-0.0001, 2, "0.00"}, {1234.5678, 2, "1234.57"}, {0.0, 3, "0.000"},
-        {52.123456789, 6, "52.123457"}, {-1, -2, "-1"},
+        {1.25, 1, "1.2"},
+        {1.35, 1, "1.4"},
+        {2.96, 1, "3.0"},
+        {-2.96, 1, "-3.0"},
+        {-0.05, 2, "-0.05"},
+        {2.7, 0, "3"},
+        {12.5, 0, "12"},
+        {13.5, 0, "14"},
+        {-2.7, 0, "-3"},
+        {0.9996, 3, "1.000"},
+        {-0.9996, 3, "-1.000"},
+        {-0.0001, 2, "0.00"},
+        {1234.5678, 2, "1234.57"},
+        {0.0, 3, "0.000"},
+        {52.123456789, 6, "52.123457"},
+        {-1, -2, "-1"},
     };
     const UserLocale comma(QLatin1Char(','), QLatin1Char('.'));
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals);
-        EXPECT_EQ(MyFloatToStrF(c.value, c.decimals, QLatin1Char(',')),
-                  QString::fromLatin1(c.text));
+        EXPECT_EQ(
+            MyFloatToStrF(c.value, c.decimals, QLatin1Char(',')), QString::fromLatin1(c.text));
     }
 }
 
@@ -61,8 +74,8 @@ TEST(MyFloatToStrF, GivesTextForValuesBeyondFixedNotation)
 TEST(StrToFloatDef, AcceptsPointOrCommaInEitherLocale)
 {
     for (const QChar decimal : {QLatin1Char('.'), QLatin1Char(',')}) {
-        const UserLocale locale(decimal, decimal == QLatin1Char('.') ? QLatin1Char(',')
-                                                                     : QLatin1Char('.'));
+        const UserLocale locale(
+            decimal, decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.'));
         SCOPED_TRACE(QString(decimal).toStdString());
         EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("3,5"), -1), 3.5);
         EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("3.5"), -1), 3.5);
@@ -90,11 +103,11 @@ TEST(MyFormatFloatToStr, PadsFixedTextOfTheUserLocale)
 TEST(TextHelpers, PadSignsSecondsAndSeparators)
 {
     EXPECT_EQ(MakeStrFixedLengthLeadingChar(5, QStringLiteral("-12"), QLatin1Char('0')),
-              QStringLiteral("-0012"));
+        QStringLiteral("-0012"));
     EXPECT_EQ(MakeStrFixedLengthLeadingChar(3, QStringLiteral("12345"), QLatin1Char('0')),
-              QStringLiteral("12345"));
+        QStringLiteral("12345"));
     EXPECT_EQ(MakeStrFixedLengthLeadingChar(4, QStringLiteral("7"), QLatin1Char(' ')),
-              QStringLiteral("   7"));
+        QStringLiteral("   7"));
 
     EXPECT_EQ(FromSecsToTimeString(3725), QStringLiteral("01:02:05"));
     EXPECT_EQ(FromSecsToTimeString(360000), QStringLiteral("100:00:00"));
@@ -140,7 +153,8 @@ TEST(ProgramFolders, AreMadeBelowTheUserFolders)
 
 TEST(ProgramFolders, ReadOnlyAttributeIsRemoved)
 {
-    const QString name = GetMyDocsAndSettingsLocationAndMake(QString()) + QStringLiteral("cone.ini");
+    const QString name =
+        GetMyDocsAndSettingsLocationAndMake(QString()) + QStringLiteral("cone.ini");
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -160,16 +174,26 @@ TEST(FloatInputCheck, LetsThroughNumbersAndPlacedSigns)
         bool accepted;
     };
     const Case cases[] = {
-        {"", 0, '5', true},      {"12", 2, '\b', true},  {"12", 2, '\r', true},
-        {"12", 2, ' ', true},    {"12", 2, ',', true},   {"12", 2, '.', true},
+        {"", 0, '5', true},
+        {"12", 2, '\b', true},
+        {"12", 2, '\r', true},
+        {"12", 2, ' ', true},
+        {"12", 2, ',', true},
+        {"12", 2, '.', true},
         {"1.5", 3, '.', true}, // a second separator passes, as it always did
-        {"12", 2, 'a', false},   {"12", 2, 'e', false},  {"12", 2, '*', false},
-        {"", 0, '-', true},      {"12", 0, '+', true},   {"12", 2, '-', false},
-        {"12,", 3, '-', true},   {"12, ", 4, '-', true}, {"  ", 2, '-', true},
+        {"12", 2, 'a', false},
+        {"12", 2, 'e', false},
+        {"12", 2, '*', false},
+        {"", 0, '-', true},
+        {"12", 0, '+', true},
+        {"12", 2, '-', false},
+        {"12,", 3, '-', true},
+        {"12, ", 4, '-', true},
+        {"  ", 2, '-', true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at " << c.caret << " key "
-                                        << c.key);
+        SCOPED_TRACE(
+            testing::Message() << '"' << c.text << "\" at " << c.caret << " key " << c.key);
         const QChar key = QLatin1Char(c.key);
         const QChar result = FloatInputCheckWith_EditKeyPress(
             QString::fromLatin1(c.text), c.caret, key, QLatin1Char('.'), QLatin1Char(','));
@@ -180,10 +204,10 @@ TEST(FloatInputCheck, LetsThroughNumbersAndPlacedSigns)
 TEST(FloatInputCheck, AWideDecimalSeparatorPassesOnlyOnce)
 {
     const QChar arabicDecimal(0x066B);
-    EXPECT_EQ(FloatInputCheckWith_EditKeyPress(QStringLiteral("12"), 2, arabicDecimal,
-                                               arabicDecimal, QLatin1Char(',')),
-              arabicDecimal);
-    EXPECT_TRUE(FloatInputCheckWith_EditKeyPress(QStringLiteral("1") + arabicDecimal, 2,
-                                                 arabicDecimal, arabicDecimal, QLatin1Char(','))
+    EXPECT_EQ(FloatInputCheckWith_EditKeyPress(
+                  QStringLiteral("12"), 2, arabicDecimal, arabicDecimal, QLatin1Char(',')),
+        arabicDecimal);
+    EXPECT_TRUE(FloatInputCheckWith_EditKeyPress(
+        QStringLiteral("1") + arabicDecimal, 2, arabicDecimal, arabicDecimal, QLatin1Char(','))
                     .isNull());
 }

@@ -1,5 +1,8 @@
-// Entry point of every test program: one QApplication, and user folders in a temporary
-// folder of this process so that no test reads or writes the real home folder.
+// Entry point of every test program: one QApplication, user folders in a temporary folder of
+// this process so that no test reads or writes the real home folder, and a dialog handler that
+// fails the test on any dialog it did not script, so that no test waits in a modal loop.
+#include "ScriptedDialogs.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -21,6 +24,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    vcl::SetDialogHandler(&ScriptedDialogs::unexpected);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

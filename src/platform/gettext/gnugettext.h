@@ -1,0 +1,38 @@
+// Translation of the program's texts: _() and the walk over a form's widgets, on .mo catalogues.
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace gnugettext {
+
+// The folder that holds <lang>/LC_MESSAGES/default.mo. By default the "locale" folder beside the
+// program; an empty root goes back to that default.
+void SetCatalogueRoot(const QString &root);
+QString CatalogueRoot();
+
+// Translates from now on with the catalogue of lang ("nl", "de"; "nl_NL" falls back to "nl").
+// English, or a language without a readable catalogue, means the texts stay as they are.
+void UseLanguage(const QString &lang);
+// The language last asked for, "en" until UseLanguage is called.
+QString CurrentLanguage();
+// Whether a catalogue was found for the current language.
+bool HasCatalogue();
+
+// The translation of msgid in the current catalogue, or msgid itself when there is none.
+QString gettext(const QString &msgid);
+
+// Translates the visible texts of root and of every object below it: window titles, button,
+// label, group box, menu and action texts, placeholders, tool tips, combo box items and tab
+// texts. Each widget remembers the msgid it was translated from, so a later call (or
+// RetranslateComponent after UseLanguage) translates from that msgid again. A text the program
+// changed in code since the last walk is left as the program set it.
+void TranslateComponent(QObject *root);
+void RetranslateComponent(QObject *root);
+
+} // namespace gnugettext
+
+// The program's short form of gnugettext::gettext.
+QString _(const QString &msgid);
+QString _(const char *msgid);

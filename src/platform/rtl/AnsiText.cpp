@@ -1,0 +1,177 @@
+#include "platform/rtl/AnsiText.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QSaveFile>
+
+#include <array>
+
+namespace rtl {
+
+namespace {
+
+// Where code page 1252 differs from Latin-1: bytes 0x80 to 0x9F. The five bytes the code page
+// leaves undefined keep their Latin-1 control character so that every byte survives a round trip.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
+};
+
+char toAnsiByte(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return char(unit);
+    for (std::size_t i = 0; i < HighControls.size(); ++i)
+        if (HighControls[i] == unit)
+            return char(0x80 + i);
+    return '?';
+}
+
+QString describe(const char *what, const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot %1 file \"%2\": %3").arg(QLatin1String(what), path, reason);
+}
+
+} // namespace
+
+QByteArray ToAnsi(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A pair of surrogates is one character, so it becomes one '?'.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        bytes.append(toAnsiByte(c.unicode()));
+    }
+    return bytes;
+}
+
+QString FromAnsi(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(HighControls[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QStringList splitAnsiLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(FromAnsi(bytes.mid(start, i - start)));
+        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(FromAnsi(bytes.mid(start)));
+    return lines;
+}
+
+QByteArray joinAnsiLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    for (const QString &line : lines) {
+        bytes.append(ToAnsi(line));
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+QStringList ReadAnsiLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(describe("open", path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(describe("read", path, file.errorString()));
+    return splitAnsiLines(bytes);
+}
+
+void WriteAnsiFile(const QString &path, const QStringList &lines)
+{
+    writeFileAtomically(path, joinAnsiLines(lines));
+}
+
+void writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(describe("create", path, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw EInOutError(describe("write", path, reason));
+    }
+    if (!file.commit())
+        throw EInOutError(describe("save", path, file.errorString()));
+}
+
+TAnsiTextWriter::TAnsiTextWriter(const QString &path, Mode mode)
+{
+    Open(path, mode);
+}
+
+TAnsiTextWriter::~TAnsiTextWriter()
+{
+    // A destructor must not throw; every line was flushed already, so nothing is lost here.
+    file.close();
+}
+
+void TAnsiTextWriter::Open(const QString &path, Mode mode)
+{
+    Close();
+    file.setFileName(path);
+    const QIODevice::OpenMode openMode = mode == Mode::Append
+        ? QIODevice::WriteOnly | QIODevice::Append
+        : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!file.open(openMode))
+        fail("create");
+}
+
+void TAnsiTextWriter::WriteLine(const QString &line)
+{
+    if (!file.isOpen())
+        throw EInOutError(QStringLiteral("Cannot write a line: no file is open"));
+    QByteArray bytes = ToAnsi(line);
+    bytes.append("\r\n", 2);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail("write");
+}
+
+void TAnsiTextWriter::Close()
+{
+    if (!file.isOpen())
+        return;
+    const bool flushed = file.flush();
+    file.close();
+    if (!flushed || file.error() != QFileDevice::NoError)
+        fail("close");
+}
+
+void TAnsiTextWriter::fail(const char *what)
+{
+    const QString reason = file.errorString();
+    file.close();
+    file.unsetError();
+    throw EInOutError(describe(what, file.fileName(), reason));
+}
+
+} // namespace rtl

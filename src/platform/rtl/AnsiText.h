@@ -1,0 +1,64 @@
+// Code page 1252 text: the codec, and text files with CR LF line ends that raise on failure.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace rtl {
+
+// Characters that code page 1252 cannot hold become '?' (one per character, surrogate pairs
+// included).
+QByteArray ToAnsi(const QString &text);
+QString FromAnsi(const QByteArray &bytes);
+
+// Splits code page 1252 bytes into lines at CR LF, LF or CR. A last line without an end is
+// kept; the empty text has no lines.
+QStringList splitAnsiLines(const QByteArray &bytes);
+// The lines in code page 1252, each followed by CR LF.
+QByteArray joinAnsiLines(const QStringList &lines);
+
+// Reads a whole file as lines; raises EInOutError when it cannot be opened or read.
+QStringList ReadAnsiLines(const QString &path);
+// Replaces the file with the lines, through a temporary file and a rename, so a failure leaves
+// the old file whole. Raises EInOutError on failure.
+void WriteAnsiFile(const QString &path, const QStringList &lines);
+// The same for bytes that are ready to go.
+void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// A text file written line by line; every line reaches the operating system before WriteLine
+// returns, so a crash loses at most the line being written.
+class TAnsiTextWriter
+{
+public:
+    enum class Mode : std::uint8_t { Rewrite, Append };
+
+    TAnsiTextWriter() = default;
+    // Opens at once; see Open.
+    TAnsiTextWriter(const QString &path, Mode mode);
+    ~TAnsiTextWriter();
+    TAnsiTextWriter(const TAnsiTextWriter &) = delete;
+    TAnsiTextWriter &operator=(const TAnsiTextWriter &) = delete;
+
+    // Rewrite empties the file; Append adds to its end. Both create a missing file (never a
+    // missing folder). Closes a file that was open before.
+    void Open(const QString &path, Mode mode);
+    // Writes the text and CR LF, then flushes.
+    void WriteLine(const QString &line);
+    // Closes the file; raises when the last bytes could not be written. Closing a closed writer
+    // does nothing.
+    void Close();
+
+    bool isOpen() const { return file.isOpen(); }
+    QString fileName() const { return file.fileName(); }
+
+private:
+    [[noreturn]] void fail(const char *what);
+
+    QFile file;
+};
+
+} // namespace rtl

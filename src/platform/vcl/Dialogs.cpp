@@ -1,0 +1,211 @@
+#include "platform/vcl/Dialogs.h"
+
+#include "platform/gettext/gnugettext.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <array>
+#include <utility>
+
+namespace vcl {
+
+namespace {
+
+struct ButtonInfo
+{
+    TMsgDlgBtn button;
+    const char *text;
+    int result;
+    QMessageBox::ButtonRole role;
+};
+
+// The buttons in the order a box shows them.
+constexpr std::array<ButtonInfo, 12> buttonTable = {{
+    {TMsgDlgBtn::mbYes, "Yes", mrYes, QMessageBox::YesRole},
+    {TMsgDlgBtn::mbNo, "No", mrNo, QMessageBox::NoRole},
+    {TMsgDlgBtn::mbOK, "OK", mrOk, QMessageBox::AcceptRole},
+    {TMsgDlgBtn::mbCancel, "Cancel", mrCancel, QMessageBox::RejectRole},
+    {TMsgDlgBtn::mbAbort, "Abort", mrAbort, QMessageBox::RejectRole},
+    {TMsgDlgBtn::mbRetry, "Retry", mrRetry, QMessageBox::AcceptRole},
+    {TMsgDlgBtn::mbIgnore, "Ignore", mrIgnore, QMessageBox::AcceptRole},
+    {TMsgDlgBtn::mbAll, "All", mrAll, QMessageBox::YesRole},
+    {TMsgDlgBtn::mbNoToAll, "No to All", mrNoToAll, QMessageBox::NoRole},
+    {TMsgDlgBtn::mbYesToAll, "Yes to All", mrYesToAll, QMessageBox::YesRole},
+    {TMsgDlgBtn::mbHelp, "Help", mrNone, QMessageBox::HelpRole},
+    {TMsgDlgBtn::mbClose, "Close", mrClose, QMessageBox::RejectRole},
+}};
+
+DialogHandler &handler()
+{
+    static DialogHandler h;
+    return h;
+}
+
+QString captionOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return _("Warning");
+    case TMsgDlgType::mtError:
+        return _("Error");
+    case TMsgDlgType::mtInformation:
+        return _("Information");
+    case TMsgDlgType::mtConfirmation:
+        return _("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A box's buttons by their ordinal.
+using PresentButtons = std::array<QPushButton *, buttonTable.size()>;
+
+// The first of the candidates that the box has, or nothing.
+QPushButton *firstPresent(
+    const PresentButtons &present, std::initializer_list<TMsgDlgBtn> candidates)
+{
+    for (TMsgDlgBtn b : candidates)
+        if (QPushButton *button = present[std::size_t(b)])
+            return button;
+    return nullptr;
+}
+
+int execMessageBox(const DialogRequest &request)
+{
+    QMessageBox box(iconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
+        request.parent ? request.parent : QApplication::activeWindow());
+    PresentButtons present {};
+    QHash<QAbstractButton *, int> results;
+    QPushButton *first = nullptr;
+    for (const ButtonInfo &info : buttonTable) {
+        if (!request.buttons.contains(info.button))
+            continue;
+        QPushButton *button = box.addButton(_(info.text), info.role);
+        present[std::size_t(info.button)] = button;
+        results.insert(button, info.result);
+        if (!first)
+            first = button;
+    }
+    if (!first) { // a box without buttons could not be closed
+        first = box.addButton(_("OK"), QMessageBox::AcceptRole);
+        results.insert(first, mrOk);
+    }
+    using B = TMsgDlgBtn;
+    QPushButton *defaultButton = firstPresent(present, {B::mbOK, B::mbYes});
+    box.setDefaultButton(defaultButton ? defaultButton : first);
+    if (QPushButton *escape = firstPresent(present, {B::mbCancel, B::mbNo, B::mbOK}))
+        box.setEscapeButton(escape);
+    box.exec();
+    return results.value(box.clickedButton(), mrCancel);
+}
+
+int execForm(QDialog *form)
+{
+    const int result = form->exec();
+    // A form closed by its window's close button or Escape returns Rejected (0).
+    return result == QDialog::Rejected ? int(mrCancel) : result;
+}
+
+} // namespace
+
+int ModalResultOf(TMsgDlgBtn button)
+{
+    for (const ButtonInfo &info : buttonTable)
+        if (info.button == button)
+            return info.result;
+    return mrNone;
+}
+
+DialogHandler SetDialogHandler(DialogHandler h)
+{
+    return std::exchange(handler(), std::move(h));
+}
+
+int ShowDialog(const DialogRequest &request)
+{
+    if (handler())
+        return handler()(request);
+    if (request.kind == DialogRequest::Kind::Form)
+        return execForm(request.form);
+    return execMessageBox(request);
+}
+
+int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
+{
+    DialogRequest request;
+    request.type = DlgType;
+    request.caption = captionOf(DlgType);
+    request.text = Msg;
+    request.buttons = Buttons;
+    request.helpContext = HelpCtx;
+    return ShowDialog(request);
+}
+
+void ShowMessage(const QString &Msg)
+{
+    DialogRequest request;
+    request.type = TMsgDlgType::mtCustom;
+    request.caption = captionOf(TMsgDlgType::mtCustom);
+    request.text = Msg;
+    request.buttons = {TMsgDlgBtn::mbOK};
+    ShowDialog(request);
+}
+
+int ShowModal(QDialog *form)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::Form;
+    request.form = form;
+    request.formName = form->objectName();
+    const int result = ShowDialog(request);
+    form->setResult(result);
+    return result;
+}
+
+int MessageBox(QWidget *parent, const QString &Text, const QString &Caption, unsigned Flags)
+{
+    using B = TMsgDlgBtn;
+    static const std::array<TMsgDlgButtons, 6> buttonSets = {{
+        {B::mbOK},
+        {B::mbOK, B::mbCancel},
+        {B::mbAbort, B::mbRetry, B::mbIgnore},
+        {B::mbYes, B::mbNo, B::mbCancel},
+        {B::mbYes, B::mbNo},
+        {B::mbRetry, B::mbCancel},
+    }};
+    static const std::array<TMsgDlgType, 5> types = {TMsgDlgType::mtCustom, TMsgDlgType::mtError,
+        TMsgDlgType::mtConfirmation, TMsgDlgType::mtWarning, TMsgDlgType::mtInformation};
+    const unsigned buttons = Flags & 0x0f;
+    const unsigned icon = (Flags >> 4) & 0x0f;
+    DialogRequest request;
+    request.type = icon < types.size() ? types[icon] : TMsgDlgType::mtCustom;
+    request.caption = Caption;
+    request.text = Text;
+    request.parent = parent;
+    request.buttons = buttons < buttonSets.size() ? buttonSets[buttons] : buttonSets[0];
+    return ShowDialog(request);
+}
+
+} // namespace vcl

@@ -1,0 +1,179 @@
+#include "platform/gettext/gnugettext.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace gnugettext;
+
+namespace {
+
+class Gettext : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SetCatalogueRoot({});
+        UseLanguage("en");
+    }
+};
+
+} // namespace
+
+TEST_F(Gettext, TranslatesWithTheCatalogueOfTheLanguageInUse)
+{
+    EXPECT_EQ(CurrentLanguage(), "en");
+    EXPECT_EQ(_("Cancel"), "Cancel");
+
+    UseLanguage("nl");
+    EXPECT_EQ(CurrentLanguage(), "nl");
+    EXPECT_TRUE(HasCatalogue());
+    EXPECT_EQ(_("Cancel"), "Annuleren");
+    EXPECT_EQ(_(QStringLiteral("File")), "Bestand");
+    EXPECT_EQ(_("Not in any catalogue"), "Not in any catalogue");
+    EXPECT_EQ(_(""), "");
+
+    UseLanguage("nl_NL"); // a region falls back to its language
+    EXPECT_EQ(_("Yes"), "Ja");
+
+    UseLanguage("de");
+    EXPECT_EQ(_("Cancel"), "Abbrechen");
+
+    UseLanguage("fr"); // no catalogue: the texts stay as they are
+    EXPECT_EQ(CurrentLanguage(), "fr");
+    EXPECT_FALSE(HasCatalogue());
+    EXPECT_EQ(_("Cancel"), "Cancel");
+
+    UseLanguage("en");
+    EXPECT_FALSE(HasCatalogue());
+    EXPECT_EQ(_("Yes"), "Yes");
+}
+
+TEST_F(Gettext, ReadsCataloguesFromTheRootItIsGiven)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath("nl/LC_MESSAGES"));
+    // A corrupt catalogue gives no translation, and no crash.
+    QFile corrupt(root.path() + "/nl/LC_MESSAGES/default.mo");
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write(QByteArray::fromHex("de120495000000000a000000ffffff00"));
+    corrupt.close();
+
+    SetCatalogueRoot(root.path());
+    EXPECT_EQ(CatalogueRoot(), root.path());
+    UseLanguage("nl");
+    EXPECT_FALSE(HasCatalogue());
+    EXPECT_EQ(_("Cancel"), "Cancel");
+
+    SetCatalogueRoot({});
+    UseLanguage("nl");
+    EXPECT_EQ(_("Cancel"), "Annuleren");
+}
+
+namespace {
+
+// A small form with one widget of each kind the walk translates; "Sondering" and the label are
+// in no catalogue.
+struct Form
+{
+    Form()
+    {
+        dialog.setWindowTitle("Settings");
+        auto *cancel = new QPushButton("Cancel", &dialog);
+        cancel->setToolTip("Close");
+        cancelButton = cancel;
+        label = new QLabel("Not in any catalogue", &dialog);
+        group = new QGroupBox("File", &dialog);
+        edit = new QLineEdit(&dialog);
+        edit->setPlaceholderText("Yes");
+        edit->setText("Cancel"); // what the user typed is no text of the form
+        combo = new QComboBox(&dialog);
+        combo->addItems({"Yes", "No", "Sondering"});
+        tabs = new QTabWidget(&dialog);
+        tabs->addTab(new QWidget, "File");
+        tabs->addTab(new QWidget, "Settings");
+        menu = new QMenu("File", &dialog);
+        // Actions usually belong to the window, and the menu only shows them.
+        close = new QAction("Close", &dialog);
+        menu->addAction(close);
+    }
+
+    // Every translated text, in one list, for comparing whole states.
+    QStringList texts() const
+    {
+        return {dialog.windowTitle(), cancelButton->text(), cancelButton->toolTip(), label->text(),
+            group->title(), edit->placeholderText(), edit->text(), combo->itemText(0),
+            combo->itemText(1), combo->itemText(2), tabs->tabText(0), tabs->tabText(1),
+            menu->title(), close->text()};
+    }
+
+    QDialog dialog;
+    QPushButton *cancelButton;
+    QLabel *label;
+    QGroupBox *group;
+    QLineEdit *edit;
+    QComboBox *combo;
+    QTabWidget *tabs;
+    QMenu *menu;
+    QAction *close;
+};
+
+} // namespace
+
+TEST_F(Gettext, RetranslatesFormsFromTheirOriginalTexts)
+{
+    Form form;
+    const QStringList english = form.texts();
+
+    UseLanguage("nl");
+    TranslateComponent(&form.dialog);
+    const QStringList dutch = {"Instellingen", "Annuleren", "Sluiten", "Not in any catalogue",
+        "Bestand", "Ja", "Cancel", "Ja", "Nee", "Sondering", "Bestand", "Instellingen", "Bestand",
+        "Sluiten"};
+    EXPECT_EQ(form.texts(), dutch);
+
+    // German is found from the English msgids: "Annuleren" is in no catalogue.
+    UseLanguage("de");
+    RetranslateComponent(&form.dialog);
+    const QStringList german = {"Einstellungen", "Abbrechen", "Schließen", "Not in any catalogue",
+        "Datei", "Ja", "Cancel", "Ja", "Nein", "Sondering", "Datei", "Einstellungen", "Datei",
+        "Schließen"};
+    EXPECT_EQ(form.texts(), german);
+
+    UseLanguage("en");
+    RetranslateComponent(&form.dialog);
+    EXPECT_EQ(form.texts(), english);
+}
+
+TEST_F(Gettext, LeavesTextsThatTheProgramSetAfterTheWalk)
+{
+    Form form;
+    UseLanguage("nl");
+    TranslateComponent(&form.dialog);
+    // The program shows its own texts from here on.
+    form.label->setText("Sounding 12");
+    form.combo->setItemText(2, "COM3");
+    form.combo->addItem("No"); // an item added later is new to the walk
+    form.cancelButton->setText(_("Close"));
+
+    UseLanguage("de");
+    RetranslateComponent(&form.dialog);
+    EXPECT_EQ(form.label->text(), "Sounding 12");
+    EXPECT_EQ(form.combo->itemText(2), "COM3");
+    EXPECT_EQ(form.combo->itemText(3), "Nein");
+    EXPECT_EQ(form.cancelButton->text(), "Sluiten");
+    EXPECT_EQ(form.combo->itemText(0), "Ja");
+    EXPECT_EQ(form.dialog.windowTitle(), "Einstellungen");
+}
