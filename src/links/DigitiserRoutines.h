@@ -17,3 +17,8 @@ std::int64_t GetValueFromDigitiserLine(QStringView Line, int Position);
 // The line field that holds a signal source's raw value; 0 when the source has none, 101..108
 // for the values of the SMP module.
 int ChannelIDToDataStringPos(TSignalSource SigSource);
+
+// The line field of a signal source in a line with SepperatorCharCount separators: the time
+// (timepos) is read from that line's own layout, the last field (12 or 29); every other source
+// as ChannelIDToDataStringPos gives it.
+int SignalFieldPos(TSignalSource SigSource, int SepperatorCharCount);

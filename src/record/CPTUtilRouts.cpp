@@ -1,0 +1,355 @@
+#include "record/CPTUtilRouts.h"
+
+#include "platform/gettext/GnuGetText.h"
+#include "platform/rtl/IniFiles.h"
+#include "shell/MainAppFields.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+// Which texts of a catalogue row pass through the translation.
+constexpr std::uint8_t trName = 1;
+constexpr std::uint8_t trCaption = 2;
+
+struct SignalEntry
+{
+    int code; // type code of calibration and data files; 0 for none
+    const char *name;
+    const char *unit;
+    const char *caption;       // column caption and unit text of the signal
+    const char *captionSuffix; // fixed text after a translated caption
+    std::uint8_t translated;
+    TFormatId format;
+    TColor colour;
+};
+
+constexpr TFormatId f1 = TFormatId::fi6_1;
+constexpr TFormatId f2 = TFormatId::fi6_2;
+constexpr TFormatId f3 = TFormatId::fi6_3;
+constexpr TFormatId f4 = TFormatId::fi6_4;
+
+constexpr TColor black = RGB(0, 0, 0);
+constexpr TColor blue = RGB(0, 0, 255);
+constexpr TColor green = RGB(0, 128, 0);
+constexpr TColor maroon = RGB(128, 0, 0);
+constexpr TColor red = RGB(255, 0, 0);
+constexpr TColor fuchsia = RGB(255, 0, 255);
+constexpr TColor teal = RGB(0, 128, 128);
+constexpr TColor purple = RGB(128, 0, 128);
+constexpr TColor olive = RGB(128, 128, 0);
+constexpr TColor skyBlue = RGB(166, 202, 240);
+constexpr TColor lime = RGB(0, 255, 0);
+
+// One row per TSignalIdent, in ordinal order.
+// clang-format off
+constexpr std::array<SignalEntry, SignalIdentCount> signalCatalogue { {
+    {1, "qc", "MPa", "qc   [MPa]", "", 0, f2, blue}, // qc
+    {101, "qc automated measuring head", "MPa", "qc   [MPa]", "", trName, f2, blue}, // qc_a
+    {103, "Qt automated measuring head", "kN", "Qt Mech. [kN]", "", trName, f2, green}, // Qt_a
+    {104, "Qt Hydraulic total force", "", "Qt Hydr. [kN]", "", trName, f2, maroon}, // Qt_Hydr
+    {105, "(fs + qc) fr. jacket cone", "", "fs   [MPa]", "", trName, f3, red}, // fs_a
+    {2, "fs", "MPa", "fs   [MPa]", "", 0, f3, red}, // fs
+    {3, "fs + qc subtraction cone", "MPa", "fs   [MPa]", "", trName, f3, red}, // fs_SubCone
+    {201, "Friction ratio (Rf)", "%", "Rf [%]", "", trName, f2, black}, // Rf
+    {303, "u1", "MPa", "u1   [MPa]", "", 0, f4, green}, // u1
+    {4, "u2", "MPa", "u2   [MPa]", "", 0, f4, green}, // u2
+    {305, "u3", "MPa", "u3   [MPa]", "", 0, f4, green}, // u3
+    {12, "Temperature", "°C", "Temp. [°C]", "", trName | trCaption, f2, maroon}, // Temperature
+    {0, "", "", "", "", 0, f2, black}, // TemperatureSMP
+    {0, "", "", "", "", 0, f2, black}, // Temperature_EC
+    {14, "Qst", "kN", "Qst   [kN]", "", 0, f2, red}, // Qst
+    {15, "Qt Mech.", "kN", "Qt Mech. [kN]", "", 0, f2, green}, // Qt
+    {5, "Total Inclination", "°", "Inclination", " [°]", trName | trCaption, f1, fuchsia}, // i_res
+    {6, "Inclination X", "°", "Inclination X", " [°]", trName | trCaption, f1, teal}, // i_x
+    {7, "Inclination Y", "°", "Inclination Y", " [°]", trName | trCaption, f1, purple}, // i_y
+    {0, "", "", "", "", 0, f2, black}, // Depth_signal
+    {124, "Conductivity Up", "mS", "Cond. X [S/m]", "", trName, f1, black}, // conducUp
+    {123, "Conductivity Low", "mS", "Cond. Y [S/m]", "", trName, f1, black}, // conducLo
+    {0, "", "", "Cond. ave [S/m]", "", 0, f1, olive}, // conducave
+    {0, "", "", "", "", 0, f2, black}, // Watercontent
+    {0, "", "", "IonCond. Y [S/m]", "", 0, f1, black}, // IonicConducLo
+    {0, "", "", "IonCond. X [S/m]", "", 0, f1, black}, // IonicconducUp
+    {0, "No signal", "-", "", "", trName, f1, black}, // NoSignal
+    {112, "Sample time", "s", "Sample time   [Sec]", "", trName | trCaption, f1, black}, // SampleTime
+    {200, "Sounding speed", "cm/s", "Speed [cm/s]", "", trName, f1, black}, // SoudingSpeed
+    {126, "Permittivity Up", "", "Per. X ", "", trName, f1, black}, // RelPermUp
+    {125, "Permittivity Low", "", "Per. Y ", "", trName, f1, black}, // RelPermLo
+    {0, "", "", " Perm. X ", "", 0, f1, black}, // Er_up
+    {0, "", "", " Perm. Y ", "", 0, f1, black}, // Er_lo
+    {0, "", "", "Perm. ave ", "", 0, f1, teal}, // Er_ave
+    {1001, "Auxiliary signal 1", "", "Aux1   ", "", trName, f1, black}, // Aux1
+    {1002, "Auxiliary signal 2", "", "Aux2   ", "", trName, f1, black}, // Aux2
+    {1003, "Auxiliary signal 3", "", "Aux3  ", "", trName, f1, black}, // Aux3
+    {1004, "Auxiliary signal 4", "", "Aux4   ", "", trName, f1, black}, // Aux4
+    {13, "ffd1", "mV", "FFD1  [mV]", "", trName, f1, skyBlue}, // ffd_signal1
+    {113, "ffd2", "mV", "FFD2  [mV]", "", trName, f1, lime}, // ffd_signal2
+    {10, "PH", "PH", "PH", "", trName, f1, black}, // PH
+    {11, "Redox potential", "mV", "Redox", "", trName, f1, black}, // Redox_potential
+    {10001, "SMP Ec X F1", "", "", "", trName, f2, black}, // SMP_EcF1
+    {10002, "SMP Ec Y F2", "", "", "", trName, f2, black}, // SMP_EcF2
+    {10003, "SMP Perm X F3", "", "", "", trName, f2, black}, // SMP_EcF3
+    {10004, "SMP Perm Y F4", "", "", "", trName, f2, black}, // SMP_EcF4
+    {10005, "SMP Perm Ec Const", "", "", "", trName, f2, black}, // SMP_WgCnst
+    {12001, "Conductivity", "", "Conductivity X [S/m]", "", trName, f2, black}, // EC_MRV_EC
+    {12002, "Temperature", "", "Temp. [°C]", "", trName | trCaption, f2, black}, // EC_MRV_T
+    {11001, "Magnetic field X", "µT", "MagX [µT]", "", trName, f1, black}, // MagX
+    {11002, "Magnetic field Y", "µT", "MagY [µT]", "", trName, f1, black}, // MagY
+    {11003, "Magnetic field Z", "µT", "MagZ [µT]", "", trName, f1, black}, // MagZ
+    {11004, "Magnetic field 2 X ", "", "", "", trName, f2, black}, // MagX2
+    {11005, "Magnetic field 2 Y", "", "", "", trName, f2, black}, // MagY2
+    {11006, "Magnetic field 2 Z", "", "", "", trName, f2, black}, // MagZ2
+    {0, "", "", "", "", 0, f2, black}, // MagX_dif
+    {0, "", "", "", "", 0, f2, black}, // MagY_dif
+    {0, "", "", "", "", 0, f2, black}, // MagZ_Dif
+    {0, "", "", "Gradient MagX", "", 0, f2, black}, // MagXGradient
+    {0, "", "", "Gradient MagY", "", 0, f2, black}, // MagYGradient
+    {0, "", "", "Gradient MagZ", "", 0, f2, black}, // MagZGradient
+    {0, "", "", "MagXYZ [µT] ", "", 0, f2, black}, // MagResultant
+    {0, "", "", "Gradient MagZ", "", 0, f2, black}, // VertMagGradient
+    {0, "", "", "Gradient MagXYZ", "", 0, f2, black}, // TotalMagGradient
+    {13001, "Natural Gamma Radiation (counts/s)", "", "Natural Gamma Radiation (counts/s)", "", trName, f2, black}, // Gamma_count
+} };
+// clang-format on
+
+// An ordinal outside the enumeration reads as "no signal".
+const SignalEntry &entry(TSignalIdent id)
+{
+    const auto index = static_cast<std::size_t>(id);
+    constexpr auto none = static_cast<std::size_t>(TSignalIdent::NoSignal);
+    return signalCatalogue[index < signalCatalogue.size() ? index : none];
+}
+
+QString text(const char *utf8, bool translate)
+{
+    const QString s = QString::fromUtf8(utf8);
+    return translate && !s.isEmpty() ? _(s) : s;
+}
+
+// The source texts; sources without one are absent.
+struct SourceName
+{
+    TSignalSource source;
+    const char *name;
+};
+
+constexpr std::array<SourceName, 31> sourceNames {{
+    {TSignalSource::ch1, "ch1"},
+    {TSignalSource::ch2, "ch2"},
+    {TSignalSource::ch3, "ch3"},
+    {TSignalSource::ch4, "ch4"},
+    {TSignalSource::ch5, "ch5"},
+    {TSignalSource::ch6, "ch6"},
+    {TSignalSource::ch7, "ch7"},
+    {TSignalSource::ch8, "ch8"},
+    {TSignalSource::CH9, "ch9"},
+    {TSignalSource::CH10, "ch10"},
+    {TSignalSource::CH11, "ch11"},
+    {TSignalSource::CH12, "ch12"},
+    {TSignalSource::CH13, "ch13"},
+    {TSignalSource::CH14, "ch14"},
+    {TSignalSource::CH15, "ch15"},
+    {TSignalSource::CH16, "ch16"},
+    {TSignalSource::CH17, "ch17"},
+    {TSignalSource::CH18, "ch18"},
+    {TSignalSource::CH19, "ch19"},
+    {TSignalSource::CH20, "ch20"},
+    {TSignalSource::CH21, "ch21"},
+    {TSignalSource::CH22, "ch22"},
+    {TSignalSource::CH23, "ch23"},
+    {TSignalSource::CH24, "ch24"},
+    {TSignalSource::CH25, "ch25"},
+    {TSignalSource::chNA, "chNA"},
+    {TSignalSource::timepos, "timepos"},
+    {TSignalSource::ch_conducUp, "ch_conducUp"},
+    {TSignalSource::ch_conducLo, "ch_conducLo"},
+    {TSignalSource::ch_RelPermUp, "ch_RelPermUp"},
+    {TSignalSource::ch_RelPermLo, "ch_RelPermLo"},
+}};
+
+// The signal-set text of each TMRVConeSignals, with the pore pressure and without it.
+struct ConeTypeText
+{
+    const char *withU;
+    const char *withoutU;
+};
+
+// clang-format off
+constexpr std::array<ConeTypeText, MRVConeSignalsCount> coneTypeTexts { {
+    {"", ""},           // NoSignals
+    {"P", "P"},         // P
+    {"C", "C"},         // C
+    {"CT", "CT"},       // CT_C
+    {"CT", "CT"},       // CT_D
+    {"C", "C"},         // M10C
+    {"CT", "CT"},       // CT_A
+    {"CFT", "CFT"},     // CFT_A
+    {"CF", "CF"},       // CF
+    {"CFT", "CFT"},     // CFT_D
+    {"CFT", "CFT"},     // CFTemp
+    {"CFIT", "CFIT"},   // CFIT
+    {"CII", "CII"},     // CII
+    {"CI", "CI"},       // CI
+    {"CFI", "CFI"},     // CFI
+    {"CFIP", "CFI"},    // CFIP
+    {"CFIPE", "CFIE"},  // CFIPE
+    {"CFIPS", "CFIS"},  // CFIPS
+    {"CFIPT", "CFIT"},  // CFIPT
+    {"CP", "C"},        // CP
+    {"CFP", "CF"},      // CFP
+    {"FF", "FF"},       // FF
+    {"CFIE", "CFIE"},   // CFIE
+    {"CFIIP", "CFII"},  // CFIIP
+    {"CFII", "CFII"},   // CFII
+    {"CFIIT", "CFIIT"}, // CFIIT
+    {"CFD", "CFD"},     // CFD
+    {"CFIPF", "CFIF"},  // CFIPF
+    {"CFIIPT", "CFIIT"}, // CFIIPT
+    {"", ""},           // CFII_MAG
+    {"", ""},           // CFIIP_MAG
+    {"", ""},           // II_MAG
+} };
+// clang-format on
+
+template<std::size_t N> QStringList translatedList(const std::array<const char *, N> &texts)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(N));
+    for (const char *t : texts)
+        list.append(_(QString::fromUtf8(t)));
+    return list;
+}
+
+constexpr std::array<const char *, 3> reactionForceTexts {"Ballast", "Anchoring", "Other, namely:"};
+
+} // namespace
+
+TSignalIdent GetSignalIdent(int SigNumber)
+{
+    if (SigNumber == 0)
+        return TSignalIdent::NoSignal;
+    for (std::size_t i = 0; i < signalCatalogue.size(); ++i) {
+        if (signalCatalogue[i].code == SigNumber)
+            return static_cast<TSignalIdent>(i);
+    }
+    // Files have always read an unknown code as cone resistance.
+    return TSignalIdent::qc;
+}
+
+int GetSignalNumber(TSignalIdent SignalId)
+{
+    return entry(SignalId).code;
+}
+
+QString GetSignalName(TSignalIdent SignalId)
+{
+    const SignalEntry &e = entry(SignalId);
+    return text(e.name, e.translated & trName);
+}
+
+QString GetSignalEngUnitStr(TSignalIdent SignalId)
+{
+    return QString::fromUtf8(entry(SignalId).unit);
+}
+
+QString GetSignalUnitString(TSignalIdent SignalId)
+{
+    const SignalEntry &e = entry(SignalId);
+    return text(e.caption, e.translated & trCaption) + QString::fromUtf8(e.captionSuffix);
+}
+
+TFormatId GetFormatID(TSignalIdent SignalId)
+{
+    return entry(SignalId).format;
+}
+
+TSignalSource GetSignalSource(const QString &ChanStr)
+{
+    for (const SourceName &s : sourceNames) {
+        if (ChanStr == QLatin1String(s.name))
+            return s.source;
+    }
+    return TSignalSource::chNA;
+}
+
+QString GetSignalChanName(TSignalSource Chan)
+{
+    for (const SourceName &s : sourceNames) {
+        if (s.source == Chan)
+            return QString::fromLatin1(s.name);
+    }
+    return {};
+}
+
+void SetSignalColor(TSignal &ASignal)
+{
+    ASignal.FColor = entry(ASignal.FSignalIdent).colour;
+}
+
+QString GetConeTypeStr(TMRVConeSignals conetype)
+{
+    const auto index = static_cast<std::size_t>(conetype);
+    if (index >= coneTypeTexts.size())
+        return {};
+    const ConeTypeText &t = coneTypeTexts[index];
+    return QString::fromLatin1(MainSettings->Use_U_if_pressent ? t.withU : t.withoutU);
+}
+
+bool NewCalFileType(const QString &Fname)
+{
+    if (!QFileInfo(Fname).isFile())
+        return false;
+    // Reading never raises: an unreadable file reads as empty, so it is not of this layout.
+    const rtl::TIniFile ini(Fname);
+    return !ini.ReadString(QStringLiteral("Instrument"), QStringLiteral("ChannelList"), {})
+                .isEmpty();
+}
+
+QStringList GetCoorSystemsItems()
+{
+    return translatedList(std::array<const char *, 9> {
+        "Geographic Coordinate System",
+        "Lambertcoördinatensysteem (België)",
+        "NTF Nouvelle Triangulation de la France",
+        "RD Rijksdriehoekcoördinatensysteem (Nederland)",
+        "SPCS",
+        "UTM-3N Universal  Transverse Mercator",
+        "UTM-9N Universal  Transverse Mercator",
+        "WGS84 World Geodetic System 1984",
+        "Other:.....",
+    });
+}
+
+QStringList GetLanguagesItems()
+{
+    return translatedList(std::array<const char *, 10> {"Nederlands", "English", "Français",
+        "Deutsch", "Italiano", "Espagnol", "Português", "Polski", "Turkish", "Chinese"});
+}
+
+QStringList GetTypeOfRigItems()
+{
+    return translatedList(std::array<const char *, 6> {"Crawler-based", "Free standing",
+        "Trailer-based", "Truck-based", "Based on truck with additional tracks", "Other, namely:"});
+}
+
+QStringList GetRecationForceItems()
+{
+    return translatedList(reactionForceTexts);
+}
+
+QString GetReactionForceText(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(reactionForceTexts.size()))
+        return {};
+    return _(QString::fromUtf8(reactionForceTexts[static_cast<std::size_t>(Index)]));
+}
+
+QString GetAppClassStr(TApplicationclass Application_class)
+{
+    static constexpr std::array<const char *, 8> classTexts {"class 1 plus", "class 1", "class 2",
+        "class 3", "class 4", "class 5", "class 6", "class 7"};
+    const auto index = static_cast<std::size_t>(Application_class);
+    return index < classTexts.size() ? _(QString::fromUtf8(classTexts[index])) : QString();
+}
