@@ -1,6 +1,6 @@
 #include "record/CPTUtilRouts.h"
 
-#include "platform/gettext/GnuGetText.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/IniFiles.h"
 #include "shell/MainAppFields.h"
 

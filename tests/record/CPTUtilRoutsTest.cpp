@@ -1,6 +1,6 @@
 #include "record/CPTUtilRouts.h"
 
-#include "platform/gettext/GnuGetText.h"
+#include "platform/gettext/gnugettext.h"
 #include "shell/MainAppFields.h"
 
 #include <QDataStream>
