@@ -3,6 +3,7 @@
 #include "links/DigitiserLine.h"
 #include "links/DigitiserRoutines.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CptStepWriters.h"
@@ -265,6 +266,8 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
             FDepthStart == TDepthStart::dsPreDrillDepth ? static_cast<double>(F_PreDrill) : 0.0;
 
     try {
+        // Reading the local time is far dearer than storing a sample: once per step.
+        const rtl::TDateTime now = rtl::Now();
         for (const TSignalPtr &signal : FSignalList) {
             if (!signal)
                 continue;
@@ -280,7 +283,7 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
             }
             const auto value1 = static_cast<double>(GetValueFromDigitiserLine(Line, p));
             const auto value2 = static_cast<double>(GetValueFromDigitiserLine(Line, p - 1));
-            if (!signal->AddSignalValue(value1, value2, F_PenetrationLength, f_depth, ZeroCor))
+            if (!signal->AddSignalValue(value1, value2, F_PenetrationLength, f_depth, ZeroCor, now))
                 allOk = false;
         }
         f_depth = GetDepthFromDepthSignal(this);

@@ -51,11 +51,17 @@ void TSignal::AssignTo(TSignal &Dest) const
 bool TSignal::AddSignalValue(
     double Value1, double Value2, double length, double Depth, bool ZeroCor)
 {
+    return AddSignalValue(Value1, Value2, length, Depth, ZeroCor, rtl::Now());
+}
+
+bool TSignal::AddSignalValue(
+    double Value1, double Value2, double length, double Depth, bool ZeroCor, rtl::TDateTime Time)
+{
     if (!FAddSignalValEnable)
         return false;
 
     TSignalValue sample;
-    sample.Time = rtl::Now();
+    sample.Time = Time;
     sample.Length = static_cast<float>(length);
 
     bool failed = false;

@@ -95,6 +95,9 @@ public:
 
     // Converts and stores one sample; false when intake is disabled or the conversion failed.
     bool AddSignalValue(double Value1, double Value2, double length, double Depth, bool ZeroCor);
+    // The same with the sample's time given: a depth step stamps all its samples at one moment.
+    bool AddSignalValue(double Value1, double Value2, double length, double Depth, bool ZeroCor,
+        rtl::TDateTime Time);
     // The engineering value of two raw logger fields (see SignalCalc); corrects the raw values
     // by the start zeros when ZeroCor is set. Never raises: a failed conversion gives 0 and sets
     // *Failed when the caller asks.
