@@ -231,7 +231,7 @@ namespace {
 
 // Runs one per-step writer on its own: a file that cannot be written must neither stop the
 // acquisition nor keep the other files of the step from being written.
-template<typename Write> bool runStepWriter(TCpt &ACpt, const QString &FileKind, Write &&write)
+template<typename Write> bool runStepWriter(TCpt &ACpt, const char *FileKind, Write &&write)
 {
     QString error;
     try {
@@ -249,7 +249,7 @@ template<typename Write> bool runStepWriter(TCpt &ACpt, const QString &FileKind,
         ReportStepWriteFailure(
             _("Writing the %1 failed: %2\nMeasuring goes on; further write errors of this "
               "sounding are not shown.")
-                .arg(FileKind, error));
+                .arg(_(FileKind), error));
     return false;
 }
 
@@ -268,6 +268,8 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
     try {
         // Reading the local time is far dearer than storing a sample: once per step.
         const rtl::TDateTime now = rtl::Now();
+        // The time fields follow the line's own layout, also for stored lines read back.
+        const auto separators = static_cast<int>(Line.count(QLatin1Char('|')));
         for (const TSignalPtr &signal : FSignalList) {
             if (!signal)
                 continue;
@@ -279,7 +281,7 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
                     f_IyPos = GetIyPos();
                 p = f_IyPos;
             } else {
-                p = ChannelIDToDataStringPos(signal->FSignalSource);
+                p = SignalFieldPos(signal->FSignalSource, separators);
             }
             const auto value1 = static_cast<double>(GetValueFromDigitiserLine(Line, p));
             const auto value2 = static_cast<double>(GetValueFromDigitiserLine(Line, p - 1));
@@ -297,26 +299,26 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
 
     if (FOutputFileTypeSet.contains(TCPTFileType::MERVO) && StoreInFile &&
         writers.WriteCPT_MERVO_LOGFile_dataline)
-        allOk &= runStepWriter(*this, _("Mervo log"), [&] {
+        allOk &= runStepWriter(*this, "Mervo log", [&] {
             writers.WriteCPT_MERVO_LOGFile_dataline(
                 *this, RawDigString, F_PenetrationLength, f_depth);
         });
 
     if (coneType == TConeType::ctDiscFrictionAuto && writers.writebackupHeaderLine)
         allOk &= runStepWriter(
-            *this, _("backup file"), [&] { writers.writebackupHeaderLine(*this, Line); });
+            *this, "backup file", [&] { writers.writebackupHeaderLine(*this, Line); });
 
     if (StoreInFile &&
         (FOutputFileTypeSet.contains(TCPTFileType::MRV) ||
             MainRunState->MAG_CPT_Force_MRV_format) &&
         coneType != TConeType::ctDiscDoubleAuto && coneType != TConeType::ctDiscFrictionAuto &&
         writers.WriteMRVOneFileLineAndClose)
-        allOk &= runStepWriter(*this, _("MRV data file"),
-            [&] { writers.WriteMRVOneFileLineAndClose(*this, FFileName); });
+        allOk &= runStepWriter(
+            *this, "MRV data file", [&] { writers.WriteMRVOneFileLineAndClose(*this, FFileName); });
 
     if (FOutputFileTypeSet.contains(TCPTFileType::Quillon) && F_PenetrationLength != 0 &&
         writers.WriteQuillonCPTdataLine)
-        allOk &= runStepWriter(*this, _("Quillon raw file"),
+        allOk &= runStepWriter(*this, "Quillon raw file",
             [&] { writers.WriteQuillonCPTdataLine(*this, F_PenetrationLength); });
 
     return allOk;

@@ -132,6 +132,20 @@ TEST_F(CptRecord, StepStoresOneSamplePerSignalFromItsFields)
     EXPECT_EQ(cpt.GetCptLength_cm(), 1.0);
 }
 
+TEST_F(CptRecord, SampleTimeComesFromTheTimeFieldsOfTheLinesOwnLayout)
+{
+    TSignal &time = add(TSignalIdent::SampleTime, TSignalSource::timepos, TCalcMethod::calcm13);
+
+    step(line(11, 22, 33));
+    // 25 channels, pulse count, spare field, 17 s and 5 hundredths: channel counts must not be
+    // read as the time.
+    std::initializer_list<long long> wide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+        17, 18, 19, 20, 21, 22, 23, 24, 25, 900, 0, 17, 5};
+    step(loggerLine(wide));
+
+    EXPECT_EQ(valuesOf(time), (std::vector<double> {12.34, 17.05}));
+}
+
 TEST_F(CptRecord, ValueAtZeroDepthSetsTheStartLength)
 {
     cpt.SetPreDrill(1.5F);
