@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <poll.h>
+
 namespace serial {
 
 namespace {
@@ -65,6 +67,13 @@ private:
                 emit unplugged();
             break;
         case QSerialPort::ReadError:
+            // A line that hung up (the far end of a terminal closed) reads as an error over and
+            // over; it is gone as surely as a pulled adapter.
+            if (port.isOpen() && hungUp())
+                emit unplugged();
+            else if (port.isOpen())
+                emit lineError(static_cast<int>(error), false);
+            break;
         case QSerialPort::WriteError:
         case QSerialPort::UnknownError:
             if (port.isOpen())
@@ -73,6 +82,12 @@ private:
         default: // errors of open and of calls on a closed port are reported by their callers
             break;
         }
+    }
+
+    bool hungUp()
+    {
+        pollfd fd {port.handle(), POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 
     QSerialPort port;
