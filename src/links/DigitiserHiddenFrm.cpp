@@ -1,0 +1,33 @@
+#include "links/DigitiserHiddenFrm.h"
+
+#include "platform/gettext/gnugettext.h"
+
+#include <utility>
+
+TDigitiserHiddenForm *DigitiserHiddenForm = nullptr;
+
+TDigitiserHiddenForm::TDigitiserHiddenForm(QWidget *parent)
+    : QWidget(parent)
+    , previousLine(DigitiserLine)
+{
+    setObjectName(QStringLiteral("DigitiserHiddenForm"));
+    setWindowTitle(QStringLiteral("DigitiserHiddenForm"));
+    // The timers are members of the link; as the form's children they are found by name. The
+    // link's part goes first, and each timer leaves its parent as it goes.
+    for (auto [timer, name] : {std::pair {&CommunicationTimer, "CommunicationTimer"},
+             std::pair {&DiscStatesTimer, "DiscStatesTimer"},
+             std::pair {&CheckCableProblemTimer, "CheckCableProblemTimer"}}) {
+        timer->setObjectName(QLatin1String(name));
+        timer->setParent(this);
+    }
+    DigitiserLine = this;
+    gnugettext::TranslateComponent(this);
+}
+
+TDigitiserHiddenForm::~TDigitiserHiddenForm()
+{
+    if (DigitiserLine == this)
+        DigitiserLine = previousLine;
+    if (DigitiserHiddenForm == this)
+        DigitiserHiddenForm = nullptr;
+}

@@ -1,0 +1,23 @@
+// The hidden logger form: the logger link as a window that is created at start-up and never
+// shown. It exists for its timers and its state; everything it does is TDigitiserLink's.
+#pragma once
+
+#include "links/DigitiserLink.h"
+
+#include <QWidget>
+
+class TDigitiserHiddenForm : public QWidget, public TDigitiserLink
+{
+    Q_OBJECT
+
+public:
+    // Becomes the logger link that the data code reaches through DigitiserLine.
+    explicit TDigitiserHiddenForm(QWidget *parent = nullptr);
+    ~TDigitiserHiddenForm() override;
+
+private:
+    TDigitiserLine *previousLine;
+};
+
+// The program's logger form; null until start-up creates it.
+extern TDigitiserHiddenForm *DigitiserHiddenForm;

@@ -1,0 +1,129 @@
+// What the logger link calls outside itself that is built elsewhere: the sounding window's panels,
+// charts and gauges, the main window's diagnostic panel, the dissipation test's intake, the SMP
+// module and the automatic discontinuous sequencers. Every call does nothing until the owner of
+// that side installs its own TLinkPeers.
+#pragma once
+
+#include "record/CptTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TCpt;
+class TPPDTest;
+class TDigitiserLink;
+
+// The value panels of the sounding window that the link writes; the names are the panels' names.
+enum class TLinkPanel : std::uint8_t {
+    CPTLengthPanel,
+    LengthMagPagePanel,
+    VelocityPanel,
+    SpeedMagPagePanel,
+    QcValuePanel,
+    QcValueInMagPanel,
+    FsValuePanel,
+    RfValuePanel,
+    UValuePanel,
+    TemperaturePanel,
+    IresValuePanel,
+    MagxValuePanel,
+    MAGYValuePanel,
+    MAGZValuePanel,
+};
+
+// The speed gauges of the sounding window.
+enum class TLinkMeter : std::uint8_t { VelocityAnalogMeter, VelocityMagPageAnalogMeter };
+
+// The inclination targets of the sounding window.
+enum class TLinkCompass : std::uint8_t { XYCompassChart, XYCompassMagPageChart };
+
+class TLinkPeers
+{
+public:
+    virtual ~TLinkPeers() = default;
+
+    // --- Sounding window (the measuring window) ---
+
+    // LoggerDataPanel.Visible := False.
+    virtual void HideLoggerDataPanel() { }
+    // LoggerDataEdit.Text := Line (while the "Save current" simulation runs).
+    virtual void ShowLoggerDataEdit(const QString & /*Line*/) { }
+    // DepthSymCheckBox.Checked: the operator asked for a simulated depth.
+    virtual bool DepthSymChecked() const { return false; }
+    // DiepteSimLabel.Visible := Visible.
+    virtual void ShowDiepteSimLabel(bool /*Visible*/) { }
+    // The window's DepthInterval: the height of the depth charts' window, metres (0: fixed).
+    virtual int DepthInterval() const { return 0; }
+    // Depth axis of every chart of the window whose Tag is 0, metres.
+    virtual void SetDepthAxis(double /*Minimum*/, double /*Maximum*/) { }
+    // <Panel>.Caption := Text.
+    virtual void SetPanelText(TLinkPanel /*Panel*/, const QString & /*Text*/) { }
+    // <Panel>.Caption := <Panel>.Caption + Text.
+    virtual void AppendPanelText(TLinkPanel /*Panel*/, const QString & /*Text*/) { }
+    // <Meter>.Value := Value (VelocityAnalogMeter, VelocityMagPageAnalogMeter).
+    virtual void SetAnalogMeter(TLinkMeter /*Meter*/, double /*Value*/) { }
+    // <Compass>.SetPosition(X, Y) (XYCompassChart, XYCompassMagPageChart).
+    virtual void SetCompassPosition(TLinkCompass /*Compass*/, double /*X*/, double /*Y*/) { }
+    // CalProgressBar.Position := Position (zero-reading samples taken).
+    virtual void SetCalProgressBar(int /*Position*/) { }
+    // TChartFrm.ShowZeroValues(Line): the line on the zero-value page.
+    virtual void ShowZeroValues(const QString & /*Line*/) { }
+    // ZeroReadingAfterMemo.Lines.Add(Line): the logger's full-scale answer.
+    virtual void AddZeroReadingAfterMemo(const QString & /*Line*/) { }
+    // The window's UbeginValue: the pore pressure at the start of the dissipation test, MPa.
+    virtual double UbeginValue() const { return 0; }
+    // ValuePanelPPDStatusBar.Panels[Index].Text := Text.
+    virtual void SetValuePanelPPDStatusBar(int /*Index*/, const QString & /*Text*/) { }
+
+    // --- Main window ---
+
+    // DigitizerstringdebugPanel.Caption := Line (hidden diagnostic panel).
+    virtual void ShowDigitizerstringdebugPanel(const QString & /*Line*/) { }
+
+    // --- Dissipation test ---
+
+    // CurrentPPD.AddDigitiserLine(Line): one line into the test's sampling schedule.
+    virtual void PPDAddDigitiserLine(TPPDTest & /*APPD*/, const QString & /*Line*/) { }
+
+    // --- SMP module ---
+
+    // Assigned(ASMP): the module's object exists.
+    virtual bool HasSMPObject() const { return false; }
+    // ASMP.AddSMPData(copy of its latest measured values, ValueAtZeroDepth).
+    virtual void AddSMPData(bool /*ValueAtZeroDepth*/) { }
+
+    // --- Automatic discontinuous sequencers ---
+
+    // DiscAutoStates := daUnKnown; DiscAutoFricStates := dafrUnKnown (the link's start).
+    virtual void SetDiscStatesUnknown() { }
+    // DiscAutoStates: the plain sequencer's state.
+    virtual TDiscAutoStates DiscAutoStates() const { return TDiscAutoStates::daUnKnown; }
+    // AddqcToQtForAutoDisc(AStr, ACpt): the line with the cone resistance added to the total.
+    virtual QString AddqcToQtForAutoDisc(const QString &AStr, TCpt & /*ACpt*/) { return AStr; }
+    // The depth-step decision of CalculateDepth for mmAutoDisc and mmAutoFrictionDisc, on the
+    // link's depth fields; true when the line yields one more step.
+    virtual bool CalculateDepthAutoDisc(TDigitiserLink & /*Link*/, TMeasurinMRVthod /*Method*/,
+        const QString & /*AValue*/, int /*PulsCount*/)
+    {
+        return false;
+    }
+    // Set_qc_Measured / Set_fs_MeasuredFric after a stored step.
+    virtual void Set_qc_Measured() { }
+    virtual void Set_fs_MeasuredFric() { }
+    // UpdateAutoDiscScreenInfo(ACpt) / UpdateAutoDiscScreenInfoFric(ACpt): end-of-line
+    // bookkeeping.
+    virtual void UpdateAutoDiscScreenInfo(TCpt & /*ACpt*/) { }
+    virtual void UpdateAutoDiscScreenInfoFric(TCpt & /*ACpt*/) { }
+    // writeln_autodisc_debug(Fname, ADiscAutoStates, Pmax, pulscount, Depth, qc_pmax, comment):
+    // one line of the sequencers' event log.
+    virtual void writeln_autodisc_debug(const QString & /*Fname*/,
+        TDiscAutoStates /*ADiscAutoStates*/, double /*Pmax*/, int /*pulscount*/, double /*Depth*/,
+        int /*qc_pmax*/, const QString & /*comment*/)
+    { }
+};
+
+// The peers in use; never null (the do-nothing peers until a window installs its own).
+extern TLinkPeers *LinkPeers;
+// Installs Peers (null: the do-nothing peers) and returns the ones it replaced.
+TLinkPeers *SetLinkPeers(TLinkPeers *Peers);

@@ -1,0 +1,47 @@
+#include "links/LoggerCommands.h"
+
+#include "links/ErrorMessageFrm.h"
+#include "platform/rtl/AnsiText.h"
+#include "platform/serial/ApdComPort.h"
+#include "platform/vcl/Dialogs.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<serial::TApdComPort> loggerPort;
+} // namespace
+
+serial::TApdComPort *LoggerPort()
+{
+    return loggerPort;
+}
+
+void SetLoggerPort(serial::TApdComPort *Port)
+{
+    loggerPort = Port;
+}
+
+void SendString(const QString &AString)
+{
+    serial::TApdComPort *port = loggerPort;
+    if (!port)
+        return;
+    try {
+        port->SetOpen(true);
+    } catch (const rtl::Exception &) {
+        port->SetOpen(false);
+        vcl::MessageDlg(QStringLiteral("Can not find the selected com port for CPT-Logger"),
+            vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+        ShowCommunicationErrorForm();
+        return;
+    }
+    const QByteArray bytes = rtl::ToAnsi(AString);
+    if (!port->Open() || port->OutBuffFree() < bytes.size())
+        return;
+    try {
+        port->PutString(bytes);
+    } catch (const rtl::Exception &) {
+        // The device went away between the check and the write: the command is lost, as one
+        // that found no room.
+    }
+}
