@@ -1,0 +1,249 @@
+#include "LinkFixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+using namespace linktest;
+
+namespace {
+
+class LoggerCommands : public ::testing::Test, public LinkHarness
+{ };
+
+} // namespace
+
+TEST_F(LoggerCommands, IntervalIsSentInTensOfMilliseconds)
+{
+    const std::pair<int, QByteArray> cases[] = {{100, "T010"}, {50, "T005"}, {250, "T025"},
+        {5, "T000"}, {15, "T002"}, {25, "T002"}, {9990, "T999"}, {12000, "T999"}};
+    for (const auto &[ms, command] : cases) {
+        form.SetTimeBasedVar(ms);
+        EXPECT_EQ(sent(), command) << ms << " ms";
+        EXPECT_EQ(form.FTimeBasedVar, ms);
+    }
+}
+
+TEST_F(LoggerCommands, CommandsGoOutAsTheLoggerExpectsThem)
+{
+    struct Case
+    {
+        const char *name;
+        bool highSpeed;
+        std::function<void(TDigitiserHiddenForm &)> command;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"start", false, &TDigitiserHiddenForm::DigitiserStart, "G"},
+        {"continue", false, &TDigitiserHiddenForm::DigitiserContinue, "C"},
+        {"stop", false, &TDigitiserHiddenForm::StopCommunication, "Q"},
+        {"start 100 ms", false, &TDigitiserHiddenForm::DigitiserStart100or50ms, "T010G"},
+        {"start 50 ms", true, &TDigitiserHiddenForm::DigitiserStart100or50ms, "T005G"},
+        {"valve on", false, &TDigitiserHiddenForm::SetAlarmValve, "QX1T010C"},
+        {"valve on fast", true, &TDigitiserHiddenForm::SetAlarmValve, "QX1T005C"},
+        {"valve off", false, &TDigitiserHiddenForm::ResetAlarmValve, "QX0T010C"},
+        {"valve off, counter restarts", false, &TDigitiserHiddenForm::ResetAlarmValveResetCounter,
+            "QX0T010G"},
+    };
+    for (const Case &c : cases) {
+        MainSettings->HighSpeedSampling = c.highSpeed;
+        c.command(form);
+        EXPECT_EQ(sent(), c.bytes) << c.name;
+    }
+}
+
+TEST_F(LoggerCommands, StartAndStopSwitchTheWatchdog)
+{
+    form.DigitiserStart();
+    EXPECT_TRUE(form.CommunicationTimer.Enabled());
+    EXPECT_FALSE(form.CommunicationActive);
+    form.StopCommunication();
+    EXPECT_FALSE(form.CommunicationTimer.Enabled());
+    form.DigitiserContinue();
+    EXPECT_TRUE(form.CommunicationTimer.Enabled());
+}
+
+TEST_F(LoggerCommands, ZeroReadingStartsFromNothingInItsState)
+{
+    form.SamplesForCal = 7;
+    form.CalibrationOK = true;
+    form.StartCalibrationBefore();
+    EXPECT_EQ(MainRunState->SoundingStates, TSoundingStates::sdZeroCal);
+    EXPECT_EQ(form.SamplesForCal, 0);
+    EXPECT_FALSE(form.CalibrationOK);
+    EXPECT_EQ(sent(), "T010G");
+
+    MainSettings->HighSpeedSampling = true;
+    form.SamplesForCal = 10;
+    form.StartCalibrationAfter();
+    EXPECT_EQ(MainRunState->SoundingStates, TSoundingStates::sdZeroValuesEnd);
+    EXPECT_EQ(form.SamplesForCal, 0);
+    EXPECT_EQ(sent(), "T005G");
+}
+
+TEST_F(LoggerCommands, ClosedPortIsOpenedForACommand)
+{
+    port.SetOpen(false);
+    SendString(QStringLiteral("G"));
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(sent(), "G");
+}
+
+TEST_F(LoggerCommands, MissingPortIsReportedOncePerCommandAndTheCommandIsLost)
+{
+    port.SetOpen(false);
+    fake.setOpenFailure(QStringLiteral("No such file or directory"));
+    ScriptedDialogs dialogs;
+    for (int i = 0; i < 2; ++i)
+        dialogs
+            .expect(vcl::TMsgDlgType::mtError,
+                QStringLiteral("Can not find the selected com port for CPT-Logger"), vcl::mrOk)
+            .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *form) {
+                EXPECT_EQ(form->windowTitle(), QStringLiteral("communication error"));
+                return int(vcl::mrOk);
+            });
+    form.DigitiserStart();
+    form.StopCommunication();
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(sent(), "");
+}
+
+TEST_F(LoggerCommands, CommandWithoutRoomInTheOutputIsDroppedSilently)
+{
+    fake.setWritesStalled(true);
+    const QString filler(serial::TApdComPort::OutputCapacity - 3, QLatin1Char('x'));
+    SendString(filler);
+    ASSERT_EQ(port.OutBuffFree(), 3);
+    form.SetTimeBasedVar(100); // four bytes: no room
+    form.DigitiserStart();     // one byte: fits
+    fake.setWritesStalled(false);
+    EXPECT_EQ(sent(), filler.toLatin1() + "G");
+}
+
+TEST_F(LoggerCommands, UnpluggedAdapterLosesCommandsWithoutACrash)
+{
+    setState(TSoundingStates::sdStarted);
+    form.DigitiserStart();
+    sent();
+    fake.setOpenFailure(QStringLiteral("No such device"));
+    fake.unplug();
+    EXPECT_FALSE(port.Open());
+
+    // The watchdog's retry finds the port gone and says so.
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); })
+        .expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+    rtl::Clock::Advance(2000);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(sent(), "");
+
+    // Plugged in again, the next retry reaches the logger.
+    fake.setOpenFailure({});
+    rtl::Clock::Advance(2000);
+    EXPECT_EQ(sent(), "T010C");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Watchdog
+
+TEST_F(LoggerCommands, SilentLoggerIsToldToContinueEveryTwoSecondsWhileMeasuring)
+{
+    setState(TSoundingStates::sdStarted);
+    form.DigitiserStart();
+    EXPECT_EQ(sent(), "G");
+
+    // Bytes keep the watchdog quiet, however long the push goes on.
+    for (int i = 0; i < 5; ++i) {
+        rtl::Clock::Advance(1500);
+        feedLine(line12(0));
+    }
+    rtl::Clock::Advance(1999);
+    EXPECT_EQ(sent(), "");
+
+    rtl::Clock::Advance(1);
+    EXPECT_EQ(sent(), "T010C");
+    rtl::Clock::Advance(2000);
+    EXPECT_EQ(sent(), "T010C");
+    MainSettings->HighSpeedSampling = true;
+    rtl::Clock::Advance(2000);
+    EXPECT_EQ(sent(), "T005C");
+}
+
+TEST_F(LoggerCommands, OutsideMeasuringDataAfterAStartKeepsTheWatchdogSilent)
+{
+    setState(TSoundingStates::sdIdle);
+    form.DigitiserStart();
+    sent();
+    rtl::Clock::Advance(500);
+    feedLine(line12(0));
+    rtl::Clock::Advance(10000);
+    EXPECT_EQ(sent(), "");
+    EXPECT_FALSE(form.CommunicationTimer.Enabled());
+}
+
+TEST_F(LoggerCommands, OutsideMeasuringASilentStartGetsOneRetry)
+{
+    setState(TSoundingStates::sdIdle);
+    form.DigitiserStart();
+    sent();
+    rtl::Clock::Advance(1999);
+    EXPECT_EQ(sent(), "");
+    rtl::Clock::Advance(1);
+    EXPECT_EQ(sent(), "T010C");
+    rtl::Clock::Advance(1999);
+    EXPECT_EQ(sent(), "");
+}
+
+TEST_F(LoggerCommands, WatchdogDoesNotReenterItself)
+{
+    form.CommunicationTimer.SetEnabled(true);
+    form.CommunicationActive = false;
+    form.NoCommMessageActive = true;
+    form.CommunicationTimerTimer();
+    EXPECT_EQ(sent(), "");
+    EXPECT_FALSE(form.CommunicationTimer.Enabled());
+    EXPECT_TRUE(form.NoCommMessageActive);
+
+    // Released after its own retry, also when the retry's command is lost.
+    form.NoCommMessageActive = false;
+    form.CommunicationTimerTimer();
+    EXPECT_EQ(sent(), "T010C");
+    EXPECT_FALSE(form.NoCommMessageActive);
+}
+
+TEST_F(LoggerCommands, OtherTimersOfTheForm)
+{
+    EXPECT_TRUE(form.CheckCableProblemTimer.Enabled());
+    EXPECT_EQ(form.CheckCableProblemTimer.Interval(), 1000);
+    EXPECT_FALSE(form.CheckCableProblemTimerFlag);
+    rtl::Clock::Advance(1000);
+    EXPECT_TRUE(form.CheckCableProblemTimerFlag);
+
+    EXPECT_FALSE(form.DiscStatesTimer.Enabled());
+    EXPECT_EQ(form.DiscStatesTimer.Interval(), 3000);
+    form.DiscStatesTimer.SetEnabled(true);
+    rtl::Clock::Advance(3000);
+    EXPECT_FALSE(form.DiscStatesTimer.Enabled());
+}
+
+TEST(DigitiserHiddenForm, IsTheLoggerLinkOfTheDataCodeWhileItLives)
+{
+    TDigitiserLine *before = DigitiserLine;
+    {
+        TDigitiserHiddenForm form;
+        EXPECT_EQ(DigitiserLine, &form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.findChild<vcl::TTimer *>(QStringLiteral("CommunicationTimer")),
+            &form.CommunicationTimer);
+        EXPECT_EQ(form.CommunicationTimer.Interval(), 2000);
+        EXPECT_FALSE(form.CommunicationTimer.Enabled());
+        EXPECT_EQ(form.FTimeBasedVar, 100);
+        EXPECT_EQ(form.ReceiverStates, TReceiverStates::recDIGData);
+        EXPECT_FALSE(form.SimulationMode);
+    }
+    EXPECT_EQ(DigitiserLine, before);
+}
