@@ -42,7 +42,6 @@ void setUp()
         QStringLiteral("/nonexistent/sondara-fuzz"), QStringLiteral("/nonexistent/sondara-fuzz"));
     vcl::SetDialogHandler([](const vcl::DialogRequest &) { return int(vcl::mrOk); });
     SetStepWriteFailureReport([](const QString &) {});
-    static serial::FakeComPorts fakes;
 }
 
 } // namespace
@@ -91,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MainRunState->CurrentPPD = &test;
 
     {
+        const serial::FakeComPorts fakes;
         serial::TApdComPort port;
         port.SetComNumber(1);
         port.SetOpen(true);
