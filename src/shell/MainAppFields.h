@@ -13,6 +13,12 @@ struct TMainSettings
     bool Use_U_if_pressent = true;
     // The logger's depth pulse counter counts down: negate it on every received line.
     bool InvertDepthPuls = false;
+    // Close the rig's alarm valve through the logger when a value passes its limit.
+    bool AlarmEnabled = false;
+    // Beep while a value is over its limit.
+    bool AlarmSound = false;
+    // An offshore sounding: every logger line also goes to the sounding's side log.
+    bool OffshoreMode = false;
 };
 
 struct TMainRunState
@@ -27,6 +33,10 @@ struct TMainRunState
     bool MeasureValuesAt0_cm = false;
     // The record is a module cone: the MRV files are written whatever formats are selected.
     bool MAG_CPT_Force_MRV_format = false;
+    // The operator has overridden the limit alarms for this push.
+    bool AlarmOverRule = false;
+    // GetTickCount / 1000 when the info page was confirmed: the time base of the offshore log.
+    double StartTijdstip_offshore_cpt = 0;
 };
 
 // Never null.
