@@ -18,6 +18,12 @@ QString OffshoreLogFileName(const QString &FileName)
     return base + QStringLiteral(".CPT_log.log");
 }
 
+void StartOffshoreLog(QStringList &buffer_CPT_log_File)
+{
+    MainRunState->StartTijdstip_offshore_cpt = rtl::GetTickCount() / 1000.0;
+    buffer_CPT_log_File.clear();
+}
+
 QString GetTickCnoutToStr()
 {
     const double seconds = rtl::GetTickCount() / 1000.0 - MainRunState->StartTijdstip_offshore_cpt;

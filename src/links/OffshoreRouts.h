@@ -14,6 +14,10 @@ inline constexpr int OffshoreLogBufferMax = 100000;
 // The side file of a sounding file: its extension replaced by ".CPT_log.log".
 QString OffshoreLogFileName(const QString &FileName);
 
+// A sounding starts (the info page is confirmed): the log's time counts from now, and lines left
+// over from an earlier sounding's failed writes are dropped so they never enter this one's file.
+void StartOffshoreLog(QStringList &buffer_CPT_log_File);
+
 // Seconds since the info page was confirmed, with 3 decimals.
 QString GetTickCnoutToStr();
 
