@@ -156,13 +156,14 @@ QString findZeroFile(const QString &OneFileName)
     if (QFileInfo(name).isFile())
         return name;
 
+    // Without a data folder there is no projects folder to look in (not the working folder).
     const QString fileName = QFileInfo(name).fileName();
     const QString projects = MainRunState->RootDir + MainRunState->ProjectsStr;
-    if (fileName.isEmpty() || !QFileInfo(projects).isDir())
+    if (fileName.isEmpty() || MainRunState->RootDir.isEmpty() || !QFileInfo(projects).isDir())
         return QString();
     QStringList found;
-    QDirIterator it(projects, QDir::Files | QDir::Hidden | QDir::System,
-        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    QDirIterator it(
+        projects, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         if (it.fileName().compare(fileName, Qt::CaseInsensitive) == 0)
