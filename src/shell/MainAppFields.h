@@ -13,6 +13,15 @@ struct TMainSettings
     bool Use_U_if_pressent = true;
     // The logger's depth pulse counter counts down: negate it on every received line.
     bool InvertDepthPuls = false;
+    // Zero correction of new calibrated signals, per quantity (the settings always hold true).
+    bool qc_OffsetEnabled = true;
+    bool fs_OffsetEnabled = true;
+    bool u_OffsetEnabled = true;
+    bool Qt_OffsetEnabled = true;
+    // An SMP module is fitted to the cone in use.
+    bool UseSMP = false;
+    // Distance between cone tip and extra sensor module, cm.
+    int SpecialeModuleShiftValue = 36;
 };
 
 struct TMainRunState

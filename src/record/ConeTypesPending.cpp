@@ -1,0 +1,3 @@
+// Placeholder until the cone types unit lands: adds nothing.
+class TCpt;
+void SetDispGraphPosAndCreateSecundarySignals(TCpt *) { }
