@@ -47,7 +47,7 @@ const rtl::TFormatSettings &fileNumbers()
 rtl::TFormatSettings calDateFormat()
 {
     rtl::TFormatSettings format = rtl::InvariantFormatSettings();
-    format.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    format.ShortDateFormat = QStringLiteral("dd-mm-yyyy");
     format.DateSeparator = u'-';
     return format;
 }
