@@ -16,9 +16,6 @@
 #include <exception>
 #include <optional>
 
-// Derives the cone's signal set and adds its computed signals (cone types unit).
-void SetDispGraphPosAndCreateSecundarySignals(TCpt *ACpt);
-
 namespace {
 
 const QString instrumentSection = QStringLiteral("Instrument");
@@ -581,7 +578,7 @@ bool ReadCalibrationInfo(
         return false;
     }
 
-    SetDispGraphPosAndCreateSecundarySignals(ACpt);
+    SetDispGraphPosAndCreateSecundarySignals(*ACpt);
     TSignal *qc = GetASignal(ACpt, TSignalIdent::qc);
     if (!qc)
         qc = GetASignal(ACpt, TSignalIdent::qc_a);
