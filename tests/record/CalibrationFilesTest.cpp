@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -282,6 +283,15 @@ TEST_F(CalibrationFileReading, ConeWithModuleFillsRecordAndDevice)
     }
     for (const TSignalPtr &s : record.FSignalList)
         EXPECT_EQ(s->FSignalList, &record.FSignalList);
+    // The derived signals go to the record only.
+    std::vector<TSignalIdent> derived = identsOf(record.FSignalList);
+    derived.erase(derived.begin(), derived.begin() + qsizetype(read.size()));
+    std::sort(derived.begin(), derived.end());
+    EXPECT_EQ(derived,
+        (std::vector<TSignalIdent> {TSignalIdent::Rf, TSignalIdent::i_res,
+            TSignalIdent::Depth_signal, TSignalIdent::SampleTime}));
+    EXPECT_EQ(record.F_ConeInformation.F_ConeSignals, TMRVConeSignals::CFIIP_MAG);
+    EXPECT_TRUE(record.f_Inlinometer);
 
     // Identity, as found.
     EXPECT_EQ(device.FDevice, TDevice::dCompressCone);
@@ -835,7 +845,9 @@ TEST_F(CalibrationFileReading, SetUpIsAcceptedOnlyWhenEveryNamedFileIsReadAndCer
         ASSERT_GE(inRecord.size(), c.read.size()) << c.what;
         inRecord.resize(c.read.size()); // the derived signals follow
         EXPECT_EQ(inRecord, c.read) << c.what;
-        if (!c.accepted) {
+        if (c.accepted) {
+            EXPECT_NE(GetASignal(&record, TSignalIdent::SampleTime), nullptr) << c.what;
+        } else {
             // A refused set-up leaves nothing to measure with, derived signals included.
             EXPECT_TRUE(record.FSignalList.empty()) << c.what;
         }
@@ -1020,4 +1032,24 @@ TEST_F(CalibrationFileReading, ReadsIniTextFromMemory)
     Earlier earlier;
     EXPECT_FALSE(ReadCalibrationFile(earlier.device, earlier.record, garbage, QString()));
     earlier.expectUntouched();
+}
+
+TEST_F(CalibrationFileReading, TotalForceSensorFileIsReadForTheDerivedSignals)
+{
+    CalFile sensor;
+    sensor.set("Instrument", "Type", "6").set("Instrument", "CalDate", "01-01-2020");
+    sensor.addSignal(TSignalIdent::Qt_Hydr, TSignalSource::ch3, lineCal("1.5", "10", "20"));
+    MainSettings->UseTotalForce = true;
+    MainSettings->TotalForceFileName = write(sensor, "force.cal");
+
+    TCalDevice device;
+    TCpt record;
+    ASSERT_TRUE(ReadCalibrationInfo(device, &record, write(coneFile(), "cone.cal"), QString()));
+    const TSignal *force = GetASignal(&record, TSignalIdent::Qt_Hydr);
+    ASSERT_NE(force, nullptr);
+    EXPECT_DOUBLE_EQ(force->ChanCal()->FChannelCal->FZeroCalValue, 1.5);
+    // The sensor's file is no part of the set-up: its identity and signal stay out of the device.
+    EXPECT_EQ(device.FSerialNumber, QStringLiteral("XY7.2018.77"));
+    EXPECT_EQ(GetSignalFromList(TSignalIdent::Qt_Hydr, &device.FSignalList), nullptr);
+    EXPECT_EQ(warning.shows, 0);
 }
