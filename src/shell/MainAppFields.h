@@ -15,15 +15,21 @@ struct TMainSettings
     bool Use_U_if_pressent = true;
     // The logger's depth pulse counter counts down: negate it on every received line.
     bool InvertDepthPuls = false;
-    // Correct qc and fs by their start zeros.
+    // Correct each quantity by its start zero (the settings always hold true).
     bool qc_OffsetEnabled = true;
     bool fs_OffsetEnabled = true;
+    bool u_OffsetEnabled = true;
+    bool Qt_OffsetEnabled = true;
     // A hydraulic total-force sensor is fitted; the calibration file of that sensor.
     bool UseTotalForce = false;
     QString TotalForceFileName;
     // An FFD sensor is fitted; the calibration file of that sensor.
     bool UseFFD = false;
     QString FFDFileName;
+    // An SMP module is fitted to the cone in use.
+    bool UseSMP = false;
+    // Distance between cone tip and extra sensor module, cm.
+    int SpecialeModuleShiftValue = 36;
 };
 
 struct TMainRunState
