@@ -1,5 +1,6 @@
 // Values along a sounding: samples by length, shifted values, zero readings and drifts in
 // engineering units, the zero value of an older zero file and the logger's counts range.
+#include "formats/FileFinder.h"
 #include "links/DigitiserRoutines.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Exceptions.h"
@@ -10,7 +11,6 @@
 #include "record/SignalCalc.h"
 #include "shell/MainAppFields.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -161,19 +161,9 @@ QString findZeroFile(const QString &OneFileName)
     const QString projects = MainRunState->RootDir + MainRunState->ProjectsStr;
     if (fileName.isEmpty() || MainRunState->RootDir.isEmpty() || !QFileInfo(projects).isDir())
         return QString();
-    QStringList found;
-    QDirIterator it(
-        projects, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName().compare(fileName, Qt::CaseInsensitive) == 0)
-            found << it.filePath();
-    }
-    if (found.isEmpty())
-        return QString();
-    // Sorted, so that the same folder tree always gives the same file.
-    found.sort();
-    return found.first();
+    // The finder's list is sorted, so the same folder tree always gives the same file.
+    const QStringList found = TBWFileFinder::SearchForFiles(projects, fileName, true, {});
+    return found.isEmpty() ? QString() : found.first();
 }
 
 // The line of the zero file (from 1) that holds a channel's start zero; 0 for other sources.
