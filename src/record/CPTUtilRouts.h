@@ -87,9 +87,9 @@ void AddMagX_Dif(TCpt &ACpt);
 void AddMagY_Dif(TCpt &ACpt);
 void AddMagZ_Dif(TCpt &ACpt);
 
-// Reads a calibration file into an empty record (signals with their calibration); false when
-// the file cannot be read. The calibration-file reader installs it; without one no total-force
-// or FFD file is read. Returns the reader it replaces.
+// How the total-force and FFD sensor files are read into an empty record (signals with their
+// calibration; false when the file cannot be read). Empty: the calibration-file reader. Tests
+// put a reader of their own in; returns the reader it replaces.
 using TCalibrationFileReader = std::function<bool(const QString &FileName, TCpt &ACpt)>;
 TCalibrationFileReader SetCalibrationFileReader(TCalibrationFileReader Reader);
 

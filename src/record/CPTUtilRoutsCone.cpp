@@ -5,6 +5,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CalDevice.h"
+#include "record/CalibrationFiles.h"
 #include "record/SignalCalc.h"
 #include "shell/MainAppFields.h"
 
@@ -205,10 +207,12 @@ void copySignalsFromFile(
     TCpt &ACpt, const QString &FileName, std::initializer_list<TSignalIdent> Idents, Finish SetUp)
 {
     const TCalibrationFileReader &reader = calibrationFileReader();
-    if (!reader)
-        return;
     TCpt source;
-    if (!reader(FileName, source))
+    TCalDevice device;
+    // The sensor's file is read as a cone file.
+    const bool read =
+        reader ? reader(FileName, source) : ReadCalibrationFile(device, source, FileName);
+    if (!read)
         return;
     for (TSignalIdent ident : Idents) {
         const TSignal *found = GetASignal(&source, ident);

@@ -477,15 +477,6 @@ void dropSignalsAddedSince(const TSignalList &before, TCalDevice &device, TCpt &
             record.RemoveSignal(*signal);
 }
 
-// The total-force and FFD signals come from their own calibration files, read as cone files.
-const bool calibrationFileReaderInstalled = [] {
-    SetCalibrationFileReader([](const QString &FileName, TCpt &ACpt) {
-        TCalDevice device;
-        return ReadCalibrationFile(device, ACpt, FileName);
-    });
-    return true;
-}();
-
 } // namespace
 
 bool ReadCalibrationFile(

@@ -626,7 +626,7 @@ TEST_F(SecundarySignals, AnUnreadableOrUnfittingFileAddsNothing)
         AddFFDSignals(cpt);
     }
     EXPECT_EQ(files.asked.size(), 2);
-    // Without a reader no file is read at all.
+    // The real reader: a file that is not there adds nothing.
     ScopedReader none(nullptr);
     AddTotalForceSignal(cpt);
     EXPECT_TRUE(cpt.FSignalList.empty());
