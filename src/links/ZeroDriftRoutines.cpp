@@ -9,8 +9,6 @@
 #include <cmath>
 #include <optional>
 
-TZeroEngUnits ZeroEngUnits;
-
 namespace {
 
 constexpr double CannotCompute = 100.0;
@@ -205,15 +203,12 @@ QString zeroUnit(const TSignal &ASignal)
 }
 
 // Six significant digits with the signal's decimals; the two finest formats show no number.
-QString zeroNumber(const TSignal &ASignal,
-    const std::function<double(const TSignal &, double)> &toEngUnits, double Value,
-    const rtl::TFormatSettings &Settings)
+QString zeroNumber(const TSignal &ASignal, double engValue, const rtl::TFormatSettings &Settings)
 {
     const int decimals = static_cast<int>(ASignal.FFormatId);
-    if (!toEngUnits || decimals > 4)
+    if (decimals > 4)
         return {};
-    return rtl::FloatToStrF(
-        toEngUnits(ASignal, Value), rtl::TFloatFormat::ffFixed, 6, decimals, Settings);
+    return rtl::FloatToStrF(engValue, rtl::TFloatFormat::ffFixed, 6, decimals, Settings);
 }
 
 } // namespace
@@ -221,8 +216,7 @@ QString zeroNumber(const TSignal &ASignal,
 QString CalcSignalZeroBeforeTest(
     const TSignal &ASignal, double Value, const rtl::TFormatSettings &Settings)
 {
-    return zeroNumber(ASignal, ZeroEngUnits.GetDifZeroToCalVal, Value, Settings) +
-        zeroUnit(ASignal);
+    return zeroNumber(ASignal, GetDifZeroToCalVal(&ASignal, Value), Settings) + zeroUnit(ASignal);
 }
 
 QString CalcSignalZeroAfterTest(
@@ -234,6 +228,6 @@ QString CalcSignalZeroAfterTest(
 QString CalcSignalZeroDriftDuringTest(
     const TSignal &ASignal, double Value, const rtl::TFormatSettings &Settings)
 {
-    return zeroNumber(ASignal, ZeroEngUnits.GetDriftDuringTestVal, Value, Settings) +
+    return zeroNumber(ASignal, GetDriftDuringTestVal(&ASignal, Value), Settings) +
         zeroUnit(ASignal);
 }

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class TCpt;
 
 // Fixed limits, percent of the channel's calibration output.
@@ -24,15 +22,6 @@ double CalPersentageDriftDuring(const TSignal &ASignal);
 bool CheckZeroDrift(const TCpt *ACpt);
 // Reports drifts during the test over the limit; false when one was reported.
 bool CheckZeroDriftDuringTest(const TCpt *ACpt);
-
-// A zero or a drift in millivolts converted to engineering units. The record's cone-type
-// routines provide these; until they are connected the texts below carry no number.
-struct TZeroEngUnits
-{
-    std::function<double(const TSignal &, double)> GetDifZeroToCalVal;
-    std::function<double(const TSignal &, double)> GetDriftDuringTestVal;
-};
-extern TZeroEngUnits ZeroEngUnits;
 
 // "<number> <unit>" of a zero reading (Value, mV) before or after the test, or of a drift during
 // it, in the signal's number format. The files pass their own number settings.

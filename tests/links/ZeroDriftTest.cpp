@@ -218,25 +218,20 @@ TEST(ZeroDrift, EndCheckReportsOverOnePercentForEveryHolderAndEveryTestType)
 
 namespace {
 
-// Connects the engineering-unit conversions to stand-ins for one test: the zero is the value
-// times 2, the drift the value times 3.
-class ZeroTextTest : public ::testing::Test
+// A signal whose zero converts as plain millivolts: the zero less the calibration zero of
+// -0.125 mV before and after the test, the drift itself during it.
+TSignalPtr millivoltSignal(TSignalIdent ident, TFormatId format, const char *unitStr = "")
 {
-protected:
-    void SetUp() override
-    {
-        saved = ZeroEngUnits;
-        ZeroEngUnits.GetDifZeroToCalVal = [](const TSignal &, double v) { return 2 * v; };
-        ZeroEngUnits.GetDriftDuringTestVal = [](const TSignal &, double v) { return 3 * v; };
-    }
-    void TearDown() override { ZeroEngUnits = saved; }
-
-    TZeroEngUnits saved;
-};
+    TSignalPtr signal = makeSignal(ident, TSignalSource::ch1, TCalcMethod::calcm16);
+    signal->FCalDataPoint = chanCal(-0.125, 50);
+    signal->FFormatId = format;
+    signal->FUnitStr = QString::fromUtf8(unitStr);
+    return signal;
+}
 
 } // namespace
 
-TEST_F(ZeroTextTest, NumberFollowsTheSignalsFormatAndTheUnitItsQuantity)
+TEST(ZeroText, NumberFollowsTheSignalsFormatAndTheUnitItsQuantity)
 {
     const rtl::TFormatSettings &dots = rtl::InvariantFormatSettings();
     struct Case
@@ -244,28 +239,26 @@ TEST_F(ZeroTextTest, NumberFollowsTheSignalsFormatAndTheUnitItsQuantity)
         TSignalIdent ident;
         TFormatId format;
         const char *unitStr;
-        const char *before;
-        const char *during;
+        const char *before; // of 0.125 mV: 0.25
+        const char *during; // of 0.125 mV: 0.125
     };
     const Case cases[] = {
-        {TSignalIdent::qc, TFormatId::fi6_2, "", "0.25 MPa", "0.38 MPa"},
-        {TSignalIdent::fs_SubCone, TFormatId::fi6_4, "", "0.2500 MPa", "0.3750 MPa"},
-        {TSignalIdent::u3, TFormatId::fi6_3, "", "0.250 MPa", "0.375 MPa"},
-        {TSignalIdent::Qt_Hydr, TFormatId::fi6_1, "", "0.3 kN", "0.4 kN"},
+        {TSignalIdent::qc, TFormatId::fi6_2, "", "0.25 MPa", "0.13 MPa"},
+        {TSignalIdent::fs_SubCone, TFormatId::fi6_4, "", "0.2500 MPa", "0.1250 MPa"},
+        {TSignalIdent::u3, TFormatId::fi6_3, "", "0.250 MPa", "0.125 MPa"},
+        {TSignalIdent::Qt_Hydr, TFormatId::fi6_1, "", "0.3 kN", "0.1 kN"},
         {TSignalIdent::Qst, TFormatId::fi6_0, "", "0 kN", "0 kN"},
-        {TSignalIdent::Temperature, TFormatId::fi6_1, "", "0.3 °C", "0.4 °C"},
-        {TSignalIdent::i_y, TFormatId::fi6_2, "", "0.25 °", "0.38 °"},
-        {TSignalIdent::MagZ2, TFormatId::fi6_2, "µT", "0.25 µT", "0.38 µT"},
-        {TSignalIdent::Aux1, TFormatId::fi6_2, "bar", "0.25 bar", "0.38 bar"},
-        {TSignalIdent::ffd_signal2, TFormatId::fi6_2, "", "0.25 mV", "0.38 mV"},
-        {TSignalIdent::fs_a, TFormatId::fi6_2, "MPa", "0.25", "0.38"},
+        {TSignalIdent::Temperature, TFormatId::fi6_1, "", "0.3 °C", "0.1 °C"},
+        {TSignalIdent::i_y, TFormatId::fi6_2, "", "0.25 °", "0.13 °"},
+        {TSignalIdent::MagZ2, TFormatId::fi6_2, "µT", "0.25 µT", "0.13 µT"},
+        {TSignalIdent::Aux1, TFormatId::fi6_2, "bar", "0.25 bar", "0.13 bar"},
+        {TSignalIdent::ffd_signal2, TFormatId::fi6_2, "", "0.25 mV", "0.13 mV"},
+        {TSignalIdent::fs_a, TFormatId::fi6_2, "MPa", "0.25", "0.13"},
         {TSignalIdent::qc, TFormatId::fi6_5, "", " MPa", " MPa"},
         {TSignalIdent::MagX, TFormatId::fi6_6, "µT", " µT", " µT"},
     };
     for (const Case &c : cases) {
-        TSignalPtr signal = makeSignal(c.ident, TSignalSource::ch1);
-        signal->FFormatId = c.format;
-        signal->FUnitStr = QString::fromUtf8(c.unitStr);
+        const TSignalPtr signal = millivoltSignal(c.ident, c.format, c.unitStr);
         SCOPED_TRACE(c.before);
         EXPECT_EQ(CalcSignalZeroBeforeTest(*signal, 0.125, dots), QString::fromUtf8(c.before));
         EXPECT_EQ(CalcSignalZeroAfterTest(*signal, 0.125, dots), QString::fromUtf8(c.before));
@@ -273,22 +266,11 @@ TEST_F(ZeroTextTest, NumberFollowsTheSignalsFormatAndTheUnitItsQuantity)
     }
 }
 
-TEST_F(ZeroTextTest, NumberUsesTheGivenDecimalSeparator)
+TEST(ZeroText, NumberUsesTheGivenDecimalSeparator)
 {
-    TSignalPtr signal = makeSignal(TSignalIdent::qc, TSignalSource::ch1);
-    signal->FFormatId = TFormatId::fi6_3;
+    const TSignalPtr signal = millivoltSignal(TSignalIdent::qc, TFormatId::fi6_3);
     rtl::TFormatSettings comma = rtl::InvariantFormatSettings();
     comma.DecimalSeparator = QLatin1Char(',');
-    EXPECT_EQ(CalcSignalZeroBeforeTest(*signal, -1.5, comma), QStringLiteral("-3,000 MPa"));
-}
-
-TEST(ZeroText, WithoutTheConversionsConnectedOnlyTheUnitShows)
-{
-    const TZeroEngUnits saved = ZeroEngUnits;
-    ZeroEngUnits = {};
-    TSignalPtr signal = makeSignal(TSignalIdent::qc, TSignalSource::ch1);
-    signal->FFormatId = TFormatId::fi6_2;
-    EXPECT_EQ(CalcSignalZeroBeforeTest(*signal, 1.0), QStringLiteral(" MPa"));
-    EXPECT_EQ(CalcSignalZeroDriftDuringTest(*signal, 1.0), QStringLiteral(" MPa"));
-    ZeroEngUnits = saved;
+    EXPECT_EQ(CalcSignalZeroBeforeTest(*signal, -1.5, comma), QStringLiteral("-1,375 MPa"));
+    EXPECT_EQ(CalcSignalZeroDriftDuringTest(*signal, -1.5, comma), QStringLiteral("-1,500 MPa"));
 }

@@ -1,0 +1,291 @@
+// The real serial layer against the simulated logger on a pseudo-terminal. These tests wait for
+// real input, each wait bounded at a few seconds.
+#include "platform/serial/ApdComPort.h"
+#include "platform/system/UserFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using serial::TApdComPort;
+
+namespace {
+
+constexpr int WaitMs = 5000;
+
+// One logger line, split into its fields.
+struct Line
+{
+    QByteArray text;
+    QList<QByteArray> fields() const
+    {
+        QList<QByteArray> f = text.split('|');
+        f.removeLast(); // after the last separator
+        return f;
+    }
+    qsizetype separators() const { return text.count('|'); }
+    bool isData() const { return separators() == 12 || separators() == 29; }
+    qint64 field(int n) const { return fields().value(n - 1).toLongLong(); }
+    qint64 pulses() const { return field(separators() == 12 ? 9 : separators() - 3); }
+    qint64 number() const { return field(separators() == 12 ? 10 : separators() - 2); }
+};
+
+// The simulated logger, reached as COM7 through a link in a temporary application-data folder,
+// with the port's input cut into LF..CR lines as the logger link does.
+class SimLoggerRun
+{
+public:
+    ~SimLoggerRun()
+    {
+        port.reset();
+        if (logger.state() != QProcess::NotRunning) {
+            logger.kill();
+            logger.waitForFinished(WaitMs);
+        }
+        sys::SetUserFolders({}, {});
+    }
+
+    // Starts the logger with the given options and opens its terminal as COM7.
+    void start(const QStringList &arguments = {})
+    {
+        const QString program = QCoreApplication::applicationDirPath() + "/sondara-simlogger";
+        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+        logger.start(program, arguments);
+        ASSERT_TRUE(logger.waitForStarted(WaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return logger.canReadLine(); }, WaitMs));
+        const QString terminal = QString::fromLocal8Bit(logger.readLine()).trimmed();
+        ASSERT_TRUE(terminal.startsWith("/dev/")) << terminal.toStdString();
+
+        ASSERT_TRUE(appData.isValid());
+        sys::SetUserFolders(appData.path(), {});
+        ASSERT_TRUE(QDir().mkpath(serial::ComPortLinkFolder()));
+        ASSERT_TRUE(QFile::link(terminal, serial::ComPortLinkFolder() + "/com7"));
+
+        port = std::make_unique<TApdComPort>();
+        port->SetComNumber(7);
+        port->SetBaud(115200);
+        port->OnTriggerAvail = [this](TApdComPort *CP, int Count) {
+            for (int i = 0; i < Count; ++i)
+                take(CP->GetChar());
+        };
+        port->OnPortClose = [this](TApdComPort *) { ++closes; };
+        port->SetOpen(true);
+    }
+
+    // As the logger link does: an LF outside a line starts one, inside a line it is kept.
+    void take(char c)
+    {
+        raw += c;
+        if (!inLine) {
+            if (c == '\n') {
+                partial.clear();
+                inLine = true;
+            }
+        } else if (c == '\r') {
+            lines.append({partial});
+            inLine = false;
+        } else {
+            partial += c;
+        }
+    }
+
+    void control(const QByteArray &command) { logger.write(command + '\n'); }
+
+    QList<Line> dataLines(qsizetype from = 0) const
+    {
+        QList<Line> data;
+        for (qsizetype i = from; i < lines.size(); ++i)
+            if (lines[i].isData())
+                data.append(lines[i]);
+        return data;
+    }
+
+    bool waitForDataLines(qsizetype count, qsizetype from = 0)
+    {
+        return QTest::qWaitFor([&] { return dataLines(from).size() >= count; }, WaitMs);
+    }
+
+    // No line for a while: several intervals of 100 ms.
+    bool staysQuiet()
+    {
+        QTest::qWait(300); // a line already on its way still arrives
+        const qsizetype before = lines.size();
+        QTest::qWait(500);
+        return lines.size() == before;
+    }
+
+    // Declared first: the port closes before the logger goes.
+    QProcess logger;
+    QTemporaryDir appData;
+    std::unique_ptr<TApdComPort> port;
+    QByteArray raw;
+    QByteArray partial;
+    bool inLine = false;
+    QList<Line> lines;
+    int closes = 0;
+};
+
+class SimLoggerTest : public ::testing::Test, protected SimLoggerRun
+{ };
+
+} // namespace
+
+TEST_F(SimLoggerTest, SendsLinesWithAnAdvancingPulseCounterUntilStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The terminal keeps its input while the logger runs, so the banner sent at start is there.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !lines.isEmpty(); }, WaitMs));
+    EXPECT_TRUE(lines.first().text.contains("Version"));
+
+    port->PutString("T010");
+    port->PutString("G");
+    ASSERT_TRUE(waitForDataLines(6));
+    const QList<Line> data = dataLines();
+    for (qsizetype i = 1; i < data.size(); ++i) {
+        EXPECT_EQ(data[i].separators(), 12) << data[i].text.toStdString();
+        // 2 cm/s at 10 pulses per cm: 2 pulses per 100 ms line.
+        EXPECT_EQ(data[i].pulses() - data[i - 1].pulses(), 2) << data[i].text.toStdString();
+        EXPECT_EQ(data[i].number(), data[i - 1].number() + 1);
+        const double time = data[i].field(11) + data[i].field(12) / 100.0;
+        const double before = data[i - 1].field(11) + data[i - 1].field(12) / 100.0;
+        EXPECT_GT(time, before);
+        EXPECT_LT(time - before, 1.0);
+    }
+
+    port->PutString("Q");
+    EXPECT_TRUE(staysQuiet());
+
+    // Closed and opened again (as at a change of baud rate), the port hears "C" resume.
+    port->SetOpen(false);
+    EXPECT_EQ(closes, 1);
+    port->SetOpen(true);
+    const qsizetype before = lines.size();
+    port->PutString("C");
+    ASSERT_TRUE(waitForDataLines(2, before));
+    EXPECT_GT(dataLines(before).first().pulses(), data.last().pulses());
+}
+
+TEST_F(SimLoggerTest, LayoutAndCountsFollowTheOptions)
+{
+    const struct
+    {
+        QStringList arguments;
+        int separators;
+        bool above45000; // what the logger detection looks for
+    } cases[] = {
+        {{}, 12, true},
+        {{"--logger", "30k"}, 12, false},
+        {{"--separators", "29", "--cone", "cf", "--logger", "30k"}, 29, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        SimLoggerRun run;
+        ASSERT_NO_FATAL_FAILURE(
+            run.start(c.arguments + QStringList {"--speed", "5", "--pulses-per-cm", "4"}));
+        run.port->PutString("T005G");
+        ASSERT_TRUE(run.waitForDataLines(3));
+        for (const Line &line : run.dataLines()) {
+            EXPECT_EQ(line.separators(), c.separators);
+            EXPECT_EQ(line.field(1) > 45000, c.above45000) << line.text.toStdString();
+        }
+        const QList<Line> data = run.dataLines();
+        EXPECT_EQ(data[2].pulses() - data[1].pulses(), 1); // 5 cm/s × 4 per cm × 50 ms
+    }
+}
+
+TEST_F(SimLoggerTest, FaultsOnRequest)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    port->PutString("G");
+    ASSERT_TRUE(waitForDataLines(2));
+
+    // A missing line leaves a gap in the line numbers.
+    control("missing");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const QList<Line> d = dataLines();
+            for (qsizetype i = 1; i < d.size(); ++i)
+                if (d[i].number() == d[i - 1].number() + 2)
+                    return true;
+            return false;
+        },
+        WaitMs));
+
+    // A line without CR runs into the next one: one frame with two lines' separators.
+    control("nocr");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return std::any_of(
+                lines.begin(), lines.end(), [](const Line &l) { return l.separators() == 24; });
+        },
+        WaitMs));
+
+    // Garbage takes the place of a line.
+    const qsizetype rawBefore = raw.size();
+    const qint64 last = dataLines().last().number();
+    control("garbled");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dataLines().last().number() >= last + 3; }, WaitMs));
+    // The garbage may hold an LF or CR of its own and take the next line with it.
+    const QList<Line> data = dataLines();
+    qsizetype gap = 1;
+    while (gap < data.size() &&
+        !(data[gap - 1].number() >= last && data[gap].number() > data[gap - 1].number() + 1))
+        ++gap;
+    ASSERT_LT(gap, data.size()) << "no line was replaced";
+    const QByteArray end = data[gap - 1].text + '\r';
+    const qsizetype from = raw.indexOf(end, rawBefore - end.size()) + end.size();
+    const qsizetype to = raw.indexOf('\n' + data[gap].text, from);
+    EXPECT_GT(to, from) << "no bytes in place of the line";
+
+    // The banner says the logger restarted: its pulse counter starts again.
+    const qint64 pulses = dataLines().last().pulses();
+    const qsizetype before = lines.size();
+    control("banner");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(lines.begin() + before, lines.end(),
+                [](const Line &l) { return l.text.startsWith("Version"); });
+        },
+        WaitMs));
+    ASSERT_TRUE(waitForDataLines(2, before));
+    EXPECT_LT(dataLines(before).last().pulses(), pulses);
+
+    control("silence");
+    EXPECT_TRUE(staysQuiet());
+    const qsizetype silent = lines.size();
+    control("resume");
+    EXPECT_TRUE(waitForDataLines(1, silent));
+}
+
+TEST_F(SimLoggerTest, ScheduledSilenceAfterSomeLines)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--fault", "silence:3"}));
+    port->PutString("G");
+    ASSERT_TRUE(waitForDataLines(3));
+    EXPECT_TRUE(staysQuiet());
+    EXPECT_EQ(dataLines().size(), 3);
+}
+
+TEST_F(SimLoggerTest, UnplugClosesThePortOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    int lineErrors = 0;
+    port->OnTriggerLineError = [&](TApdComPort *, int, bool) { ++lineErrors; };
+    port->PutString("G");
+    ASSERT_TRUE(waitForDataLines(1));
+    control("unplug");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closes > 0; }, WaitMs));
+    EXPECT_FALSE(port->Open());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return logger.state() == QProcess::NotRunning; }, WaitMs));
+    QTest::qWait(200); // no second close, and no line error, from errors still queued
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(lineErrors, 0);
+    EXPECT_THROW(port->SetOpen(true), serial::EOpenPortError);
+}

@@ -1,0 +1,480 @@
+// A simulated CPT data logger on a pseudo-terminal, so that Sondara can run a sounding, and the
+// end-to-end tests can drive the real serial layer, without hardware.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+#include <variant>
+
+namespace {
+
+const char *const Description = R"(Simulated CPT data logger on a pseudo-terminal.
+
+Prints the terminal's device path as the first line on stdout, then answers the logger
+commands that Sondara sends on it:
+  T<nnn>  sample interval in units of 10 ms (T010 = 100 ms, T000 as T001; 100 ms at start)
+  G       restart the pulse counter and start sending lines
+  C       continue sending lines
+  Q       stop sending lines
+  X1, X0  switch the alarm valve on, off
+Each line is LF, the fields each followed by "|", then CR: the channel counts (8, or 25 with
+--separators 29), the pulse counter, a line number, the logger time in seconds and hundredths.
+At start the logger sends its "Version" banner.
+
+Faults, by name (--fault MODE:N, repeatable):
+  garbled  every N-th line: garbage bytes in place of the line
+  missing  every N-th line: the line is not sent
+  nocr     every N-th line: the line is sent without its CR
+  banner   every N-th line: the "Version" banner in place of the line (a logger reset: the
+           pulse counter restarts at 0)
+  silence  after N lines: no more lines
+  unplug   after N lines: the terminal closes and the logger exits
+
+Control commands on stdin, one per line, at run time:
+  garbled | missing | nocr    the next line has that fault
+  banner                      send the banner now (the pulse counter restarts)
+  silence [SECONDS]           stop sending, for SECONDS or until "resume"
+  resume                      end the silence
+  unplug                      close the terminal and exit
+  speed CM_PER_S              new push speed
+  cable on|off                all eight inputs at the open-input level (cable problem)
+  fullscale                   send the full-scale answer line ("FullScale=<counts>")
+
+Point a COM number at the terminal with a link in Sondara's application-data folder:
+  ln -sf <path> ~/.config/Sondara/ports/com1)";
+
+enum class Fault { None, Garbled, Missing, NoCr, Banner, Silence, Unplug };
+
+Fault faultFromName(const QString &name)
+{
+    static const std::pair<const char *, Fault> names[] = {
+        {"garbled", Fault::Garbled},
+        {"missing", Fault::Missing},
+        {"nocr", Fault::NoCr},
+        {"banner", Fault::Banner},
+        {"silence", Fault::Silence},
+        {"unplug", Fault::Unplug},
+    };
+    for (const auto &[text, fault] : names)
+        if (name == QLatin1String(text))
+            return fault;
+    return Fault::None;
+}
+
+struct ScheduledFault
+{
+    Fault fault;
+    qint64 lines;
+};
+
+struct Options
+{
+    int channels = 8;
+    QString cone = QStringLiteral("cfip");
+    double countsPerMv = 1000;
+    double speed = 2;
+    double pulsesPerCm = 10;
+    QList<ScheduledFault> faults;
+    unsigned seed = 1;
+    bool verbose = false;
+};
+
+class SimLogger : public QObject
+{
+public:
+    explicit SimLogger(const Options &options)
+        : options(options)
+        , noise(0.0, 0.5)
+    {
+        random.seed(options.seed);
+        clock.start();
+        lineTimer.setTimerType(Qt::PreciseTimer);
+        connect(&lineTimer, &QTimer::timeout, this, &SimLogger::tick);
+        silenceTimer.setSingleShot(true);
+        connect(&silenceTimer, &QTimer::timeout, this, [this] { silent = false; });
+    }
+
+    ~SimLogger() override { closeTerminal(); }
+
+    // Opens the terminal pair; the slave path, or an empty string with the reason on stderr.
+    QString openTerminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return fail("posix_openpt");
+        const char *name = ptsname(master);
+        if (!name)
+            return fail("ptsname");
+        const QString path = QString::fromLocal8Bit(name);
+        // Holding the slave side open keeps the master from hanging up between two opens of
+        // the port by Sondara.
+        slave = ::open(name, O_RDWR | O_NOCTTY);
+        if (slave < 0)
+            return fail("open slave");
+        termios raw {};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+
+        commandNotifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+        connect(commandNotifier, &QSocketNotifier::activated, this, &SimLogger::readCommands);
+        auto *control = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(
+            control, &QSocketNotifier::activated, this, [this, control] { readControl(control); });
+        sendFramed("Version 1.0 simulated CPT logger");
+        return path;
+    }
+
+private:
+    QString fail(const char *what)
+    {
+        std::perror(what);
+        return {};
+    }
+
+    void log(const QString &text)
+    {
+        if (options.verbose)
+            std::fprintf(stderr, "simlogger: %s\n", qPrintable(text));
+    }
+
+    void closeTerminal()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+        master = slave = -1;
+    }
+
+    // What Sondara sends: single letters, "T" with three digits, "X" with one.
+    void readCommands()
+    {
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i)
+            command(buffer[i]);
+    }
+
+    void command(char c)
+    {
+        if (!pending.isEmpty()) {
+            pending += c;
+            if (pending.startsWith('X')) {
+                if (c == '0' || c == '1')
+                    log(QStringLiteral("valve %1").arg(c == '1' ? "on" : "off"));
+                pending.clear();
+                return;
+            }
+            if (!std::isdigit(static_cast<unsigned char>(c))) {
+                pending.clear();
+                command(c);
+                return;
+            }
+            if (pending.size() == 4) {
+                setInterval(std::max(1, pending.mid(1).toInt()) * 10);
+                pending.clear();
+            }
+            return;
+        }
+        switch (c) {
+        case 'T':
+        case 'X':
+            pending += c;
+            break;
+        case 'G':
+            log("G: counter restarted, sending");
+            pulses = 0;
+            start();
+            break;
+        case 'C':
+            log("C: sending");
+            start();
+            break;
+        case 'Q':
+            log("Q: stopped");
+            lineTimer.stop();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void setInterval(int ms)
+    {
+        log(QStringLiteral("interval %1 ms").arg(ms));
+        intervalMs = ms;
+        if (lineTimer.isActive())
+            lineTimer.start(intervalMs);
+    }
+
+    void start()
+    {
+        if (!lineTimer.isActive())
+            lineTimer.start(intervalMs);
+    }
+
+    void tick()
+    {
+        ++lines;
+        pulses += options.speed * options.pulsesPerCm * intervalMs / 1000.0;
+        Fault fault = std::exchange(nextFault, Fault::None);
+        for (const ScheduledFault &s : options.faults) {
+            const bool once = s.fault == Fault::Silence || s.fault == Fault::Unplug;
+            if (once ? lines == s.lines + 1 : lines % s.lines == 0)
+                fault = s.fault;
+        }
+        if (fault == Fault::Unplug)
+            return unplug();
+        if (fault == Fault::Silence) {
+            log("silent");
+            silent = true;
+        }
+        if (silent)
+            return;
+        switch (fault) {
+        case Fault::Garbled:
+            return send(garbage());
+        case Fault::Missing:
+            return;
+        case Fault::Banner:
+            return banner();
+        case Fault::NoCr:
+            return send('\n' + dataLine());
+        default:
+            return send('\n' + dataLine() + '\r');
+        }
+    }
+
+    QByteArray dataLine()
+    {
+        const double depthCm = pulses / options.pulsesPerCm;
+        QByteArray line;
+        for (int channel = 1; channel <= options.channels; ++channel) {
+            const double mv = millivolts(channel, depthCm) + noise(random);
+            line += QByteArray::number(std::llround(mv * options.countsPerMv)) + '|';
+        }
+        const qint64 ms = clock.elapsed();
+        line += QByteArray::number(std::llround(std::floor(pulses))) + '|';
+        line += QByteArray::number(lines) + '|';
+        line += QByteArray::number(ms / 1000) + '|' + QByteArray::number(ms % 1000 / 10) + '|';
+        return line;
+    }
+
+    // A cone's channels through soft layers of sand and clay; unused channels read near 0.
+    double millivolts(int channel, double depthCm) const
+    {
+        if (cableProblem && channel <= 8)
+            return 2500;
+        const double layer = 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
+        const bool pore = options.cone != QLatin1String("cf");
+        const bool full = options.cone == QLatin1String("cfip");
+        switch (channel) {
+        case 1:
+            return 150 + 600 * layer; // cone resistance
+        case 2:
+            return 20 + 60 * (1 - layer); // sleeve friction: higher in clay
+        case 3:
+            return pore ? 100 + 0.1 * depthCm + 50 * (1 - layer) : 0; // pore pressure
+        case 4:
+            return full ? 1200 + 30 * std::sin(depthCm / 500) : 0; // inclination x
+        case 5:
+            return full ? 1250 + 25 * std::cos(depthCm / 400) : 0; // inclination y
+        case 6:
+            return full ? 900 + 0.01 * depthCm : 0; // temperature
+        default:
+            return 0;
+        }
+    }
+
+    QByteArray garbage()
+    {
+        std::uniform_int_distribution<int> byte(0, 255), length(10, 80);
+        QByteArray bytes(length(random), '\0');
+        for (char &b : bytes)
+            b = char(byte(random));
+        return bytes;
+    }
+
+    void banner()
+    {
+        log("banner: counter restarted");
+        pulses = 0;
+        sendFramed("Version 1.0 simulated CPT logger");
+    }
+
+    void sendFramed(const QByteArray &text) { send('\n' + text + '\r'); }
+
+    // A logger talks whether or not anyone listens: what the terminal cannot take is lost.
+    void send(const QByteArray &bytes)
+    {
+        if (master < 0)
+            return;
+        if (::write(master, bytes.constData(), bytes.size()) < 0 && errno == EAGAIN) {
+            tcflush(slave, TCIFLUSH);
+            if (::write(master, bytes.constData(), bytes.size()) < 0)
+                log("line lost");
+        }
+    }
+
+    void unplug()
+    {
+        log("unplugged");
+        closeTerminal();
+        QCoreApplication::exit(0);
+    }
+
+    void readControl(QSocketNotifier *notifier)
+    {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) { // end of input: no more control
+            notifier->setEnabled(false);
+            return;
+        }
+        controlInput.append(buffer, n);
+        qsizetype end;
+        while ((end = controlInput.indexOf('\n')) >= 0) {
+            control(QString::fromLocal8Bit(controlInput.left(end)).simplified());
+            controlInput.remove(0, end + 1);
+        }
+    }
+
+    void control(const QString &line)
+    {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return;
+        const QString name = words.first();
+        const QString argument = words.value(1);
+        const Fault fault = faultFromName(name);
+        if (fault == Fault::Garbled || fault == Fault::Missing || fault == Fault::NoCr)
+            nextFault = fault;
+        else if (fault == Fault::Banner)
+            banner();
+        else if (fault == Fault::Unplug)
+            unplug();
+        else if (fault == Fault::Silence) {
+            silent = true;
+            if (argument.toDouble() > 0)
+                silenceTimer.start(int(argument.toDouble() * 1000));
+        } else if (name == QLatin1String("resume")) {
+            silent = false;
+            silenceTimer.stop();
+        } else if (name == QLatin1String("speed"))
+            options.speed = argument.toDouble();
+        else if (name == QLatin1String("cable"))
+            cableProblem = argument == QLatin1String("on");
+        else if (name == QLatin1String("fullscale"))
+            sendFramed(
+                "FullScale=" + QByteArray::number(options.countsPerMv == 3 ? 30000 : 10000000));
+        else {
+            std::fprintf(stderr, "simlogger: unknown control command: %s\n", qPrintable(line));
+            return;
+        }
+        log("control: " + line);
+    }
+
+    Options options;
+    std::mt19937 random;
+    std::normal_distribution<double> noise;
+    QElapsedTimer clock;
+    QTimer lineTimer;
+    QTimer silenceTimer;
+    QSocketNotifier *commandNotifier = nullptr;
+    QByteArray pending;
+    QByteArray controlInput;
+    int master = -1;
+    int slave = -1;
+    int intervalMs = 100;
+    double pulses = 0;
+    qint64 lines = 0;
+    Fault nextFault = Fault::None;
+    bool silent = false;
+    bool cableProblem = false;
+};
+
+// The options, or an error text.
+std::variant<Options, QString> parseOptions(const QCommandLineParser &parser)
+{
+    Options options;
+    const QString separators = parser.value("separators");
+    if (separators != "12" && separators != "29")
+        return QStringLiteral("--separators must be 12 or 29");
+    options.channels = separators == "12" ? 8 : 25;
+    options.cone = parser.value("cone");
+    if (options.cone != "cf" && options.cone != "cfp" && options.cone != "cfip")
+        return QStringLiteral("--cone must be cf, cfp or cfip");
+    const QString logger = parser.value("logger");
+    if (logger != "30k" && logger != "10m")
+        return QStringLiteral("--logger must be 30k or 10m");
+    options.countsPerMv = logger == "30k" ? 3 : 1000;
+    bool ok = false;
+    options.speed = parser.value("speed").toDouble(&ok);
+    if (!ok || options.speed < 0)
+        return QStringLiteral("--speed must be a number of cm/s");
+    options.pulsesPerCm = parser.value("pulses-per-cm").toDouble(&ok);
+    if (!ok || options.pulsesPerCm <= 0)
+        return QStringLiteral("--pulses-per-cm must be above 0");
+    options.seed = parser.value("seed").toUInt(&ok);
+    if (!ok)
+        return QStringLiteral("--seed must be a whole number");
+    for (const QString &text : parser.values("fault")) {
+        const Fault fault = faultFromName(text.section(':', 0, 0));
+        const qint64 lines = text.section(':', 1).toLongLong(&ok);
+        if (fault == Fault::None || !ok || lines < 1)
+            return QStringLiteral("bad --fault %1: give MODE:N with N at least 1").arg(text);
+        options.faults.append({fault, lines});
+    }
+    options.verbose = parser.isSet("verbose");
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("sondara-simlogger");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.addHelpOption();
+    parser.addOptions({
+        {"separators", "Fields per line: 12 (8 channels) or 29 (25 channels).", "12|29", "12"},
+        {"cone",
+            "Channels of cone: cf (qc, fs), cfp (+ u2), cfip (+ u2, inclination, temperature).",
+            "cf|cfp|cfip", "cfip"},
+        {"logger", "Counts of logger: 30k (3 counts per mV) or 10m (1000 counts per mV).",
+            "30k|10m", "10m"},
+        {"speed", "Push speed in cm/s.", "cm/s", "2"},
+        {"pulses-per-cm", "Depth pulses per centimetre.", "n", "10"},
+        {"fault", "Fault MODE at every N-th line, or once after N lines (see above).", "MODE:N"},
+        {"seed", "Seed of the channel noise and the garbage bytes.", "n", "1"},
+        {"verbose", "Report commands and faults on stderr."},
+    });
+    parser.process(app);
+    const auto parsed = parseOptions(parser);
+    if (const QString *error = std::get_if<QString>(&parsed)) {
+        std::fprintf(stderr, "sondara-simlogger: %s\n", qPrintable(*error));
+        return 2;
+    }
+    SimLogger logger(std::get<Options>(parsed));
+    const QString path = logger.openTerminal();
+    if (path.isEmpty())
+        return 1;
+    std::printf("%s\n", qPrintable(path));
+    std::fflush(stdout);
+    return app.exec();
+}
