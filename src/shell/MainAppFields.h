@@ -5,6 +5,8 @@
 
 #include "record/CptTypes.h"
 
+#include <QString>
+
 class TCpt;
 class TPPDTest;
 
@@ -14,12 +16,29 @@ struct TMainSettings
     bool Use_U_if_pressent = true;
     // The logger's depth pulse counter counts down: negate it on every received line.
     bool InvertDepthPuls = false;
+    // Correct each quantity by its start zero (the settings always hold true).
+    bool qc_OffsetEnabled = true;
+    bool fs_OffsetEnabled = true;
+    bool u_OffsetEnabled = true;
+    bool Qt_OffsetEnabled = true;
+    // A hydraulic total-force sensor is fitted; the calibration file of that sensor.
+    bool UseTotalForce = false;
+    QString TotalForceFileName;
+    // An FFD sensor is fitted; the calibration file of that sensor.
+    bool UseFFD = false;
+    QString FFDFileName;
+    // An SMP module is fitted to the cone in use.
+    bool UseSMP = false;
+    // Distance between cone tip and extra sensor module, cm.
+    int SpecialeModuleShiftValue = 36;
+    // Close the rig's alarm valve through the logger when a value passes its limit.
+    bool AlarmEnabled = false;
+    // Beep while a value is over its limit.
+    bool AlarmSound = false;
+    // An offshore sounding: every logger line also goes to the sounding's side log.
+    bool OffshoreMode = false;
     // Sample every 50 ms in place of 100 ms (only the 10,000,000-count logger).
     bool HighSpeedSampling = false;
-    // The cone is lowered to the seabed: seabed zero readings and the offshore log.
-    bool OffshoreMode = false;
-    // An SMP module is fitted behind the cone.
-    bool UseSMP = false;
     // Where the depth starts: at ground level or at the bottom of the predrilled hole.
     TDepthStart DepthStart = TDepthStart::dsGroundLevel;
     // Depth pulses per centimetre; never 0 once the settings are read.
@@ -38,6 +57,16 @@ struct TMainRunState
     bool MeasureValuesAt0_cm = false;
     // The record is a module cone: the MRV files are written whatever formats are selected.
     bool MAG_CPT_Force_MRV_format = false;
+    // The program's data folder, ending in a separator.
+    QString RootDir;
+    // The projects folder below RootDir, ending in a separator.
+    QString ProjectsStr = QStringLiteral("Projects/");
+    // Shown when the header file of a stored MRV pair is nowhere to be found.
+    QString CanNotFindHeaderFileStr = QStringLiteral("Can not find the MRV header file");
+    // The operator has overridden the limit alarms for this push.
+    bool AlarmOverRule = false;
+    // GetTickCount / 1000 when the info page was confirmed: the time base of the offshore log.
+    double StartTijdstip_offshore_cpt = 0;
     // The dissipation test in progress, if any.
     TPPDTest *CurrentPPD = nullptr;
 };

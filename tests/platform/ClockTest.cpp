@@ -74,3 +74,13 @@ TEST(ClockAutomatic, TickCountRunsWithWallTime)
     EXPECT_GE(rtl::GetTickCount(), first);
     EXPECT_GT(rtl::Now(), 45000.0); // after 2023
 }
+
+TEST(ClockAutomatic, NowIsTheLocalTimeOfTheSystem)
+{
+    rtl::Clock::SetAutomatic();
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
+    const QDateTime now = rtl::QDateTimeFromDateTime(rtl::Now());
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, after);
+}

@@ -24,7 +24,7 @@ const char *const Description = R"(Simulated CPT data logger on a pseudo-termina
 
 Prints the terminal's device path as the first line on stdout, then answers the logger
 commands that Sondara sends on it:
-  T<nnn>  sample interval in units of 10 ms (T010 = 100 ms; 100 ms at start)
+  T<nnn>  sample interval in units of 10 ms (T010 = 100 ms, T000 as T001; 100 ms at start)
   G       restart the pulse counter and start sending lines
   C       continue sending lines
   Q       stop sending lines
@@ -34,13 +34,13 @@ Each line is LF, the fields each followed by "|", then CR: the channel counts (8
 At start the logger sends its "Version" banner.
 
 Faults, by name (--fault MODE:N, repeatable):
-  garbled  garbage bytes in place of the line     } every N-th line
-  missing  the line is not sent                    }
-  nocr     the line is sent without its CR         }
-  banner   the "Version" banner (a logger reset:   }
-           the pulse counter restarts at 0)
-  silence  no more lines                          } once, after N lines
-  unplug   the terminal closes and the logger exits }
+  garbled  every N-th line: garbage bytes in place of the line
+  missing  every N-th line: the line is not sent
+  nocr     every N-th line: the line is sent without its CR
+  banner   every N-th line: the "Version" banner in place of the line (a logger reset: the
+           pulse counter restarts at 0)
+  silence  after N lines: no more lines
+  unplug   after N lines: the terminal closes and the logger exits
 
 Control commands on stdin, one per line, at run time:
   garbled | missing | nocr    the next line has that fault

@@ -1,8 +1,10 @@
 #include "platform/rtl/Clock.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace rtl {
@@ -35,13 +37,28 @@ QElapsedTimer &elapsed()
 
 constexpr double msPerDay = 86400000.0;
 
+// The local time of the system clock. The C library keeps the time zone it loaded, where Qt's
+// current local time reads the zone again on every call: this runs once per depth step.
+TDateTime systemNow()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local {};
+    localtime_r(&now.tv_sec, &local);
+    static const QDate epoch(1899, 12, 30);
+    const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const double ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 +
+        static_cast<double>(now.tv_nsec / 1000000);
+    return static_cast<double>(epoch.daysTo(day)) + ms / msPerDay;
+}
+
 } // namespace
 
 TDateTime Clock::Now()
 {
     if (state().manual)
         return state().manualNow;
-    return DateTimeFromQDateTime(QDateTime::currentDateTime());
+    return systemNow();
 }
 
 quint32 Clock::GetTickCount()
