@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     addSignal(cpt, i_x, ch4, TCalcMethod::calcm10);
     addSignal(cpt, MagX, ch2, TCalcMethod::calcm10);
     addSignal(cpt, SampleTime, timepos, TCalcMethod::calcm13);
+    // The offshore log goes next to the sounding's files: here a folder that cannot be written.
+    cpt.FFileName = QStringLiteral("/nonexistent/sondara-fuzz/CPT1.MVO");
     MainRunState->ActiveChartFormSounding = &cpt;
     MainRunState->CurrentCPT = &cpt;
     TPPDTest test;

@@ -2,6 +2,7 @@
 #include "links/DigitiserLink.h"
 #include "links/DigitiserRoutines.h"
 #include "links/LinkPeers.h"
+#include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
@@ -55,6 +56,47 @@ bool liveValueSignal(TSignalIdent Ident)
     };
     using enum TSignalIdent;
     return in(qc, Temperature) || in(Qst, i_y) || in(EC_MRV_EC, MagZ2) || Ident == Gamma_count;
+}
+
+// The limit check of one live value. Counts is the signal's own field, less its start zero.
+void checkLimit(const TSignal &ASignal, double Value, double Counts, double Depth)
+{
+    const int group = static_cast<int>(ASignal.FDispPos) + 1;
+    const double limit = ASignal.FMaxValue;
+    using enum TSignalIdent;
+    switch (ASignal.FSignalIdent) {
+    case qc:
+    case qc_a:
+        CheckFor_qc_alarm(Value, ASignal, Depth, group);
+        break;
+    case Qt_a:
+    case Qt:
+        CheckFor_Qt_alarm(Value, limit, Depth, group);
+        break;
+    case Qt_Hydr:
+        CheckFor_Qt_Hydr_alarm(Value, limit, Depth, group);
+        break;
+    case Qst:
+        CheckFor_Qst_alarm(Value, limit, Depth, group);
+        break;
+    case Temperature:
+        CheckFor_Temperture_alarm(Value, limit, Depth, group);
+        break;
+    case i_res:
+        CheckFor_incl_alarm(Value, limit, Depth, group);
+        break;
+    case fs:
+    case fs_SubCone:
+        CheckFor_fs_alarm(Counts, ASignal, Depth, group);
+        break;
+    case u1:
+    case u2:
+    case u3:
+        CheckFor_pp_alarm(10 * Value, limit, Depth, group);
+        break;
+    default:
+        break;
+    }
 }
 
 QString panelNumber(double Value)
@@ -357,16 +399,7 @@ void TDigitiserLink::ShowDigitiserValueUnderChart(const QString &ValueStr, TCpt 
             y = value;
         }
 
-        // CALL SITE, waits for the alarm unit: the limit check of this signal, each in its own
-        // sideStep, with depth = ACpt.F_PenetrationLength and group = int(signal->FDispPos) + 1:
-        //     qc, qc_a:            CheckFor_qc_alarm(value, *signal, depth, group)
-        //     Qt_a, Qt:            CheckFor_Qt_alarm(value, signal->FMaxValue, depth, group)
-        //     Qt_Hydr:             CheckFor_Qt_Hydr_alarm(value, signal->FMaxValue, depth, group)
-        //     Qst:                 CheckFor_Qst_alarm(value, signal->FMaxValue, depth, group)
-        //     Temperature:         CheckFor_Temperture_alarm(value, signal->FMaxValue, ...)
-        //     i_res:               CheckFor_incl_alarm(value, signal->FMaxValue, depth, group)
-        //     fs, fs_SubCone:      CheckFor_fs_alarm(value1 before the conversion, *signal, ...)
-        //     u1, u2, u3:          CheckFor_pp_alarm(10 * value, signal->FMaxValue, ...)
+        sideStep([&] { checkLimit(*signal, value, value1, ACpt.F_PenetrationLength); });
 
         signal->FAbsMaxMeasuredValue = std::max(signal->FAbsMaxMeasuredValue, value);
     }
@@ -378,8 +411,8 @@ void TDigitiserLink::ShowDigitiserValueUnderChart(const QString &ValueStr, TCpt 
                 LinkPeers->SetCompassPosition(TLinkCompass::XYCompassMagPageChart, x, y);
         });
 
-    // CALL SITE, waits for the alarm unit: the valve follows the checks of this line.
-    //     sideStep([] { SetResetAlarmValve(); });
+    // The valve follows the checks of the whole line.
+    sideStep([] { SetResetAlarmValve(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@ TDigitiserHiddenForm *DigitiserHiddenForm = nullptr;
 TDigitiserHiddenForm::TDigitiserHiddenForm(QWidget *parent)
     : QWidget(parent)
     , previousLine(DigitiserLine)
+    , previousOutlets(AlarmOutlets)
 {
     setObjectName(QStringLiteral("DigitiserHiddenForm"));
     setWindowTitle(QStringLiteral("DigitiserHiddenForm"));
@@ -21,6 +22,9 @@ TDigitiserHiddenForm::TDigitiserHiddenForm(QWidget *parent)
         timer->setParent(this);
     }
     DigitiserLine = this;
+    AlarmOutlets.SetAlarmValve = [this] { SetAlarmValve(); };
+    AlarmOutlets.ResetAlarmValve = [this] { ResetAlarmValve(); };
+    AlarmOutlets.ResetAlarmValveResetCounter = [this] { ResetAlarmValveResetCounter(); };
     gnugettext::TranslateComponent(this);
 }
 
@@ -28,6 +32,9 @@ TDigitiserHiddenForm::~TDigitiserHiddenForm()
 {
     if (DigitiserLine == this)
         DigitiserLine = previousLine;
+    AlarmOutlets.SetAlarmValve = previousOutlets.SetAlarmValve;
+    AlarmOutlets.ResetAlarmValve = previousOutlets.ResetAlarmValve;
+    AlarmOutlets.ResetAlarmValveResetCounter = previousOutlets.ResetAlarmValveResetCounter;
     if (DigitiserHiddenForm == this)
         DigitiserHiddenForm = nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "links/DigitiserLink.h"
+#include "links/alarm.h"
 
 #include <QWidget>
 
@@ -11,12 +12,14 @@ class TDigitiserHiddenForm : public QWidget, public TDigitiserLink
     Q_OBJECT
 
 public:
-    // Becomes the logger link that the data code reaches through DigitiserLine.
+    // Becomes the logger link that the data code reaches through DigitiserLine, and the one that
+    // the limit alarms drive the alarm valve through.
     explicit TDigitiserHiddenForm(QWidget *parent = nullptr);
     ~TDigitiserHiddenForm() override;
 
 private:
     TDigitiserLine *previousLine;
+    TAlarmOutlets previousOutlets;
 };
 
 // The program's logger form; null until start-up creates it.

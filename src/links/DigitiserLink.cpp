@@ -1,7 +1,9 @@
 #include "links/DigitiserLink.h"
 
+#include "links/CableCheck.h"
 #include "links/LinkPeers.h"
 #include "links/LoggerCommands.h"
+#include "links/OffshoreRouts.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
@@ -34,16 +36,6 @@ bool watchdogState(TSoundingStates State)
     default:
         return false;
     }
-}
-
-// From the zero readings before the test to the after-test form, and the hoisting offshore.
-bool offshoreLogState(TSoundingStates State)
-{
-    const int s = ordinal(State);
-    return (s >= ordinal(TSoundingStates::sdStartZeroValuesBeforeTest) &&
-               s <= ordinal(TSoundingStates::sdZeroCalSeabedEnd_offshore)) ||
-        (s >= ordinal(TSoundingStates::sdStarted) && s <= ordinal(TSoundingStates::sdInfoAfter)) ||
-        State == TSoundingStates::sdHoisting_offshore;
 }
 
 // States in which the zero-value page shows every line.
@@ -263,18 +255,15 @@ void TDigitiserLink::HandleReceivedStr(const QString &AStr)
     const TSoundingStates state = MainRunState->SoundingStates;
     QString line = AStr;
 
-    // CALL SITE, waits for the cable check unit: the cable check of every accepted line.
-    //     sideStep([&] { CheckCableProblem(line); });
+    sideStep([&] { CheckCableProblem(line, state, CheckCableProblemTimerFlag); });
 
     sideStep([&] { LinkPeers->ShowDigitizerstringdebugPanel(line); });
 
     if (MainSettings->InvertDepthPuls)
         line = InvertPulseCounter(line);
 
-    if (MainSettings->OffshoreMode && offshoreLogState(state)) {
-        // CALL SITE, waits for the offshore log unit: every line of an offshore sounding.
-        //     sideStep([&] { Save_CPT_log_File_buf(line, MainRunState->CurrentCPT->FFileName); });
-    }
+    // Offshore, in the states of a sounding: the line goes to the sounding's side log.
+    sideStep([&] { OffshoreLogLine(buffer_CPT_log_File, line); });
 
     if (zeroPageState(state))
         sideStep([&] { LinkPeers->ShowZeroValues(line); });
