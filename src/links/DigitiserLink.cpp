@@ -103,9 +103,7 @@ void TDigitiserLink::SetTimeBasedVar(int Int_ms)
 {
     FTimeBasedVar = Int_ms;
     const auto n = std::min<std::int64_t>(rtl::Round(Int_ms / 10.0), 999);
-    const QString digits = QString::number(n);
-    SendString(
-        QStringLiteral("T") + QString(3 - std::min<qsizetype>(3, digits.size()), '0') + digits);
+    SendString(QStringLiteral("T%1").arg(n, 3, 10, QLatin1Char('0')));
 }
 
 void TDigitiserLink::DigitiserStart()
