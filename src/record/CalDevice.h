@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TCalDevice
 {
 public:
@@ -30,4 +32,14 @@ public:
     int FDist_tip_sleeve_mm = 0;
     double FNet_area_ratio = 0;
     double FNet_area_ratio_sleeve = 0;
+    // What the last reads found for the main window's settings; only the loads of the
+    // calibration in use apply them (ApplyCalibrationToSettings). Empty: no such file was read.
+    std::optional<bool> FEc_Module;         // cone file: an SMP module is fitted
+    std::optional<int> FDist_tip_module_mm; // module file: tip to extra sensor module
+
+    // Drops the list's share of every signal; the records holding them keep theirs.
+    void ClearSignalList();
+    // Copies the identity and the signal list (the same signals) onto Dest; the module's file
+    // name, both certificates, the sleeve's net area ratio and the settings found are not copied.
+    void AssignTo(TCalDevice &Dest) const;
 };

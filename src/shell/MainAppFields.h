@@ -5,6 +5,8 @@
 
 #include "record/CptTypes.h"
 
+#include <QString>
+
 class TCpt;
 
 struct TMainSettings
@@ -13,6 +15,21 @@ struct TMainSettings
     bool Use_U_if_pressent = true;
     // The logger's depth pulse counter counts down: negate it on every received line.
     bool InvertDepthPuls = false;
+    // Correct each quantity by its start zero (the settings always hold true).
+    bool qc_OffsetEnabled = true;
+    bool fs_OffsetEnabled = true;
+    bool u_OffsetEnabled = true;
+    bool Qt_OffsetEnabled = true;
+    // A hydraulic total-force sensor is fitted; the calibration file of that sensor.
+    bool UseTotalForce = false;
+    QString TotalForceFileName;
+    // An FFD sensor is fitted; the calibration file of that sensor.
+    bool UseFFD = false;
+    QString FFDFileName;
+    // An SMP module is fitted to the cone in use.
+    bool UseSMP = false;
+    // Distance between cone tip and extra sensor module, cm.
+    int SpecialeModuleShiftValue = 36;
 };
 
 struct TMainRunState
@@ -27,6 +44,12 @@ struct TMainRunState
     bool MeasureValuesAt0_cm = false;
     // The record is a module cone: the MRV files are written whatever formats are selected.
     bool MAG_CPT_Force_MRV_format = false;
+    // The program's data folder, ending in a separator.
+    QString RootDir;
+    // The projects folder below RootDir, ending in a separator.
+    QString ProjectsStr = QStringLiteral("Projects/");
+    // Shown when the header file of a stored MRV pair is nowhere to be found.
+    QString CanNotFindHeaderFileStr = QStringLiteral("Can not find the MRV header file");
 };
 
 // Never null.
