@@ -352,10 +352,7 @@ QString folderKey(const Keys &keys, const char *key, const QString &fallback)
 // Steps 8 to 11 and 13 and 14: the rest of [General] and [Offset] and [Plot].
 void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &rootDir)
 {
-    const QString defaultProjects = rootDir + QStringLiteral("Projects");
-    s.ProjectDirStr = folderKey(keys, "ProjectDirStr", defaultProjects);
-    if (!QFileInfo::exists(defaultProjects))
-        QDir().mkdir(defaultProjects);
+    s.ProjectDirStr = folderKey(keys, "ProjectDirStr", rootDir + QStringLiteral("Projects"));
 
     s.Reaction_force_itemindex = keys.integer(General, "Reaction force itemindex", 0);
     cpt.f_reaction_force_itemindex = s.Reaction_force_itemindex;
@@ -408,9 +405,6 @@ void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &r
     s.InstrumentDirStr =
         folderKey(keys, "InstrumentDirStr", rootDir + QStringLiteral("Instruments"));
     s.LogDir = folderKey(keys, "LogDir", rootDir + QStringLiteral("Log files"));
-    // A fresh install must find them: the first end of a sounding writes into the log folder.
-    ForceSettingsFolder(s.InstrumentDirStr);
-    ForceSettingsFolder(s.LogDir);
     s.UseSMP = keys.boolean(General, "UseSMP", false);
     s.UseTotalForce = keys.boolean(General, "UseTotalForce", false);
     s.TotalForceFileName = keys.str(General, "TotalForceFileName", QString());
@@ -605,6 +599,13 @@ void ReadSettings(
         ini = std::make_unique<rtl::TMemIniFile>(QString());
     }
     ReadSettings(*ini, Settings, CurrentCPT, RunState, Ports);
+
+    const QString defaultProjects = RunState.RootDir + QStringLiteral("Projects");
+    if (!QFileInfo::exists(defaultProjects))
+        QDir().mkdir(defaultProjects);
+    // A fresh install must find them: the first end of a sounding writes into the log folder.
+    ForceSettingsFolder(Settings.InstrumentDirStr);
+    ForceSettingsFolder(Settings.LogDir);
 }
 
 void ReadSettings(const rtl::TCustomIniFile &Ini, TMainSettings &Settings, TCpt &CurrentCPT,

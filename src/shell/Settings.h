@@ -32,11 +32,12 @@ QString SettingsFileName();
 // RunState.ACalDevice (for the time of that load the global MainSettings points at Settings,
 // since the calibration readers work on it). Keys that are absent or cannot be read give their
 // defaults; a file that cannot be read at all gives every default. Creates the default projects
-// folder and the configured log and instruments folders when they are missing. Shows one message,
-// when the depth sensor's port cannot be opened; never raises.
+// folder and the configured log and instruments folders when they are missing. The default
+// folders lie below RunState.RootDir, which is set to the data folder below the user's documents
+// when empty. Shows one message, when the depth sensor's port cannot be opened; never raises.
 void ReadSettings(TMainSettings &Settings, TCpt &CurrentCPT, TMainRunState &RunState,
     const TSettingsPorts &Ports);
-// The same from ini text already loaded (what the file-based one does once the file is open).
+// The same from ini text already loaded, without making any folder.
 void ReadSettings(const rtl::TCustomIniFile &Ini, TMainSettings &Settings, TCpt &CurrentCPT,
     TMainRunState &RunState, const TSettingsPorts &Ports);
 
