@@ -229,6 +229,13 @@ constexpr std::array<std::pair<const char *, QString TMainSettings::*>, 7> email
     {"EMail_Name", &TMainSettings::EMail_Name},
 }};
 
+// The start values of the fields, for keys whose default is the field's.
+const TMainSettings &startValues()
+{
+    static const TMainSettings values;
+    return values;
+}
+
 // The Quillon writer divides by the interval; the settings dialog offers 1 and 2 cm only.
 int quillonInterval(int value)
 {
@@ -392,7 +399,7 @@ void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &r
     s.AlarmEnabled = keys.boolean(General, "AlarmEnabled", false);
     s.AlarmSound = keys.boolean(General, "AlarmSound", false);
     s.A10CFT_qc_use = keys.integer(General, "A10CFT_qc_use", 2);
-    const TCPTFileTypeSet defaultTypes = TMainSettings().CPTFileTypeSet;
+    const TCPTFileTypeSet defaultTypes = startValues().CPTFileTypeSet;
     s.CPTFileTypeSet = {};
     for (const auto &[key, type] : fileTypeKeys)
         if (keys.boolean(General, key, defaultTypes.contains(type)))
@@ -455,9 +462,9 @@ void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &r
 void readConstants(const Keys &keys, TMainSettings &s)
 {
     for (const auto &[key, field] : smpConstKeys)
-        s.*field = keys.real(SMPConst, key, TMainSettings().*field);
+        s.*field = keys.real(SMPConst, key, startValues().*field);
     for (const auto &[key, field] : zeroDriftKeys)
-        s.*field = keys.real(ZeroDrift, key, TMainSettings().*field);
+        s.*field = keys.real(ZeroDrift, key, startValues().*field);
     for (const ChartLimit &limit : chartLimits)
         *limit.value = keys.real(CptChart, limit.key, limit.fallback);
     s.DepthInterval = keys.integer(CptChart, "DepthInterval", 1);
