@@ -190,12 +190,6 @@ struct TMainSettings
     bool UseSMP = false;
     // Distance between cone tip and extra sensor module, cm.
     int SpecialeModuleShiftValue = 36;
-    // Close the rig's alarm valve through the logger when a value passes its limit.
-    bool AlarmEnabled = false;
-    // Beep while a value is over its limit.
-    bool AlarmSound = false;
-    // An offshore sounding: every logger line also goes to the sounding's side log.
-    bool OffshoreMode = false;
 };
 
 struct TMainRunState
