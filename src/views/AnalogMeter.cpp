@@ -639,7 +639,7 @@ void TAnalogMeter::drawTicks(QPainter &painter) const
     }
 }
 
-QString TAnalogMeter::tickLabel(int index) const
+QString TAnalogMeter::TickLabel(int index) const
 {
     const float step = float(index) / float(fTickCount - 1);
     double value = fLogScale ? fMin * std::pow(double(fMax) / fMin, double(step))
@@ -662,7 +662,7 @@ void TAnalogMeter::drawTickLabels(QPainter &painter) const
     const QPoint tickEnd = shrink(fInnerHalfAxes, (width() + height()) / 35);
     float f = 1;
     for (int i = 0; i < fTickCount; ++i) {
-        const QString text = tickLabel(i);
+        const QString text = TickLabel(i);
         const float d = AngleOf(fMin + float(i) * (fMax - fMin) / float(fTickCount - 1));
         const QPoint p = fCentrePoint + EllipsePoint(d, tickEnd);
         const int w = metrics.horizontalAdvance(text);

@@ -130,6 +130,8 @@ public:
 
     float AngleOf(float value) const;
     float LogAngleOf(float value) const;
+    // The text of tick label index (0 .. TickCount - 1).
+    QString TickLabel(int index) const;
     // Offset from the centre of the point at angle on the ellipse with these half axes.
     static QPoint EllipsePoint(float angle, QPoint halfAxes);
     // The largest half height whose ellipse, with the scale ends at angle, fits in height.
@@ -148,7 +150,6 @@ private:
     float valueAngle(float value) const;
     QColor shadowColor() const;
     QColor fontColor() const;
-    QString tickLabel(int index) const;
 
     void drawOuterFace(QImage &image) const;
     void drawInnerFace(QImage &image) const;

@@ -1,6 +1,9 @@
 #include "views/AnalogMeter.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
 
@@ -497,4 +500,45 @@ TEST(AnalogMeter, BackgroundPictureShowsThroughTheFace)
     const QImage image = render(meter);
     EXPECT_EQ(image.pixel(meter.CentrePoint() + QPoint(-20, -10)), rgb(Qt::blue));
     EXPECT_EQ(ringPixel(image, meter, 45 + 270 * 0.95), rgb(Qt::red));
+}
+
+TEST(AnalogMeter, TickLabels)
+{
+    rtl::SetUserFormatSettings(rtl::InvariantFormatSettings());
+    struct Case
+    {
+        float min, max;
+        int count;
+        bool log, abbreviated;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {0, 4, 5, false, false, {"0.0", "1.0", "2.0", "3.0", "4.0"}},
+        {0, 10000, 5, false, true, {"0.0", "2k5", "5k0", "7k5", "10k0"}},
+        {0, 3000000, 4, false, true, {"0.0", "1M0", "2M0", "3M0"}},
+        {1, 1000, 4, true, false, {"1.0", "10.0", "100.0", "1000.0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.max);
+        TAnalogMeter meter;
+        meter.SetMax(c.max);
+        meter.SetMin(c.min);
+        meter.SetTickCount(std::uint8_t(c.count));
+        meter.SetLogScale(c.log);
+        meter.SetTickValAbbr(c.abbreviated);
+        QStringList labels;
+        for (int i = 0; i < c.count; ++i)
+            labels << meter.TickLabel(i);
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST(AnalogMeter, FontSetsTheTextHeight)
+{
+    TAnalogMeter meter;
+    QFont font("Calibri");
+    font.setPixelSize(19);
+    meter.setFont(font);
+    EXPECT_EQ(meter.TxtHeight(), QFontMetrics(font).height());
+    EXPECT_GT(meter.TxtHeight(), 8);
 }
