@@ -522,8 +522,8 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
     } catch (const std::exception &) {
         loaded = false;
     }
-    // INTEGRATION: the reader of the older calibration layout (ReadCalibrationInfoLegacy with the
-    // device, the record and the cone file) is tried here before giving up, once it exists.
+    // A cone file of the older layout is refused like a damaged one: this program has no reader
+    // for that layout.
     if (!loaded) {
         runState.CalFileCorruptOrDamaged = true;
         cpt.F_ConeInformation.FConeFile.clear();
