@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class TCpt;
 
 struct TMainSettings
@@ -30,6 +32,11 @@ struct TMainSettings
     bool UseSMP = false;
     // Distance between cone tip and extra sensor module, cm.
     int SpecialeModuleShiftValue = 36;
+    // Background and grid colours of the depth charts, as 0xRRGGBB.
+    std::uint32_t BackgroundColor = 0xFFFFFF;
+    std::uint32_t GridColor = 0xC0C0C0;
+    // Depth window of the charts in metres; new sounding windows start from it.
+    int DepthInterval = 1;
 };
 
 struct TMainRunState
