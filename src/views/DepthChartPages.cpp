@@ -80,7 +80,9 @@ QGroupBox *group(
     return box;
 }
 
-QToolButton *chartButton(chart::TChart *Chart, const char *Name, Qt::ArrowType Arrow, int Left)
+// The buttons sit one above the other in the top of the chart's left margin, clear of the
+// labels.
+QToolButton *chartButton(chart::TChart *Chart, const char *Name, Qt::ArrowType Arrow, int Top)
 {
     auto *b = named(new QToolButton(Chart), Name);
     if (Arrow == Qt::NoArrow)
@@ -88,7 +90,7 @@ QToolButton *chartButton(chart::TChart *Chart, const char *Name, Qt::ArrowType A
     else
         b->setArrowType(Arrow);
     b->setAutoRaise(true);
-    b->setGeometry(Left, 2, 18, 18);
+    b->setGeometry(1, Top, 16, 16);
     return b;
 }
 
@@ -137,8 +139,8 @@ TConePage::TConePage(QWidget *parent)
     IResGroupBox = group(this, "IResGroupBox", IResChart, IResStrPanel, IresValuePanel);
 
     QcChartMenuButton = chartButton(qcChart, "QcChartMenuButton", Qt::NoArrow, 2);
-    QcScrollUpButton = chartButton(qcChart, "QcScrollUpButton", Qt::UpArrow, 22);
-    QcScrollDownButton = chartButton(qcChart, "QcScrollDownButton", Qt::DownArrow, 42);
+    QcScrollUpButton = chartButton(qcChart, "QcScrollUpButton", Qt::UpArrow, 20);
+    QcScrollDownButton = chartButton(qcChart, "QcScrollDownButton", Qt::DownArrow, 38);
     DepthSimulationCheckBox = named(
         new QCheckBox(QStringLiteral("Depth simulation"), qcChart), "DepthSimulationCheckBox");
     DepthSimulationCheckBox->move(64, 2);
@@ -227,6 +229,6 @@ TMagnetometerPage::TMagnetometerPage(QWidget *parent)
         layout->addWidget(box, 1);
 
     MagXChartMenuButton = chartButton(MagXChart, "MagXChartMenuButton", Qt::NoArrow, 2);
-    MagXScrollUpButton = chartButton(MagXChart, "MagXScrollUpButton", Qt::UpArrow, 22);
-    MagXScrollDownButton = chartButton(MagXChart, "MagXScrollDownButton", Qt::DownArrow, 42);
+    MagXScrollUpButton = chartButton(MagXChart, "MagXScrollUpButton", Qt::UpArrow, 20);
+    MagXScrollDownButton = chartButton(MagXChart, "MagXScrollDownButton", Qt::DownArrow, 38);
 }

@@ -469,9 +469,21 @@ QRectF TChart::PlotRect(QSize Size) const
     double top = margin(topAxis);
     if (!title.isEmpty())
         top += textHeight + Gap;
-    const double left = margin(leftAxis);
-    const double right = margin(rightAxis);
-    // The last label of a horizontal axis overhangs the plot by half its width.
+    // The end labels of a horizontal axis overhang the plot by half their width.
+    double overhangLeft = 0;
+    double overhangRight = 0;
+    for (const TChartAxis *a : {&topAxis, &bottomAxis}) {
+        if (!a->Visible() || !a->LabelsVisible())
+            continue;
+        const double step = a->Step(Size.width());
+        const double first = fm.horizontalAdvance(a->LabelText(a->Minimum(), step)) / 2 + Gap;
+        const double last = fm.horizontalAdvance(a->LabelText(a->Maximum(), step)) / 2 + Gap;
+        overhangLeft = std::max(overhangLeft, a->Inverted() ? last : first);
+        overhangRight = std::max(overhangRight, a->Inverted() ? first : last);
+    }
+    const double left = std::max(margin(leftAxis), overhangLeft);
+    const double right = std::max(margin(rightAxis), overhangRight);
+    // The end labels of a vertical axis overhang the plot by half their height.
     const double bottom = bottomAxis.Visible() ? margin(bottomAxis) : Gap + textHeight / 2;
     return QRectF(left, top, std::max(1.0, Size.width() - left - right),
         std::max(1.0, Size.height() - top - bottom));
