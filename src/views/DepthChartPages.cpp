@@ -99,7 +99,7 @@ QToolButton *chartButton(chart::TChart *Chart, const char *Name, Qt::ArrowType A
 TConePage::TConePage(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Charts1TabSheet"));
+    setObjectName(QStringLiteral("ConePage"));
     qcChart = depthChart(this, "qcChart", 0, 10, 0, 5, true);
     fsChart = depthChart(this, "fsChart", 0, 0.8, 0, 5, false);
     RfChart = depthChart(this, "RfChart", 0, 10, 0, 5, false);
@@ -194,7 +194,7 @@ void TConePage::layoutGroups()
 TMagnetometerPage::TMagnetometerPage(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("MagnetometerTabSheet"));
+    setObjectName(QStringLiteral("MagnetometerPage"));
     MagXChart = depthChart(this, "MagXChart", 1, 100, 0, 5, true);
     MagYChart = depthChart(this, "MagYChart", -100, 100, 0, 5, false);
     MagZChart = depthChart(this, "MagZChart", -100, 100, 1.65, 6.65, false);
