@@ -151,77 +151,87 @@ void TDepthCharts::ConnectSignalsToChart(bool U_used, bool MVOImport)
         if (!signal)
             continue;
         TSignal &s = *signal;
-        auto bind = [&s](chart::TChartSeries *Series, chart::TChart *Range = nullptr) {
-            s.F_Pointseries = Series;
-            return Range;
-        };
+        // Identities the table does not name keep their series.
+        chart::TChartSeries *series = s.F_Pointseries;
         chart::TChart *range = nullptr;
         switch (s.FSignalIdent) {
         case TSignalIdent::qc:
         case TSignalIdent::qc_a:
-            range = bind(c.qc_Series, c.qcChart);
+            series = c.qc_Series;
+            range = c.qcChart;
             break;
         case TSignalIdent::fs:
         case TSignalIdent::fs_SubCone:
         case TSignalIdent::Qst:
-            range = bind(c.fs_Series, c.fsChart);
+            series = c.fs_Series;
+            range = c.fsChart;
             break;
         case TSignalIdent::u1:
         case TSignalIdent::u2:
         case TSignalIdent::u3:
-            if (MVOImport && !U_used)
-                bind(nullptr);
-            else
-                range = bind(c.U_Series, c.UChart);
+            // A log file that says its pore pressure is not used draws none.
+            if (MVOImport && !U_used) {
+                series = nullptr;
+                break;
+            }
+            series = c.U_Series;
+            range = c.UChart;
             break;
         case TSignalIdent::Rf:
-            range = bind(c.Rf_Series, c.RfChart);
+            series = c.Rf_Series;
+            range = c.RfChart;
             break;
         case TSignalIdent::i_res:
-            range = bind(c.Ires_Series, c.IResChart);
+            series = c.Ires_Series;
+            range = c.IResChart;
             break;
         case TSignalIdent::i_x:
-            range = bind(nullptr, c.IResChart);
+            series = nullptr;
+            range = c.IResChart;
             break;
         case TSignalIdent::MagX:
             if (DefaultMagnetoSignalCentering)
                 DefaultMagnetoSignalCentering();
-            range = bind(m.MagX_Series, m.MagXChart);
+            series = m.MagX_Series;
+            range = m.MagXChart;
             break;
         case TSignalIdent::MagY:
-            range = bind(m.MagY_Series, m.MagYChart);
+            series = m.MagY_Series;
+            range = m.MagYChart;
             break;
         case TSignalIdent::MagZ:
-            range = bind(m.MagZ_Series, m.MagZChart);
+            series = m.MagZ_Series;
+            range = m.MagZChart;
             break;
         case TSignalIdent::Gamma_count:
         case TSignalIdent::EC_MRV_EC:
-            bind(m.MagX_Series);
+            series = m.MagX_Series;
             break;
         case TSignalIdent::EC_MRV_T:
-            bind(m.MagY_Series);
+            series = m.MagY_Series;
             break;
         case TSignalIdent::MagX2:
-            bind(m.MagX2_Series);
+            series = m.MagX2_Series;
             break;
         case TSignalIdent::MagY2:
-            bind(m.MagY2_Series);
+            series = m.MagY2_Series;
             break;
         case TSignalIdent::MagZ2:
-            bind(m.MagZ2_Series);
+            series = m.MagZ2_Series;
             break;
         case TSignalIdent::MagX_dif:
-            bind(m.MagX_Dif_Series);
+            series = m.MagX_Dif_Series;
             break;
         case TSignalIdent::MagY_dif:
-            bind(m.MagY_Dif_Series);
+            series = m.MagY_Dif_Series;
             break;
         case TSignalIdent::MagZ_Dif:
-            bind(m.MagZ_Dif_Series);
+            series = m.MagZ_Dif_Series;
             break;
         default:
             break;
         }
+        s.F_Pointseries = series;
         if (range)
             takeRange(range, s);
     }
