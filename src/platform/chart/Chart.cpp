@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace chart {
 
@@ -16,8 +17,10 @@ namespace {
 
 // Repaints come at most this often: about 25 a second.
 constexpr int RepaintIntervalMs = 40;
-// Labels stand at least this far apart along an axis whose increment the program left at 0.
-constexpr double MinLabelSpacing = 40;
+// Labels stand at least this far apart: across a horizontal axis they are wide, down a vertical
+// one only a line high.
+constexpr double MinLabelSpacingAcross = 40;
+constexpr double MinLabelSpacingDown = 20;
 constexpr double Gap = 4;
 
 double roundStep(double Raw)
@@ -27,6 +30,13 @@ double roundStep(double Raw)
         if (f * decade >= Raw)
             return f * decade;
     return 10 * decade;
+}
+
+// How far a label Width by Height reaches across its axis when turned by Degrees.
+double turnedDepth(double Width, double Height, int Degrees)
+{
+    const double radians = Degrees * std::numbers::pi / 180;
+    return Width * std::abs(std::sin(radians)) + Height * std::abs(std::cos(radians));
 }
 
 } // namespace
@@ -110,6 +120,12 @@ void TChartAxis::SetLabelsVisible(bool Value)
     changed();
 }
 
+void TChartAxis::SetLabelsAngle(int Degrees)
+{
+    labelsAngle = Degrees;
+    changed();
+}
+
 void TChartAxis::SetGridVisible(bool Value)
 {
     gridVisible = Value;
@@ -154,7 +170,8 @@ double TChartAxis::Step(double LengthPixels) const
     const double span = std::abs(maximum - minimum);
     if (logarithmic || span == 0 || LengthPixels <= 0)
         return increment > 0 ? increment : 1;
-    const double fitting = roundStep(span * MinLabelSpacing / LengthPixels);
+    const double spacing = Horizontal() ? MinLabelSpacingAcross : MinLabelSpacingDown;
+    const double fitting = roundStep(span * spacing / LengthPixels);
     if (increment <= 0)
         return fitting;
     // An increment too small to print keeps its multiple that fits.
@@ -450,18 +467,27 @@ QRectF TChart::PlotRect(QSize Size) const
     const QFontMetricsF fm(font());
     const double textHeight = fm.height();
     auto labelWidth = [&](const TChartAxis &a) {
-        const double step = a.Step(Size.height());
+        const double length = a.Horizontal() ? Size.width() : Size.height();
+        const double step = a.Step(length);
         double w = 0;
         for (double v : {a.Minimum(), a.Maximum(), -std::abs(a.Maximum())})
             w = std::max(w, fm.horizontalAdvance(a.LabelText(v, step)));
+        for (double v : a.TickValues(length))
+            w = std::max(w, fm.horizontalAdvance(a.LabelText(v, step)));
         return w;
+    };
+    // How far the labels reach away from the plot.
+    auto labelDepth = [&](const TChartAxis &a) {
+        if (!a.Horizontal())
+            return labelWidth(a);
+        return turnedDepth(labelWidth(a), textHeight, a.LabelsAngle());
     };
     auto margin = [&](const TChartAxis &a) {
         if (!a.Visible())
             return Gap;
         double m = Gap;
         if (a.LabelsVisible())
-            m += (a.Horizontal() ? textHeight : labelWidth(a)) + Gap;
+            m += labelDepth(a) + Gap;
         if (!a.Title().isEmpty())
             m += textHeight + Gap;
         return m;
@@ -539,6 +565,16 @@ void TChart::paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plo
             const double w = fm.horizontalAdvance(text);
             widest = std::max(widest, w);
             const double p = A.ToPixel(v, low, high);
+            if (horizontal && A.LabelsAngle() != 0) {
+                // A turned label ends at its tick and runs away from the plot.
+                const bool below = A.Where() == TChartAxis::Side::Bottom;
+                Painter.save();
+                Painter.translate(p, below ? Plot.bottom() + Gap : Plot.top() - Gap);
+                Painter.rotate(below ? -A.LabelsAngle() : A.LabelsAngle());
+                Painter.drawText(QRectF(-w, -h / 2, w, h), Qt::AlignRight | Qt::AlignVCenter, text);
+                Painter.restore();
+                continue;
+            }
             QRectF box;
             switch (A.Where()) {
             case TChartAxis::Side::Left:
@@ -556,7 +592,7 @@ void TChart::paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plo
             }
             Painter.drawText(box, Qt::AlignCenter, text);
         }
-        titleOffset += (horizontal ? h : widest) + Gap;
+        titleOffset += (horizontal ? turnedDepth(widest, h, A.LabelsAngle()) : widest) + Gap;
     }
     if (A.Title().isEmpty())
         return;

@@ -52,6 +52,9 @@ public:
     void SetGridPenColor(const QColor &Value);
     bool LabelsVisible() const { return labelsVisible; }
     void SetLabelsVisible(bool Value);
+    // Labels of a horizontal axis turned by this many degrees (0: level).
+    int LabelsAngle() const { return labelsAngle; }
+    void SetLabelsAngle(int Degrees);
     bool GridVisible() const { return gridVisible; }
     void SetGridVisible(bool Value);
     // Grid lines between the decades of a logarithmic axis.
@@ -87,6 +90,7 @@ private:
     QColor labelFontColor = Qt::black;
     QColor gridPenColor = QColor(192, 192, 192);
     bool labelsVisible = true;
+    int labelsAngle = 0;
     bool gridVisible = true;
     bool minorGridVisible = false;
 };

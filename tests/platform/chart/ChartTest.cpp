@@ -1,10 +1,12 @@
 #include "platform/chart/Chart.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -178,6 +180,21 @@ TEST(TimeChart, LogarithmicBottomAxisPlacesDecadesEvenly)
     EXPECT_FALSE(DepthChart::blueNear(image, plot.left() + 0.25 * plot.width(), y));
 }
 
+TEST(TimeChart, TurnedLabelsGetRoomBelowThePlot)
+{
+    TChart chart;
+    chart.BottomAxis().SetLogarithmic(true);
+    chart.BottomAxis().SetMinMax(1, 1000000);
+    const QSize size(400, 300);
+    const double level = chart.PlotRect(size).bottom();
+    chart.BottomAxis().SetLabelsAngle(45);
+    const double turned = chart.PlotRect(size).bottom();
+    // "1000000" turned by 45 degrees reaches down by its width times sin 45.
+    const double width = QFontMetricsF(chart.font()).horizontalAdvance(QStringLiteral("1000000"));
+    EXPECT_LE(turned, size.height() - width * std::sin(std::numbers::pi / 4));
+    EXPECT_LT(turned, level);
+}
+
 TEST(ChartAxis, LabelsFollowTheIncrementOrARoundStep)
 {
     TChart chart;
@@ -188,10 +205,12 @@ TEST(ChartAxis, LabelsFollowTheIncrementOrARoundStep)
     EXPECT_EQ(left.LabelText(0.5, 0.5), QStringLiteral("0.5"));
     // An increment too fine for the length keeps its multiple that fits.
     left.SetIncrement(0.1);
-    EXPECT_EQ(left.Step(200), 0.5); // 2.5 m over 200 px: labels 40 px apart
+    EXPECT_EQ(left.Step(100), 0.5); // 2.5 over 100 px: labels at least 20 px apart
     left.SetIncrement(0);
     left.SetMinMax(0, 5);
-    EXPECT_EQ(left.Step(200), 1);
+    EXPECT_EQ(left.Step(100), 1);
+    chart.TopAxis().SetMinMax(0, 5);
+    EXPECT_EQ(chart.TopAxis().Step(100), 2); // wider labels across
     EXPECT_EQ(left.LabelText(3, 1), QStringLiteral("3"));
 }
 
