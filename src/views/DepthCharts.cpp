@@ -19,9 +19,10 @@ namespace {
 constexpr int ScrollSyncMs = 250;
 constexpr double WheelFactor = 1.1;
 
-QColor fromRgb(std::uint32_t Rgb)
+// The settings hold colours as 0x00BBGGRR.
+QColor fromSettingsColor(int Bgr)
 {
-    return QColor::fromRgb(QRgb(Rgb));
+    return QColor(Bgr & 0xFF, (Bgr >> 8) & 0xFF, (Bgr >> 16) & 0xFF);
 }
 
 double rounded(double Value)
@@ -242,8 +243,8 @@ void TDepthCharts::ConnectSignalsToChart(bool U_used, bool MVOImport)
 
 void TDepthCharts::applyColours()
 {
-    const QColor background = fromRgb(MainSettings->BackgroundColor);
-    const QColor grid = fromRgb(MainSettings->GridColor);
+    const QColor background = fromSettingsColor(MainSettings->BackgroundColor);
+    const QColor grid = fromSettingsColor(MainSettings->GridColor);
     for (chart::TChart *c : ConePage->Charts()) {
         c->SetColor(background);
         // Only the qc chart shows depth numbers: the others write theirs in the background.

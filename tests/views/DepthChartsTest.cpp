@@ -238,12 +238,12 @@ TEST_F(DepthChartsTest, PorePressureOfAnImportWithoutUIsNotDrawn)
 
 TEST_F(DepthChartsTest, BindingColoursTheConeChartsAndLaysOut)
 {
-    MainSettings->BackgroundColor = 0xFFFFE0;
-    MainSettings->GridColor = 0x808080;
+    MainSettings->BackgroundColor = 0xE0FFFF; // blue, green, red
+    MainSettings->GridColor = 0x204080;
     int resized = 0;
     charts.FormResize = [&] { ++resized; };
     charts.ConnectSignalsToChart(false, false);
-    const QColor background(255, 255, 224), grid(128, 128, 128);
+    const QColor background(255, 255, 224), grid(128, 64, 32);
     for (TChart *c : cone.Charts()) {
         SCOPED_TRACE(c->objectName().toStdString());
         EXPECT_EQ(c->Color(), background);

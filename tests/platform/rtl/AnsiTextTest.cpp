@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -194,4 +196,26 @@ TEST_F(AnsiFileTest, AFullDiskRaisesOnTheLineThatDidNotFit)
     EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot write file \"/dev/full\": ")))
         << message.toStdString();
     EXPECT_FALSE(writer.isOpen());
+}
+
+TEST_F(AnsiFileTest, AWholeFileSaveThatRunsOutOfRoomLeavesTheOldFile)
+{
+    const QString file = path("settings.ini");
+    writeBytes(file, "old\r\n");
+    const QStringList lines(200, QStringLiteral("a line that takes room"));
+
+    // Files of this process cannot grow past 512 bytes for a moment, as on a full disk.
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 512;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const QString message = ioErrorOf([&] { rtl::WriteAnsiFile(file, lines); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"settings.ini"});
 }
