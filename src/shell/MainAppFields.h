@@ -8,6 +8,10 @@
 #include <QString>
 
 class TCpt;
+class TCalDevice;
+
+// The SMP module's electrode layout.
+enum class TSMPType : std::uint8_t { SMP_one_ring, SMP_two_ring };
 
 struct TMainSettings
 {
@@ -30,6 +34,28 @@ struct TMainSettings
     bool UseSMP = false;
     // Distance between cone tip and extra sensor module, cm.
     int SpecialeModuleShiftValue = 36;
+
+    // Read by the GEF writer.
+    TDepthStart DepthStart = TDepthStart::dsGroundLevel;
+    TSMPType SMPType = TSMPType::SMP_one_ring;
+    TPositionPPfilter PositionPPfilter = TPositionPPfilter::pf_U2;
+    bool UseXYCoor = false;
+    int XYIDNumber = 31000;
+    double CoorEastWest = 0;
+    double CoorNorthSouth = 0;
+    QString OwnCoorSysValueStr;
+    int ZIDNumber = 31000;
+    QString OwnRefLevelValueStr;
+    QString Company_executing;
+    QString CompanyAddressStr = QStringLiteral("Ostbeek");
+    int CompanyLandCode = 31;
+    // kN.
+    int CapacityOfTheRig = 100;
+    bool AnchoringUsed = false;
+    TSaturation_fluid Saturation_fluid = TSaturation_fluid::sf_Glycerin;
+    QString OtherSaturation_fluidStr;
+    // The cone and module calibration in use; the main window owns it. Null: none read.
+    TCalDevice *ACalDevice = nullptr;
 };
 
 struct TMainRunState
