@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -39,12 +40,45 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// A number in C notation ("." decimals, exponents); false for anything else, NaN or infinity.
+// std::from_chars: the locale-free reading that keeps a 10,000-row file fast.
+bool readNumber(QStringView text, double &value)
+{
+    char buffer[64];
+    qsizetype size = 0;
+    for (const QChar c : text) {
+        if (size == qsizetype(sizeof buffer) || c.unicode() > 127)
+            return false;
+        buffer[size++] = char(c.unicode());
+    }
+    const char *begin = buffer;
+    const char *end = buffer + size;
+    if (begin != end && *begin == '+')
+        ++begin;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+// A number as files write it: "." or "," decimals, exponents; false for text, NaN or infinity.
+bool parseNumber(QStringView text, double &value)
+{
+    text = text.trimmed();
+    if (readNumber(text, value))
+        return true;
+    if (!text.contains(u','))
+        return false;
+    QString dotted = text.toString();
+    dotted.replace(u',', u'.');
+    return readNumber(dotted, value);
+}
+
 // The shortest text with Precision digits that reads back as the same value, else MaxPrecision.
 template<class T> QString exactText(T value, int precision, int maxPrecision)
 {
     const auto &settings = rtl::InvariantFormatSettings();
     QString text = rtl::FloatToStrF(value, rtl::TFloatFormat::ffGeneral, precision, 0, settings);
-    if (std::isfinite(value) && T(text.toDouble()) != value)
+    double back = 0;
+    if (std::isfinite(value) && (!readNumber(text, back) || T(back) != value))
         text = rtl::FloatToStrF(value, rtl::TFloatFormat::ffGeneral, maxPrecision, 0, settings);
     return text;
 }
@@ -57,20 +91,6 @@ QString doubleText(double value)
 QString singleText(float value)
 {
     return exactText(value, 7, 9);
-}
-
-// A number as files write it: "." or "," decimals, exponents; false for text, NaN or infinity.
-bool parseNumber(QStringView text, double &value)
-{
-    text = text.trimmed();
-    bool ok = false;
-    value = text.toDouble(&ok);
-    if (!ok && text.contains(u',')) {
-        QString dotted = text.toString();
-        dotted.replace(u',', u'.');
-        value = dotted.toDouble(&ok);
-    }
-    return ok && std::isfinite(value);
 }
 
 // A field of a record: commas inside are escaped, line ends would end the record.
@@ -113,8 +133,8 @@ QString decode(const QByteArray &bytes)
     // Files from the field are code page 1252 unless they are valid UTF-8 with more than ASCII.
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
-    if (!utf8.hasError() && text.size() != bytes.size())
-        return text;
+    if (!utf8.hasError())
+        return text; // plain ASCII reads the same either way
     return rtl::FromAnsi(bytes);
 }
 
