@@ -35,6 +35,13 @@ bool isNumberedKeyword(const QString &keyword)
         [&](const char *k) { return keyword == QLatin1String(k); });
 }
 
+// A whole number from a field's number; values beyond int's range stop at its ends.
+int toInt(double value)
+{
+    return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()),
+        double(std::numeric_limits<int>::max())));
+}
+
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -246,8 +253,9 @@ void GefDocument::set_startdate(int year, int month, int day)
 
 void GefDocument::set_starttime(int hour, int minute, float second)
 {
-    const QString seconds =
-        second == std::trunc(second) ? twoDigits(int(second)) : singleText(second);
+    const QString seconds = second == std::trunc(second) && std::abs(second) < 100
+        ? twoDigits(int(second))
+        : singleText(second);
     singles["STARTTIME"] = Fields {twoDigits(hour), twoDigits(minute), seconds};
 }
 
@@ -428,7 +436,7 @@ QString GefDocument::get_columninfo_name(int column) const
 int GefDocument::get_columninfo_nummer(int column) const
 {
     double value = 0;
-    return parseNumber(numberedText("COLUMNINFO", column, 3), value) ? int(value) : 0;
+    return parseNumber(numberedText("COLUMNINFO", column, 3), value) ? toInt(value) : 0;
 }
 
 double GefDocument::get_columnvoid(int column) const
@@ -484,7 +492,7 @@ QString GefDocument::get_child_description(int number) const
 int GefDocument::get_child_quantity(int number) const
 {
     double value = 0;
-    return parseNumber(numberedText("CHILD", number, 5), value) ? int(value) : 0;
+    return parseNumber(numberedText("CHILD", number, 5), value) ? toInt(value) : 0;
 }
 
 QString GefDocument::get_child_text(int number) const
@@ -647,8 +655,8 @@ void GefDocument::parse(const QString &text)
         addRecord(keyword, equals < 0 ? Fields() : splitFields(record.sliced(equals + 1)));
     }
 
-    for (const auto &[column, fields] :
-        numbered.value(QStringLiteral("COLUMNVOID")).asKeyValueRange()) {
+    const auto columnVoids = numbered.value(QStringLiteral("COLUMNVOID"));
+    for (const auto &[column, fields] : columnVoids.asKeyValueRange()) {
         double value = 0;
         if (parseNumber(fields.value(1), value))
             setVoid(column, value);
