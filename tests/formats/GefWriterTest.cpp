@@ -1,3 +1,4 @@
+#include "formats/GEF_Import.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/AnsiText.h"
@@ -356,6 +357,17 @@ TEST_F(GefWriterTest, MillivoltTextUsesAPointWhateverTheUsersFormat)
     EXPECT_EQ(GetMvVoltString(-0.06), "[-0.1][mV] ");
     EXPECT_EQ(GetMvVoltString(2500.0), "[2500.0][mV] ");
     rtl::SetUserFormatSettings(saved);
+}
+
+TEST_F(GefWriterTest, ZeroReadingsReadBackWithPointOrComma)
+{
+    const std::pair<const char *, double> cases[] = {{"[12.3][mV] zero measurement cone", 12.3},
+        {"[12,3][mV] zero measurement cone", 12.3}, {"[-0.1][mV] ", -0.1}, {"12.3][mV]", 0},
+        {"[12.3", 0}, {"[abc][mV]", 0}, {"", 0}};
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(GetZeroValueFromStr(text), value) << text;
+    // What the writer puts in the file comes back.
+    EXPECT_EQ(GetZeroValueFromStr(GetMvVoltString(-3.06) + "zero"), -3.1);
 }
 
 TEST_F(GefWriterTest, AFailedWriteRaisesAndNoFileIsLeft)
