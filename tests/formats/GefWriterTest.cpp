@@ -1,0 +1,382 @@
+#include "formats/GEF_Import.h"
+#include "formats/GefRoutines.h"
+#include "platform/gef/GefDocument.h"
+#include "platform/rtl/AnsiText.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CalDevice.h"
+#include "shell/MainAppFields.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using S = TSignalIdent;
+
+class GefWriterTest : public ::testing::Test
+{
+protected:
+    GefWriterTest()
+        : savedSettings(*MainSettings)
+        , savedRun(*MainRunState)
+        , savedStop(*AfterTestStopCriterion)
+    {
+        MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
+        MainRunState->ACalDevice = calibration;
+        MainSettings->Company_executing = "Fieldwork Ltd";
+        MainSettings->CompanyAddressStr = "Ostbeek";
+        MainSettings->CapacityOfTheRig = 200;
+        MainSettings->AnchoringUsed = true;
+        device.FSerialNumber = "12345";
+        device.FCalDateStr = "01-02-2026";
+        device.FModuleCalDateStr = "03-04-2026";
+        device.FNet_area_ratio = 0.8;
+        device.FNet_area_ratio_sleeve = 0.002;
+        device.FDist_tip_sleeve_mm = 100;
+        cpt.FFileName = dir.filePath("S-1.GEF");
+        cpt.F_JobNumber = "J-77";
+        cpt.F_SoundingNr = "S-1";
+        cpt.FProjectName = "Dike, north";
+        cpt.F_ClientName = "Water board";
+        cpt.F_Location = "Ostbeek";
+        cpt.F_StartDate = rtl::EncodeDate(2026, 5, 4);
+        cpt.F_StartTime = rtl::EncodeTime(13, 7, 9, 0);
+        cpt.F_GroundLevel = -1.25F;
+        cpt.F_CPT_Unit_name = "Rig 3";
+        cpt.F_Unit_type = TUnit_type::ut_Crawler_based;
+        cpt.F_ConeInformation.F_ConeType = TConeType::ctCompression;
+        cpt.F_ConeInformation.F_Channel1Cal->FArea = 10;
+        cpt.F_ConeInformation.F_fs_offset_mm = 20;
+    }
+    ~GefWriterTest() override
+    {
+        cpt.ClearSignalList();
+        *MainSettings = savedSettings;
+        *MainRunState = savedRun;
+        *AfterTestStopCriterion = savedStop;
+    }
+
+    // A signal with count samples, one a centimetre from startLength, valued value(j), j from 1.
+    TSignal &addSignal(S ident, int count, const std::function<double(int)> &value,
+        float startLength = 0, bool store = true)
+    {
+        auto signal = std::make_shared<TSignal>();
+        signal->FSignalIdent = ident;
+        signal->FStore = store;
+        for (int j = 1; j <= count; ++j) {
+            TSignalValue sample;
+            sample.Length = startLength + float(j - 1) / 100.0F;
+            sample.Value = value(j);
+            signal->FValueList.push_back(sample);
+        }
+        cpt.AddSignal(signal);
+        return *signal;
+    }
+
+    QByteArray writeAndRead()
+    {
+        EXPECT_TRUE(WriteGEFFile(cpt, true));
+        QFile file(cpt.FFileName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        back.read_gef(bytes);
+        EXPECT_EQ(back.get_gefid_flag(), 1);
+        return bytes;
+    }
+
+    static QStringList header(const QByteArray &bytes)
+    {
+        return rtl::FromAnsi(bytes.left(bytes.indexOf("#EOH="))).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    static QStringList data(const QByteArray &bytes)
+    {
+        return QString::fromLatin1(bytes.mid(bytes.indexOf("#EOH=\r\n") + 7))
+            .split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<TCalDevice> calibration = std::make_shared<TCalDevice>();
+    TCalDevice &device = *calibration;
+    TCpt cpt;
+    gef::GefDocument back;
+
+private:
+    TMainSettings savedSettings;
+    TMainRunState savedRun;
+    TAfterTestStopCriterion savedStop;
+};
+
+TEST_F(GefWriterTest, ElectricConeWithPorePressure)
+{
+    addSignal(S::qc, 6, [](int j) { return 1.0 + j / 10.0; });
+    TSignal &fs = addSignal(S::fs, 6, [](int j) { return j; });
+    auto holder = std::make_unique<TChanCal>();
+    holder->FChannelCal->FArea = 1.5;
+    fs.FCalDataPoint = std::move(holder);
+    fs.FZeroValue1Start_mv = 12.34F;
+    fs.FZeroValue1End_mv = -3.06F;
+    addSignal(S::u2, 6, [](int j) { return j / 1000.0; });
+    addSignal(
+        S::Rf, 6, [](int j) { return j; }, 0, false); // not stored: no column
+    addSignal(S::i_res, 6, [](int) { return 0.5; });
+    TSignal &qc = *GetASignal(&cpt, S::qc);
+    qc.FZeroValue1Start_mv = 12.34F;
+    qc.FZeroValue1End_mv = 12.36F;
+    cpt.FWaterLevel = "-1,5";
+    cpt.FStopCriteria = 2;
+    cpt.f_FrictionReducerUsed = true;
+    cpt.F_Saturation_fluit = "Glycerin";
+    auto test = std::make_unique<TPPDTest>();
+    test->FPPDMRVFileName = "C:\\Data\\Projects\\S-1_PPD1.GEF";
+    test->FDepth = 350;
+    cpt.FPPDList.push_back(std::move(test));
+    cpt.FPPDList.push_back(nullptr);
+    const QString coneText = GetVirtualConeTypeStrRout(&cpt);
+
+    const QByteArray bytes = writeAndRead();
+    const QStringList lines = header(bytes);
+    EXPECT_EQ(lines.first(), "#GEFID= 1, 1, 0");
+    const QStringList expected = {"#FILEOWNER= Fieldwork Ltd", "#FILEDATE= 2026, 05, 04",
+        "#PROJECTID= J-77", "#PROJECTNAME= Dike\\, north", "#COMPANYID= Fieldwork Ltd, Ostbeek, 31",
+        "#OS= WIN32", "#PROCEDURECODE= GEF-CPT-Report, 1, 1, 0, -", "#TESTID= S-1",
+        "#STARTDATE= 2026, 05, 04", "#STARTTIME= 13, 07, 09", "#XYID= 31000, 0, 0, 1, 1",
+        "#ZID= 31000, -1.25, 0.001", "#COLUMN= 5", "#COLUMNINFO= 1, m, penetration length, 1",
+        "#COLUMNINFO= 2, MPa, Tip resistance, 2", "#COLUMNINFO= 3, MPa, Local sleeve friction, 3",
+        "#COLUMNINFO= 4, MPa, Pore pressure u2, 6",
+        "#COLUMNINFO= 5, degrees, Inclination (resultant), 8", "#COLUMNVOID= 1, -9999999",
+        "#COLUMNVOID= 5, -9999999", "#COLUMNSEPARATOR= ;", "#RECORDSEPARATOR= !",
+        "#DATAFORMAT= ASCII", "#REPORTDATAFORMAT= E7.6 E7.6 E7.6 E7.6 E7.6", "#FIRSTSCAN= 1",
+        "#LASTSCAN= 6", "#MEASUREMENTTEXT= 1, Water board, Client name",
+        "#MEASUREMENTTEXT= 2, Dike\\, north, Project name",
+        "#MEASUREMENTTEXT= 3, Ostbeek, Location",
+        "#MEASUREMENTTEXT= 4, " + coneText + ", Cone type and serial number",
+        "#MEASUREMENTTEXT= 5, Rig 3; Crawler based; 20 Ton; Anchoring used, Penetration equipment",
+        "#MEASUREMENTTEXT= 6, ISO 22476-1 Application class 1 plus, Applied standard",
+        "#MEASUREMENTTEXT= 9, Ground level, Fixed horizontal level",
+        "#MEASUREMENTTEXT= 24, Sondara version number: , V0.86",
+        "#MEASUREMENTTEXT= 1014, 01-02-2026, date of last calibration of sensors",
+        "#MEASUREMENTTEXT= 1015, Glycerin , saturation fluid used in pore pressure system (if "
+        "piezocone) ",
+        "#MEASUREMENTTEXT= 1101, MT1101, friction breaker used",
+        QString::fromUtf8("#MEASUREMENTVAR= 1, 1000, mm², nom. surface area cone tip"),
+        QString::fromUtf8("#MEASUREMENTVAR= 2, 150, mm², Nom. surface area of friction casing"),
+        "#MEASUREMENTVAR= 3, 0.8, -, Net surface area quotient of the cone tip",
+        "#MEASUREMENTVAR= 4, 0.002, -, net surface area quotient of friction casing",
+        "#MEASUREMENTVAR= 5, 100, mm, cone distance to centre of friction casing",
+        "#MEASUREMENTVAR= 6, 1, -, friction present", "#MEASUREMENTVAR= 8, 1, -, PPT u2 present",
+        "#MEASUREMENTVAR= 10, 1, -, use of back-flow compensator",
+        "#MEASUREMENTVAR= 11, 1, -, inclination measurement present",
+        "#MEASUREMENTVAR= 12, 0, -, electrical penetration test",
+        "#MEASUREMENTVAR= 14, -1.5, m, groundwater level with respect to datum in ZID",
+        "#MEASUREMENTVAR= 16, 0.05, m, end depth of penetration test",
+        "#MEASUREMENTVAR= 17, 2, -, Stop criteria: cone value",
+        "#CHILD= 1, S-1_PPD1.GEF, 3.5, m, penetration length, 2"};
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    for (const char *absent : {"#MEASUREMENTVAR= 7,", "#MEASUREMENTVAR= 9,", "#MEASUREMENTVAR= 13,",
+             "#MEASUREMENTTEXT= 7,", "#MEASUREMENTTEXT= 8,", "#CHILD= 2", "#COLUMN= 6"})
+        EXPECT_FALSE(bytes.contains(absent)) << absent;
+    // The zero readings: millivolts with "." and one decimal in the description.
+    EXPECT_TRUE(lines.filter("#MEASUREMENTVAR= 20, ")
+                    .value(0)
+                    .endsWith(", MPa, [12.3][mV] zero measurement cone before penetration test"));
+    EXPECT_TRUE(lines.filter("#MEASUREMENTVAR= 21, ")
+                    .value(0)
+                    .endsWith(", MPa, [12.4][mV] zero measurement cone after penetration test"));
+    EXPECT_TRUE(
+        lines.filter("#MEASUREMENTVAR= 23, ")
+            .value(0)
+            .endsWith(
+                ", MPa, [-3.1][mV] zero measurement Local sleeve friction after penetration test"));
+    EXPECT_EQ(back.get_measurementvar_waarde(22), float(GetDifZeroToCalVal(&fs, 12.34F)));
+
+    // fs moved two samples (20 mm) towards the start, its first and last two zero.
+    EXPECT_EQ(data(bytes),
+        QStringList({"0;1.1;0;0.001;0.5;!", "0.01;1.2;0;0.002;0.5;!", "0.02;1.3;5;0.003;0.5;!",
+            "0.03;1.4;6;0.004;0.5;!", "0.04;1.5;0;0.005;0.5;!", "0.05;1.6;0;0.006;0.5;!"}));
+
+    // The library gives every value back.
+    EXPECT_EQ(back.get_column(), 5);
+    EXPECT_EQ(back.get_lastscan(), 6);
+    EXPECT_EQ(back.get_projectid_type(), "J-77");
+    EXPECT_EQ(back.get_testid(), "S-1");
+    EXPECT_EQ(back.get_measurementtext_tekst(4), coneText);
+    EXPECT_EQ(back.get_columninfo_nummer(4), 6);
+    for (int row = 1; row <= 6; ++row) {
+        EXPECT_EQ(back.get_data(1, row), (row - 1) / 100.0);
+        EXPECT_EQ(back.get_data(2, row), 1.0 + row / 10.0);
+        EXPECT_EQ(back.get_data(4, row), row / 1000.0);
+    }
+    EXPECT_EQ(back.get_starttime_seconde(), 9.0);
+    EXPECT_EQ(back.get_child_value(1), 3.5);
+}
+
+TEST_F(GefWriterTest, ElectricConeWithoutPorePressureAndOwnSystems)
+{
+    MainSettings->Use_U_if_pressent = false;
+    MainSettings->UseXYCoor = true;
+    MainSettings->XYIDNumber = 0;
+    MainSettings->CoorEastWest = 155000.5;
+    MainSettings->CoorNorthSouth = 463000.25;
+    MainSettings->OwnCoorSysValueStr = "site grid";
+    MainSettings->ZIDNumber = 0;
+    MainSettings->OwnRefLevelValueStr = "quay wall";
+    MainSettings->AnchoringUsed = false;
+    cpt.F_Unit_type = TUnit_type::ut_OtherTypeOfRig;
+    cpt.f_OtherTypeOfRig = "pontoon";
+    AfterTestStopCriterion->StopCriteriaItemIndex = 9;
+    AfterTestStopCriterion->OtherStopCriterionText = "cable broke";
+    cpt.FStopCriteria = 4;
+    addSignal(S::qc, 3, [](int j) { return j; });
+    addSignal(S::fs, 3, [](int j) { return j / 100.0; });
+
+    const QStringList lines = header(writeAndRead());
+    for (const char *line : {"#XYID= 00000, 155000.5, 463000.25, 1E-6, 1E-6",
+             "#ZID= 00000, -1.25, 0.001", "#MEASUREMENTTEXT= 7, site grid, own coordinate system",
+             "#MEASUREMENTTEXT= 8, quay wall, own reference level",
+             "#MEASUREMENTTEXT= 5, Rig 3;  pontoon; 20 Ton; No anchoring, Penetration equipment",
+             "#MEASUREMENTVAR= 17, 4, -, cable broke"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    for (const QString &line : lines) {
+        for (const char *absent : {"#MEASUREMENTVAR= 3,", "#MEASUREMENTVAR= 4,",
+                 "#MEASUREMENTVAR= 7,", "#MEASUREMENTVAR= 8,", "#MEASUREMENTVAR= 9,",
+                 "#MEASUREMENTVAR= 11,", "#MEASUREMENTTEXT= 1015,", "#MEASUREMENTTEXT= 1101,"})
+            EXPECT_FALSE(line.startsWith(absent)) << absent;
+    }
+    EXPECT_EQ(back.get_xyid_x(), 155000.5);
+    EXPECT_EQ(back.get_zid_code(), 0);
+}
+
+TEST_F(GefWriterTest, PredrillStartSkipsTheZeroSamples)
+{
+    MainSettings->DepthStart = TDepthStart::dsPreDrillDepth;
+    cpt.F_PreDrill = 1.5F;
+    cpt.F_ConeInformation.F_fs_offset_mm = 0;
+    // 150 zero samples up to the predrill depth, then the pushed part from 1.50 m.
+    auto value = [](int j) { return j <= 150 ? 0.0 : j - 150.0; };
+    addSignal(S::qc, 153, value);
+    addSignal(S::fs, 153, [&](int j) { return value(j) / 100; });
+    // Module samples start where the module's intake started (1.52 m) and go to their length.
+    MainSettings->UseSMP = true;
+    MainSettings->SpecialeModuleShiftValue = 0;
+    addSignal(
+        S::conducave, 2, [](int j) { return 0.1 * j; }, 1.52F);
+
+    const QByteArray bytes = writeAndRead();
+    const QStringList lines = header(bytes);
+    EXPECT_TRUE(lines.contains("#LASTSCAN= 3"));
+    EXPECT_TRUE(lines.contains("#MEASUREMENTVAR= 13, 1.5, m, pre-excavated depth"));
+    EXPECT_TRUE(lines.contains("#MEASUREMENTVAR= 16, 1.52, m, end depth of penetration test"));
+    EXPECT_EQ(data(bytes),
+        QStringList({"1.5;1;0.01;-9999999;!", "1.51;2;0.02;-9999999;!", "1.52;3;0.03;0.1;!",
+            "-9999999;-9999999;-9999999;0.2;!"}));
+    EXPECT_EQ(back.get_data(1, 1), 1.5);
+    EXPECT_EQ(back.get_data_flag(4, 1), 0);
+    // Only qc gives lengths: the module's deeper sample has a row without one.
+    EXPECT_EQ(back.get_data(4, 4), 0.2);
+    EXPECT_EQ(back.get_data_flag(1, 4), 0);
+}
+
+TEST_F(GefWriterTest, StrokeWiseCountWithPredrillNeverShrinksTheTable)
+{
+    // The stroke count of the automatic method is far below the rows the signals fill.
+    MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmAutoDisc;
+    MainSettings->DepthStart = TDepthStart::dsPreDrillDepth;
+    cpt.F_PreDrill = 0.5F;
+    addSignal(S::qc, 80, [](int j) { return j; });
+    EXPECT_EQ(GetScanCount(cpt), 6); // R(80 / 20) + 2
+    const QByteArray bytes = writeAndRead();
+    EXPECT_EQ(data(bytes).size(), 30);
+    EXPECT_EQ(data(bytes).last(), "0.79;80;!");
+    EXPECT_EQ(back.get_lastscan(), 30);
+}
+
+TEST_F(GefWriterTest, MagnetometerFirstInListGivesColumnOneAndNanotesla)
+{
+    cpt.F_ConeInformation.F_ConeType = TConeType::ct_Magneto_module;
+    MainSettings->SpecialeModuleShiftValue = 0;
+    addSignal(S::MagX, 3, [](int j) { return 48.5 + j; });
+    addSignal(S::MagY, 3, [](int j) { return -1.25 * j; });
+    addSignal(S::MagZ, 3, [](int) { return 0.001; });
+    ASSERT_TRUE(Is_it_a_Magnetometer(&cpt));
+
+    const QByteArray bytes = writeAndRead();
+    const QStringList lines = header(bytes);
+    EXPECT_TRUE(lines.contains("#COLUMNINFO= 2, nT, Magnetic field X, 31"));
+    EXPECT_TRUE(lines.contains("#COLUMNINFO= 4, nT, Magnetic field Z, 33"));
+    EXPECT_TRUE(lines.contains("#LASTSCAN= 3"));
+    EXPECT_TRUE(
+        lines.contains("#MEASUREMENTTEXT= 1014, 03-04-2026, date of last calibration of sensors"));
+    EXPECT_EQ(lines.filter("#MEASUREMENTTEXT= 6,").size(), 0);
+    EXPECT_EQ(lines.filter("#MEASUREMENTVAR= 12,").size(), 0);
+    EXPECT_EQ(lines.filter("#MEASUREMENTVAR= 16,").size(), 0);
+    EXPECT_EQ(data(bytes),
+        QStringList({"0;49500;-1250;1;!", "0.01;50500;-2500;1;!", "0.02;51500;-3750;1;!"}));
+    EXPECT_EQ(back.get_data(3, 3), -3750.0);
+}
+
+TEST_F(GefWriterTest, RecordWithoutStoredSignalsHasOnlyTheLengthColumn)
+{
+    addSignal(
+        S::qc, 4, [](int j) { return j; }, 0, false);
+    EXPECT_EQ(GetColCount(cpt), 1);
+    EXPECT_EQ(GetScanCount(cpt), 0);
+    const QByteArray bytes = writeAndRead();
+    const QStringList lines = header(bytes);
+    EXPECT_TRUE(lines.contains("#COLUMN= 1"));
+    EXPECT_TRUE(lines.contains("#REPORTDATAFORMAT= E7.6"));
+    EXPECT_TRUE(lines.contains("#COLUMNVOID= 1, -9999999"));
+    // qc comes first, so column 1 and the last scan are its own even though it is not stored.
+    EXPECT_TRUE(lines.contains("#LASTSCAN= 4"));
+    EXPECT_EQ(data(bytes), QStringList({"0;!", "0.01;!", "0.02;!", "0.03;!"}));
+
+    TCpt empty;
+    empty.FFileName = dir.filePath("E.GEF");
+    ASSERT_TRUE(WriteGEFFile(empty, true));
+    back.read_gef(empty.FFileName);
+    EXPECT_EQ(back.get_column(), 1);
+    EXPECT_EQ(back.get_lastscan_flag(), 0);
+    EXPECT_EQ(back.get_scancount(), 0);
+}
+
+TEST_F(GefWriterTest, MillivoltTextUsesAPointWhateverTheUsersFormat)
+{
+    rtl::TFormatSettings comma = rtl::UserFormatSettings();
+    const rtl::TFormatSettings saved = comma;
+    comma.DecimalSeparator = ',';
+    comma.ThousandSeparator = '.';
+    rtl::SetUserFormatSettings(comma);
+    EXPECT_EQ(GetMvVoltString(12.34), "[12.3][mV] ");
+    EXPECT_EQ(GetMvVoltString(-0.06), "[-0.1][mV] ");
+    EXPECT_EQ(GetMvVoltString(2500.0), "[2500.0][mV] ");
+    rtl::SetUserFormatSettings(saved);
+}
+
+TEST_F(GefWriterTest, ZeroReadingsReadBackWithPointOrComma)
+{
+    const std::pair<const char *, double> cases[] = {{"[12.3][mV] zero measurement cone", 12.3},
+        {"[12,3][mV] zero measurement cone", 12.3}, {"[-0.1][mV] ", -0.1}, {"12.3][mV]", 0},
+        {"[12.3", 0}, {"[abc][mV]", 0}, {"", 0}};
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(GetZeroValueFromStr(text), value) << text;
+    // What the writer puts in the file comes back.
+    EXPECT_EQ(GetZeroValueFromStr(GetMvVoltString(-3.06) + "zero"), -3.1);
+}
+
+TEST_F(GefWriterTest, AFailedWriteRaisesAndNoFileIsLeft)
+{
+    addSignal(S::qc, 2, [](int j) { return j; });
+    cpt.FFileName = dir.filePath("missing/S-1.GEF");
+    EXPECT_ANY_THROW(WriteGEFFile(cpt, true));
+    EXPECT_FALSE(QFile::exists(cpt.FFileName));
+}
+
+} // namespace
