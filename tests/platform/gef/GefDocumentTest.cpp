@@ -27,6 +27,11 @@ QString sharedGefFolder()
     return QStringLiteral(SONDARA_SHARED_DATA "/gef/");
 }
 
+// The public files live outside this repository; a checkout without them skips these tests.
+#define REQUIRE_SHARED_GEF_FILES()                                                                 \
+    if (!QDir(sharedGefFolder()).exists())                                                         \
+    GTEST_SKIP() << "the public GEF files are not beside this checkout"
+
 QStringList headerLines(const QByteArray &bytes)
 {
     const QByteArray header = bytes.left(bytes.indexOf("#EOH=") + 5);
@@ -376,6 +381,7 @@ TEST(GefDocumentRead, PublicFilesReadAsTheirHeadersSay)
         {"test-artf52193cpt.gef", 25, 586, 586, 2, 0.3, 3.467},
         {"test-artf52193dis.gef", 5, 96, 96, 2, 11.9, 43.599},
     };
+    REQUIRE_SHARED_GEF_FILES();
     for (const SharedFile &file : files) {
         SCOPED_TRACE(file.name);
         const QString path = sharedGefFolder() + file.name;
@@ -403,6 +409,7 @@ TEST(GefDocumentRead, PublicFilesReadAsTheirHeadersSay)
 
 TEST(GefDocumentRead, PublicFilesDetails)
 {
+    REQUIRE_SHARED_GEF_FILES();
     const QString folder = sharedGefFolder();
     GefDocument doc;
 
