@@ -2,6 +2,7 @@
 // record, and guards that restore the globals a conversion reads.
 #pragma once
 
+#include "RecordFixtures.h"
 #include "links/DigitiserRoutines.h"
 #include "record/ConeInformation.h"
 #include "record/CptTypes.h"
@@ -14,37 +15,9 @@
 
 namespace calctest {
 
-// Sets the logger's counts per millivolt for one test.
-class ScopedCountsFactor
-{
-public:
-    explicit ScopedCountsFactor(double factor)
-        : saved(CountsTo_mV)
-    {
-        CountsTo_mV = factor;
-    }
-    ~ScopedCountsFactor() { CountsTo_mV = saved; }
-    ScopedCountsFactor(const ScopedCountsFactor &) = delete;
-    ScopedCountsFactor &operator=(const ScopedCountsFactor &) = delete;
-
-private:
-    double saved;
-};
-
-// Restores the main window's run-time fields.
-class ScopedRunState
-{
-public:
-    ScopedRunState()
-        : saved(*MainRunState)
-    { }
-    ~ScopedRunState() { *MainRunState = saved; }
-    ScopedRunState(const ScopedRunState &) = delete;
-    ScopedRunState &operator=(const ScopedRunState &) = delete;
-
-private:
-    TMainRunState saved;
-};
+// The guards of the record tests, under the names these tests use.
+using ScopedCountsFactor = recordtest::ScopedCountsTo_mV;
+using recordtest::ScopedRunState;
 
 // Restores the counts of the friction-jacket cycle.
 class ScopedFrictionCycle
