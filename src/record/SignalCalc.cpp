@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 std::array<TValueRecAFric, qcCountsArrayHigh + 1> qcCountsArray {};
 std::array<TValueRecAFric, fsCountsArrayHigh + 1> fsCountsArray {};
@@ -62,6 +63,37 @@ double points10(const TChannelCal &C, double v)
 } // namespace signalcalc
 
 namespace {
+
+// The two readings of a two-channel holder, by the kind of channel 1: the tip from Value2 on
+// channel 1 and the sleeve from Value1 on channel 2 (raw counts for other kinds); nothing for a
+// void channel.
+struct TwoChannelReadings
+{
+    double tip;
+    double sleeve;
+};
+
+std::optional<TwoChannelReadings> twoChannelReadings(
+    const TChannelCal &C1, const TChannelCal &C2, double Value1, double Value2)
+{
+    switch (C1.FChannelType) {
+    case TChannelType::chVoid:
+        return std::nullopt;
+    case TChannelType::ch1PCalValue:
+        return TwoChannelReadings {stress(C1, Value2), stress(C2, Value1)};
+    case TChannelType::chSingleCalvalue:
+        return TwoChannelReadings {single(C1, Value2), single(C2, Value1)};
+    default:
+        return TwoChannelReadings {Value2, Value1};
+    }
+}
+
+// The sleeve friction of a subtraction cone, whose sleeve channel also carries the tip load.
+double subtractTip(const TChannelCal &C1, const TChannelCal &C2, const TwoChannelReadings &r)
+{
+    const double areaRatio = quotient(C1.FArea, C2.FArea);
+    return (quotient(r.sleeve, areaRatio) - r.tip) * areaRatio;
+}
 
 double basic(const TChannelCal &C, double v)
 {
@@ -183,24 +215,8 @@ double CalcEngUnit2(const TSignal &ASignal, double Value1, double Value2)
             return 0;
         const TChannelCal &C1 = channel(holder->FChannel1Cal);
         const TChannelCal &C2 = channel(holder->FChannel2Cal);
-        double a = Value2;
-        double b = Value1;
-        switch (C1.FChannelType) {
-        case TChannelType::chVoid:
-            return 0;
-        case TChannelType::ch1PCalValue:
-            a = stress(C1, Value2);
-            b = stress(C2, Value1);
-            break;
-        case TChannelType::chSingleCalvalue:
-            a = single(C1, Value2);
-            b = single(C2, Value1);
-            break;
-        default:
-            break;
-        }
-        const double r = quotient(C1.FArea, C2.FArea);
-        return (quotient(b, r) - a) * r;
+        const auto readings = twoChannelReadings(C1, C2, Value1, Value2);
+        return readings ? subtractTip(C1, C2, *readings) : 0;
     });
 }
 
@@ -212,28 +228,13 @@ double CalcEngUnit4(const TSignal &ASignal, double Value1, double Value2)
             return 0;
         const TChannelCal &C1 = channel(holder->FChannel1Cal);
         const TChannelCal &C2 = channel(holder->FChannel2Cal);
-        double q = Value2;
-        double f = Value1;
-        switch (C1.FChannelType) {
-        case TChannelType::chVoid:
+        const auto readings = twoChannelReadings(C1, C2, Value1, Value2);
+        if (!readings)
             return 0;
-        case TChannelType::ch1PCalValue:
-            q = stress(C1, Value2);
-            f = stress(C2, Value1);
-            break;
-        case TChannelType::chSingleCalvalue:
-            q = single(C1, Value2);
-            f = single(C2, Value1);
-            break;
-        default:
-            break;
-        }
-        if (holder->FConeType == TConeType::ctSubtraction) {
-            // The sleeve channel of a subtraction cone also carries the tip load.
-            const double r = quotient(C1.FArea, C2.FArea);
-            f = (quotient(f, r) - q) * r;
-        }
-        return CalcFrictionRatio(q, f);
+        const double friction = holder->FConeType == TConeType::ctSubtraction
+            ? subtractTip(C1, C2, *readings)
+            : readings->sleeve;
+        return CalcFrictionRatio(readings->tip, friction);
     });
 }
 
@@ -243,18 +244,9 @@ double CalcEngUnit5(const TSignal &ASignal, double Value1, double Value2)
         const auto *holder = dynamic_cast<const TChanQtCal *>(ASignal.FCalDataPoint.get());
         if (!holder)
             return 0;
-        const TChannelCal &C1 = channel(holder->FChannel1Cal);
-        const TChannelCal &C2 = channel(holder->FChannel2Cal);
-        switch (C1.FChannelType) {
-        case TChannelType::chVoid:
-            return 0;
-        case TChannelType::ch1PCalValue:
-            return stress(C2, Value1) + stress(C1, Value2);
-        case TChannelType::chSingleCalvalue:
-            return single(C2, Value1) + single(C1, Value2);
-        default:
-            return Value1 + Value2;
-        }
+        const auto readings = twoChannelReadings(
+            channel(holder->FChannel1Cal), channel(holder->FChannel2Cal), Value1, Value2);
+        return readings ? readings->tip + readings->sleeve : 0;
     });
 }
 
