@@ -132,6 +132,15 @@ QStringList splitFields(QStringView value)
     return fields;
 }
 
+// GEF keywords are words of ASCII letters, digits and underscores; anything else after a '#' is
+// not a record, and keeping it would write text that the file's code page cannot hold.
+bool isKeywordText(const QString &keyword)
+{
+    return !keyword.isEmpty() && std::all_of(keyword.cbegin(), keyword.cend(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+    });
+}
+
 QString decode(const QByteArray &bytes)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
@@ -650,8 +659,8 @@ void GefDocument::parse(const QString &text)
             headerEnded = true;
             continue;
         }
-        if (keyword.isEmpty())
-            continue;
+        if (!isKeywordText(keyword))
+            continue; // stray text that merely starts with '#'
         addRecord(keyword, equals < 0 ? Fields() : splitFields(record.sliced(equals + 1)));
     }
 

@@ -343,6 +343,22 @@ TEST(GefDocumentRead, HeaderFieldsOfOtherSoftware)
     EXPECT_EQ(doc.get_data(1, 1), 0.0) << "no table: no crash, no value";
 }
 
+TEST(GefDocumentRead, HashLinesThatAreNoRecordsAreNotKept)
+{
+    // A byte-order mark or other text after a '#' inside the header is no keyword; were it kept,
+    // the file written again would hold text its code page cannot carry.
+    GefDocument doc;
+    doc.read_gef(
+        QByteArray("#GEFID= 1, 1, 0\n#\xEF\xBB\xBF\n#\xC3\xA9= 1\n#  = 2\n#A-B= 3\n#EOH=\n"));
+    ASSERT_EQ(doc.get_gefid_flag(), 1);
+    const QByteArray written = doc.gefText();
+    EXPECT_FALSE(written.contains("A-B"));
+    EXPECT_FALSE(written.contains('?'));
+    GefDocument again;
+    again.read_gef(written);
+    EXPECT_EQ(again.gefText(), written);
+}
+
 TEST(GefDocumentRead, SomethingElseIsNotGef)
 {
     for (const QByteArray &bytes : {QByteArray(), QByteArray("hello\nworld"),
