@@ -221,6 +221,11 @@ struct TMainRunState
     double StartTijdstip_offshore_cpt = 0;
     // The dissipation test in progress, if any.
     TPPDTest *CurrentPPD = nullptr;
+
+    // Dissipation tests
+    // A start or stop question of a dissipation test is open: a second command (key "D" or
+    // button) while it waits is ignored, so one test gets one section start and one end.
+    bool DissQuestionActive = false;
 };
 
 // Never null.
