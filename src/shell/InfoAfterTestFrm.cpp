@@ -150,7 +150,7 @@ void TInfoAfterTestForm::fillFrom(const TCpt &Record)
     NoWaterCheckBox->setChecked(false);
     CPT_hole_collapsedCheckBox->setChecked(false);
     move(0, 0);
-    resize(FormWidth, height());
+    resize(FormWidth, sizeHint().height());
     OtherStopCriterionEdit->setText(MainSettings->OtherStopCriterion);
 }
 
