@@ -227,34 +227,6 @@ void TCpt::Filter(int ffactor)
 // ---------------------------------------------------------------------------------------------
 // One depth step
 
-namespace {
-
-// Runs one per-step writer on its own: a file that cannot be written must neither stop the
-// acquisition nor keep the other files of the step from being written.
-template<typename Write> bool runStepWriter(TCpt &ACpt, const char *FileKind, Write &&write)
-{
-    QString error;
-    try {
-        write();
-        return true;
-    } catch (const rtl::Exception &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        error = _("unknown error");
-    }
-    // Only the first failure of a sounding interrupts the operator; the rest are counted.
-    if (++ACpt.FStepWriteFailures == 1)
-        ReportStepWriteFailure(
-            _("Writing the %1 failed: %2\nMeasuring goes on; further write errors of this "
-              "sounding are not shown.")
-                .arg(_(FileKind), error));
-    return false;
-}
-
-} // namespace
-
 bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bool StoreInFile,
     bool ZeroCor, bool ValueAtZeroDepth, int SepperatorCharCount)
 {
@@ -299,13 +271,13 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
 
     if (FOutputFileTypeSet.contains(TCPTFileType::MERVO) && StoreInFile &&
         writers.WriteCPT_MERVO_LOGFile_dataline)
-        allOk &= runStepWriter(*this, "Mervo log", [&] {
+        allOk &= RunStepWriter(*this, "Mervo log", [&] {
             writers.WriteCPT_MERVO_LOGFile_dataline(
                 *this, RawDigString, F_PenetrationLength, f_depth);
         });
 
     if (coneType == TConeType::ctDiscFrictionAuto && writers.writebackupHeaderLine)
-        allOk &= runStepWriter(
+        allOk &= RunStepWriter(
             *this, "backup file", [&] { writers.writebackupHeaderLine(*this, Line); });
 
     if (StoreInFile &&
@@ -313,12 +285,12 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
             MainRunState->MAG_CPT_Force_MRV_format) &&
         coneType != TConeType::ctDiscDoubleAuto && coneType != TConeType::ctDiscFrictionAuto &&
         writers.WriteMRVOneFileLineAndClose)
-        allOk &= runStepWriter(
+        allOk &= RunStepWriter(
             *this, "MRV data file", [&] { writers.WriteMRVOneFileLineAndClose(*this, FFileName); });
 
     if (FOutputFileTypeSet.contains(TCPTFileType::Quillon) && F_PenetrationLength != 0 &&
         writers.WriteQuillonCPTdataLine)
-        allOk &= runStepWriter(*this, "Quillon raw file",
+        allOk &= RunStepWriter(*this, "Quillon raw file",
             [&] { writers.WriteQuillonCPTdataLine(*this, F_PenetrationLength); });
 
     return allOk;

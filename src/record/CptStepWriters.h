@@ -29,3 +29,8 @@ TCptStepWriters &CptStepWriters();
 using TStepWriteFailureReport = std::function<void(const QString &Message)>;
 void SetStepWriteFailureReport(TStepWriteFailureReport Report);
 void ReportStepWriteFailure(const QString &Message);
+
+// Runs one writer of a sounding's files on its own: a file that cannot be written must neither
+// stop the acquisition nor keep the other files from being written. The first failure of the
+// sounding is reported, the rest counted. False when Write failed.
+bool RunStepWriter(TCpt &ACpt, const char *FileKind, const std::function<void()> &Write);

@@ -78,30 +78,6 @@ void TPPDTest::SaveDataInPPDLogFile(const QString &Line, const QString &FileName
 
 namespace {
 
-// Runs one of a stored sample's writers on its own: a file that cannot be written must keep
-// neither the other files nor the following lines from being written, and must not stop the
-// test. The first failure of a sounding is reported to the operator, the rest counted.
-template<typename Write> bool runWriter(TCpt &ACpt, const char *FileKind, Write &&write)
-{
-    QString error;
-    try {
-        write();
-        return true;
-    } catch (const rtl::Exception &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        error = _("unknown error");
-    }
-    if (++ACpt.FStepWriteFailures == 1)
-        ReportStepWriteFailure(
-            _("Writing the %1 failed: %2\nMeasuring goes on; further write errors of this "
-              "sounding are not shown.")
-                .arg(_(FileKind), error));
-    return false;
-}
-
 // The engineering value of the first of the identities that the sounding has; 0 without one.
 double engValue(const TCpt &ACpt, const QString &Line, std::initializer_list<TSignalIdent> Idents)
 {
@@ -166,20 +142,20 @@ bool TPPDTest::AddDigitiserLine(const QString &Line)
 
     // Every sounding has a Mervo log, whatever its output formats.
     if (writers.WritePPDT_Data_log)
-        allOk &= runWriter(sounding, "Mervo log",
+        allOk &= RunStepWriter(sounding, "Mervo log",
             [&] { writers.WritePPDT_Data_log(sounding, stored.F_QcValue, stored.F_Value); });
     if (sounding.FOutputFileTypeSet.contains(TCPTFileType::MRV) && writers.WriteMRVPPDDataLine)
-        allOk &= runWriter(
+        allOk &= RunStepWriter(
             sounding, "MRV dissipation file", [&] { writers.WriteMRVPPDDataLine(*this); });
     if (sounding.FOutputFileTypeSet.contains(TCPTFileType::Quillon) &&
         writers.WriteQuillonPPDdataLine)
-        allOk &= runWriter(sounding, "Quillon raw file", [&] {
+        allOk &= RunStepWriter(sounding, "Quillon raw file", [&] {
             writers.WriteQuillonPPDdataLine(
                 *this, GetQuillonFileName(F_CPTFileName, TQuillonFType::ft_RAW));
         });
     // A test without a file name has nowhere to keep its raw lines.
     if (!FPPDMRVFileName.isEmpty())
-        allOk &= runWriter(sounding, "dissipation raw log",
+        allOk &= RunStepWriter(sounding, "dissipation raw log",
             [&] { SaveDataInPPDLogFile(Line, FPPDMRVFileName + QStringLiteral(".log")); });
     return allOk;
 }
