@@ -402,8 +402,11 @@ void TChartFrm::createCptInfoPage()
     // The test type and the pore-pressure switch follow each other on the crew's clicks only;
     // code that sets either one leaves the other alone.
     for (int i = 0; i < 2; ++i)
-        connect(TestTypeRadioGroup->button(i), &QAbstractButton::clicked, this,
-            [this] { TestTypeRadioGroupClick(); });
+        connect(TestTypeRadioGroup->button(i), &QAbstractButton::clicked, this, [this, i] {
+            // The button's click comes before the group takes it as its choice.
+            TestTypeRadioGroup->SetItemIndex(i);
+            TestTypeRadioGroupClick();
+        });
     connect(UsePorePressureToggleSwitch, &QAbstractButton::clicked, this,
         [this] { UsePorePressureToggleSwitchClick(); });
     connect(

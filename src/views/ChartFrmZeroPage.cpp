@@ -204,7 +204,7 @@ int rowOf(const TCpt *ACpt, const TSignal *ASignal)
 // |Value / full scale| in percent; 100 when that cannot be computed.
 double percentOfFullScale(const TSignal &S, double Value)
 {
-    const double fullScale = GetFullScaleValue(&S);
+    const double fullScale = S.GetFullScaleValue();
     const double p = std::abs(Value / fullScale) * 100;
     return fullScale == 0 || !std::isfinite(p) ? 100.0 : p;
 }
