@@ -46,7 +46,10 @@ int roundInt(double Value)
 TToggleSwitch::TToggleSwitch(QWidget *parent)
     : QCheckBox(parent)
 {
-    connect(this, &QCheckBox::toggled, this, [this] {
+    setText(QStringLiteral("Off"));
+    connect(this, &QCheckBox::toggled, this, [this](bool On) {
+        // The switch shows its state beside it.
+        setText(On ? _("On") : _("Off"));
         if (OnClick)
             OnClick();
     });

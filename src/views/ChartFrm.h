@@ -13,6 +13,7 @@
 #include "views/DepthCharts.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QString>
 #include <QWidget>
 
@@ -60,6 +61,8 @@ struct ConeWidths
     int ires = 0;
 };
 ConeWidths ConeGroupWidths(int W, bool Mechanical, bool U_pressent);
+// The width of a zero-grid column whose longest cell is Longest.
+int ZeroColumnWidth(const QFontMetrics &Metrics, const QString &Longest);
 
 class TChartFrm : public QWidget, public TLinkPeers
 {

@@ -181,6 +181,7 @@ void TChartFrm::createCptInfoPage()
     addRow("Description of CPT test:", DescriptionCPTMemo);
     addRow("Remarks beforehand:", RemarksBeforehandMemo);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
 
     // Second column: instrument, test type and class, standard, pore pressure.
     auto *middle = new QVBoxLayout;

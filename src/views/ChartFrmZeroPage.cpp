@@ -368,13 +368,24 @@ void TChartFrm::ClearGrid()
                 item->setText(QString());
 }
 
+int ZeroColumnWidth(const QFontMetrics &Metrics, const QString &Longest)
+{
+    // Seven pixels a character, or the drawn width where the font is wider, so that no text
+    // is cut; an empty column takes no room.
+    if (Longest.isEmpty())
+        return 0;
+    return std::max(static_cast<int>(7 * Longest.size()), Metrics.horizontalAdvance(Longest) + 8);
+}
+
 void TChartFrm::ZeroValuesFormatColWidths()
 {
+    const QFontMetrics metrics(ZeroValuesStringGrid->font());
     for (int col = 0; col < ZeroValuesStringGrid->columnCount(); ++col) {
-        qsizetype longest = 0;
+        QString longest;
         for (int row = 0; row < ZeroValuesStringGrid->rowCount(); ++row)
-            longest = std::max(longest, zeroCell(col, row).size());
-        ZeroValuesStringGrid->setColumnWidth(col, static_cast<int>(7 * longest));
+            if (const QString text = zeroCell(col, row); text.size() > longest.size())
+                longest = text;
+        ZeroValuesStringGrid->setColumnWidth(col, ZeroColumnWidth(metrics, longest));
     }
 }
 

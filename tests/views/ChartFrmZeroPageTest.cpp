@@ -62,8 +62,10 @@ TEST_F(ZeroPageTest, LinesShowReadingsAgainstTheCalibrationZero)
     EXPECT_NEAR(frm->Dev_qc_pr, 0.34, 1e-9);
     EXPECT_NEAR(frm->Dev_fs_pr, 1.0, 1e-9);
     // Column widths follow the longest cell.
-    EXPECT_EQ(
-        frm->ZeroValuesStringGrid->columnWidth(1), 7 * QStringLiteral("Current value").size());
+    const QFontMetrics metrics(frm->ZeroValuesStringGrid->font());
+    EXPECT_EQ(frm->ZeroValuesStringGrid->columnWidth(1),
+        ZeroColumnWidth(metrics, QStringLiteral("Current value")));
+    EXPECT_EQ(frm->ZeroValuesStringGrid->columnWidth(6), 0);
 }
 
 TEST_F(ZeroPageTest, ZeroSamplerGetsEveryLineWhateverThePageMakesOfIt)
@@ -273,6 +275,20 @@ TEST_F(ZeroPageTest, FullScaleTimerFillsTheLabelsAndOpensThePageOnlyWhileDetecti
     EXPECT_EQ(frm->FullScaleCountsLabel->text(), QStringLiteral("Full scale counts: 10.000.000"));
     EXPECT_EQ(MainRunState->SoundingStates, S::sdInfo);
     EXPECT_EQ(frm->PageControl->currentIndex(), TChartFrm::CPTInfoPageIndex);
+}
+
+TEST(ZeroColumnWidthTest, SevenPixelsACharacterUnlessTheTextIsWider)
+{
+    QFont narrow(QStringLiteral("Sans"));
+    narrow.setPixelSize(4);
+    const QFontMetrics small(narrow);
+    EXPECT_EQ(ZeroColumnWidth(small, QStringLiteral("12.34 mV")), 56);
+    EXPECT_EQ(ZeroColumnWidth(small, QString()), 0);
+    QFont wide(QStringLiteral("Sans"));
+    wide.setPixelSize(40);
+    const QFontMetrics large(wide);
+    EXPECT_EQ(ZeroColumnWidth(large, QStringLiteral("End")),
+        large.horizontalAdvance(QStringLiteral("End")) + 8);
 }
 
 TEST_F(ZeroPageTest, DetectionTimersAreOneShot)

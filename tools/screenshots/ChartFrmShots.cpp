@@ -23,7 +23,7 @@ namespace {
 constexpr QSize WindowSize(1600, 940);
 
 void addSignal(TCpt &Cpt, TSignalIdent Ident, TSignalSource Source, double ZeroMv,
-    double FullScaleMv, float StartMv)
+    double FullScaleMv, float StartMv, float EndMv = 0)
 {
     auto s = std::make_shared<TSignal>();
     s->FSignalIdent = Ident;
@@ -34,6 +34,7 @@ void addSignal(TCpt &Cpt, TSignalIdent Ident, TSignalSource Source, double ZeroM
     s->FCalDataPoint = std::move(holder);
     s->FCaltype = TCaltype::ctLine;
     s->FZeroValue1Start_mv = StartMv;
+    s->FZeroValue1End_mv = EndMv;
     Cpt.AddSignal(s);
 }
 
@@ -112,26 +113,46 @@ bool RenderCptInfoPage(const QString &output)
 bool RenderZeroValuesPage(const QString &output)
 {
     Scene scene;
-    addSignal(scene.cpt, TSignalIdent::qc, TSignalSource::ch1, 0.85, 25.0, 0.91F);
-    addSignal(scene.cpt, TSignalIdent::fs, TSignalSource::ch2, 1.10, 20.0, 1.2F);
-    addSignal(scene.cpt, TSignalIdent::u2, TSignalSource::ch3, 0.30, 10.0, 0.3F);
-    addSignal(scene.cpt, TSignalIdent::i_res, TSignalSource::ch4, 2500, 3000, 2501.4F);
-    addSignal(scene.cpt, TSignalIdent::Temperature, TSignalSource::ch6, 20, 100, 21.6F);
+    struct Channel
+    {
+        TSignalIdent ident;
+        TSignalSource source;
+        double zero, fullScale;
+        float start, end;
+    };
+    const Channel channels[] = {
+        {TSignalIdent::qc, TSignalSource::ch1, 0.85, 25.0, 0.91F, 0.97F},
+        {TSignalIdent::fs, TSignalSource::ch2, 1.10, 20.0, 1.2F, 1.4F},
+        {TSignalIdent::u2, TSignalSource::ch3, 0.30, 10.0, 0.3F, 0.3F},
+        {TSignalIdent::i_res, TSignalSource::ch4, 2500, 3000, 2501.4F, 2501.9F},
+        {TSignalIdent::Temperature, TSignalSource::ch6, 20, 100, 21.6F, 17.2F},
+    };
     TChartFrm w;
+    for (const Channel &c : channels) {
+        addSignal(scene.cpt, c.ident, c.source, c.zero, c.fullScale, c.start);
+        addSignal(*w.ASounding, c.ident, c.source, c.zero, c.fullScale, c.start, c.end);
+    }
     w.ProjectNumberEdit->setText(QStringLiteral("P-2026-114"));
     w.TestNumberEdit->setText(QStringLiteral("CPT07"));
     // The logger answered at 115200 baud; the delay before the page ran out.
     MainRunState->SoundingStates = TSoundingStates::sdGetFullScaleCounts;
     w.GetFullscaleCountsTimeoutTimerTimer();
-    for (int line = 0; line < 3; ++line)
-        w.ShowZeroValues(QStringLiteral("%1|%2|%3|%4|0|%5|0|0|0|0|12|%6|")
-                             .arg(905 + line * 3)
-                             .arg(1204 - line)
-                             .arg(298 + line)
-                             .arg(2501380 + line * 20)
-                             .arg(21630 + line * 5)
-                             .arg(line * 10));
+    auto line = [](int Step) {
+        return QStringLiteral("%1|%2|%3|%4|0|%5|0|0|0|0|12|%6|")
+            .arg(905 + Step * 3)
+            .arg(1204 - Step)
+            .arg(298 + Step)
+            .arg(2501380 + Step * 20)
+            .arg(21630 + Step * 5)
+            .arg(Step * 10);
+    };
+    for (int step = 0; step < 3; ++step)
+        w.ShowZeroValues(line(step));
     w.ShowZeroStartValues();
+    // After the push: the rods are out and the end reading is done.
+    MainRunState->SoundingStates = TSoundingStates::sdWaitForPullingRots;
+    w.ShowZeroValues(line(20));
+    w.ShowZeroendValues();
     w.CalProgressBar->setValue(10);
     return save(w, output);
 }

@@ -20,6 +20,7 @@ int main(int argc, char **argv)
         bool (*render)(const QString &);
     } shots[] = {{"cone-page.png", &RenderConePage}, {"cpt-info-page.png", &RenderCptInfoPage},
         {"zero-values-page.png", &RenderZeroValuesPage}};
+    folder.mkpath(QStringLiteral("."));
     int failures = 0;
     for (const auto &shot : shots) {
         const QString path = folder.filePath(QString::fromLatin1(shot.name));
