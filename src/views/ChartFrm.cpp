@@ -138,9 +138,9 @@ TChartFrm::TChartFrm(QWidget *parent)
 
     gnugettext::TranslateComponent(this);
     CanNotCloseCPTStr = _("Can not close a sounding in progress.");
-    for (QLabel *title : {ConePage->QcStrPanel, ConePage->FsStrPanel, ConePage->RfStrPanel,
-             ConePage->UStrPanel, ConePage->IResStrPanel})
-        title->clear();
+    for (chart::TChart *c : {ConePage->qcChart, ConePage->fsChart, ConePage->RfChart,
+             ConePage->UChart, ConePage->IResChart})
+        c->SetTitle(QString());
     InitRefAndCoorCombobox();
     fillInfoGridCaptions();
     mag_FS_Cnst = 5.0;

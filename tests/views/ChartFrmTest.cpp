@@ -54,6 +54,8 @@ TEST_F(ChartFrmTest, PagesAndComponentsCarryTheirNames)
     EXPECT_EQ(frm->GetFullscaleCountsTimeoutTimer.objectName(),
         QStringLiteral("GetFullscaleCountsTimeoutTimer"));
     EXPECT_EQ(frm->CanNotCloseCPTStr, QStringLiteral("Can not close a sounding in progress."));
+    for (chart::TChart *c : frm->ConePage->Charts())
+        EXPECT_TRUE(c->Title().isEmpty()) << c->objectName().toStdString();
     EXPECT_EQ(gridText(frm->CPTInfo2StringGrid, 0, 3), QStringLiteral("Start time CPT:"));
     EXPECT_EQ(gridText(frm->CPTInfo1PageMagStringGrid, 0, 3), QStringLiteral("CPT according to:"));
 }
