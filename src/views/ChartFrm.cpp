@@ -152,6 +152,11 @@ TChartFrm::TChartFrm(QWidget *parent)
 
 TChartFrm::~TChartFrm()
 {
+    // The pages go after this window's own part: nothing of theirs may call back into it. The
+    // depth charts watch the chart pages' events, so they go first.
+    disconnect(PageControl, nullptr, this, nullptr);
+    delete DepthCharts;
+    DepthCharts = nullptr;
     // The link must never reach a window that is gone.
     if (LinkPeers == this)
         SetLinkPeers(nullptr);
