@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -82,6 +84,25 @@ TEST_F(ChartFrmTest, ClosingOnTheInfoPageActsAsStop)
     EXPECT_TRUE(MainRunState->ActiveChartForm.isNull());
     EXPECT_TRUE(MainRunState->ChartFormList.isEmpty());
     EXPECT_EQ(MainRunState->ActiveChartFormSounding, nullptr);
+}
+
+TEST_F(ChartFrmTest, AsAnMdiChildTheRefusalHoldsForItsFrameToo)
+{
+    QMdiArea area;
+    QMdiSubWindow *frame = area.addSubWindow(frm);
+    area.show();
+    frame->showMaximized();
+    MainRunState->SoundingStates = S::sdZeroCal;
+    EXPECT_FALSE(frame->close());
+    flushDeletes();
+    ASSERT_FALSE(frm.isNull());
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    MainRunState->SoundingStates = S::sdInfo;
+    EXPECT_TRUE(frame->close());
+    flushDeletes();
+    EXPECT_TRUE(frm.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_EQ(MainRunState->SoundingStates, S::sdIdle);
 }
 
 TEST_F(ChartFrmTest, StoredSoundingWindowClosesWhateverTheState)
