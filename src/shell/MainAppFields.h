@@ -5,11 +5,14 @@
 
 #include "record/CptTypes.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class TCalDevice;
+class TChartFrm;
 class TCpt;
 class TPPDTest;
 
@@ -226,6 +229,20 @@ struct TMainRunState
     // A start or stop question of a dissipation test is open: a second command (key "D" or
     // button) while it waits is ignored, so one test gets one section start and one end.
     bool DissQuestionActive = false;
+    // Sounding window
+    // The measuring window; cleared by itself when the window goes.
+    QPointer<TChartFrm> ActiveChartForm;
+    // Every open sounding window; a window takes itself out when it closes.
+    QList<QPointer<TChartFrm>> ChartFormList;
+    // Take the start zeros from a stored file instead of measuring them.
+    bool UsePrevZeros = false;
+    // The main window's last GPS texts, copied into the record by the info page.
+    QString GPS_GGAStr;
+    QString GPS_HDTStr;
+    QString LongitudeStr;
+    QString LatidudeStr;
+    QString NortSouthStr;
+    QString EastWestStr;
 };
 
 // Never null.
