@@ -51,13 +51,14 @@ bool isText(const QString &name, const char *english)
 }
 
 // Mechanical, discontinuous and automatic cones measure the axial quantities (qc_a, fs_a, Qt_a);
-// their designation starts with "M", "D" or "A", and some sets name them.
+// their designation starts with "M", "D" or "A" and the cone area ("M10-CT.12"; "DP10-..." is
+// an electric cone), and some sets name them.
 bool isAxialCone(const QString &designation, M set)
 {
     if (set == M::CT_C || set == M::M10C || set == M::CT_A || set == M::CFT_A)
         return true;
     const QString text = designation.trimmed().toUpper();
-    return text.startsWith(u'M') || text.startsWith(u'D') || text.startsWith(u'A');
+    return text.size() >= 2 && QStringLiteral("MDA").contains(text[0]) && text[1].isDigit();
 }
 
 std::optional<S> conductivityOf(const QString &name, const FileColumns &file)

@@ -208,12 +208,15 @@ TEST_F(GefReaderTest, EveryConeKindReadsBackIntoTheSignalsItWasWrittenFrom)
         std::vector<S> stored;
         std::vector<S> derived;
         bool magnetometerRun = false;
+        const char *serial = "4711";
     };
     const Case cases[] = {
         {"piezocone", TConeType::ctCompression, TPositionPPfilter::pf_U2,
             {S::qc, S::fs, S::u2, S::i_res, S::SampleTime, S::Temperature}, {S::Rf}},
         {"u1 filter, two-axis inclination", TConeType::ctSubtraction, TPositionPPfilter::pf_U1,
             {S::qc, S::fs, S::u1, S::i_x, S::i_y, S::Depth_signal}, {S::i_res, S::Rf}},
+        {"cone of the newer electronics", TConeType::ctSubtraction, TPositionPPfilter::pf_U2,
+            {S::qc, S::fs, S::u2}, {S::Rf}, false, "60001"},
         {"u3 filter, sensors", TConeType::ctCompression, TPositionPPfilter::pf_U3,
             {S::qc, S::fs, S::Rf, S::u3, S::Qt_Hydr, S::ffd_signal1, S::ffd_signal2, S::Aux1}, {}},
         {"mechanical cone", TConeType::ctMechanical, TPositionPPfilter::pf_U2,
@@ -244,6 +247,7 @@ TEST_F(GefReaderTest, EveryConeKindReadsBackIntoTheSignalsItWasWrittenFrom)
                                                                          : TSMPType::SMP_one_ring;
         MainRunState->MAG_CPT_Force_MRV_format = c.magnetometerRun;
         source.F_ConeInformation.F_ConeType = c.coneType;
+        source.F_ConeInformation.F_ConeSerialnr = c.serial;
         double (*values[])(int) = {qcValue, fsValue, smallValue, angle, field};
         for (std::size_t i = 0; i < c.stored.size(); ++i)
             addSignal(c.stored[i], 7, values[i % 5]);
