@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "shell/MainAppFields.h"
@@ -467,7 +468,14 @@ TEST_F(GefReaderTest, ZerosComeBackIntoANewSounding)
     QString name = source.FFileName;
     name.replace(".GEF", ".gef");
     QFile::rename(source.FFileName, name);
+    // The user's number format has no say in the file's numbers.
+    const rtl::TFormatSettings saved = rtl::UserFormatSettings();
+    rtl::TFormatSettings comma = saved;
+    comma.DecimalSeparator = ',';
+    comma.ThousandSeparator = '.';
+    rtl::SetUserFormatSettings(comma);
     InitZeroValuesFromFile(&next, name);
+    rtl::SetUserFormatSettings(saved);
 
     EXPECT_FLOAT_EQ(GetASignal(&next, S::qc)->FZeroValue1Start_mv, 12.3F);
     EXPECT_FLOAT_EQ(GetASignal(&next, S::fs)->FZeroValue1Start_mv, -3.1F);
