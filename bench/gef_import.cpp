@@ -111,8 +111,10 @@ void GefParseIntoNumbers(benchmark::State &state)
         gef::GefDocument doc;
         doc.read_gef(f.path);
         double sum = 0;
-        for (int r = 1; r <= doc.get_lastscan(); ++r)
-            for (int c = 1; c <= doc.get_column(); ++c)
+        const int rows = doc.get_lastscan();
+        const int columns = doc.get_column();
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c)
                 sum += doc.get_data(c, r);
         benchmark::DoNotOptimize(sum);
     }
