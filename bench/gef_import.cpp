@@ -1,0 +1,127 @@
+// Opening a GEF file of a 100 m sounding (10,000 rows, 10 columns) into a sounding record whose
+// signals feed chart series, beside parsing the same file into numbers only.
+#include "formats/GEF_Import.h"
+
+#include "platform/chart/ChartSeries.h"
+#include "platform/gef/GefDocument.h"
+#include "record/CPTclass.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 10'000;
+// Length, then qc, fs, Rf, u2, inclination resultant, N-S, E-W, time, temperature.
+constexpr int Quantities[] = {1, 2, 3, 4, 6, 8, 9, 10, 12, 129};
+constexpr int Columns = int(std::size(Quantities));
+
+// A series that keeps its points in one array, as the depth charts do.
+class ArraySeries : public chart::TChartSeries
+{
+public:
+    void AddXY(double X, double Y) override { points.push_back({X, Y}); }
+    void Clear() override { points.clear(); }
+    std::vector<std::pair<double, double>> points;
+};
+
+// A window that gives every signal a series of its own.
+class Window : public TGefReadTarget
+{
+public:
+    explicit Window(TCpt &record)
+        : record(record)
+    { }
+    void ConnectSignalsToChart(bool, bool) override
+    {
+        for (const TSignalPtr &signal : record.FSignalList)
+            signal->F_Pointseries = &series.emplace_back();
+    }
+    void BindIResSeries(TSignal &ASignal) override
+    {
+        ASignal.F_Pointseries = &series.emplace_back();
+    }
+    void BindRfSeries(TSignal &ASignal) override { ASignal.F_Pointseries = &series.emplace_back(); }
+    void SetIResChartRange(double, double) override { }
+    void SetRfChartRange(double, double) override { }
+
+    TCpt &record;
+    std::deque<ArraySeries> series;
+};
+
+struct Fixture
+{
+    Fixture()
+        : path(dir.filePath(QStringLiteral("S.GEF")))
+    {
+        gef::GefDocument doc;
+        doc.init_gef_for_editing(Columns, Rows);
+        doc.set_projectid(QStringLiteral("J-1"), QString(), QString());
+        doc.set_reportcode(QStringLiteral("GEF-CPT-Report"), 1, 1, 2, QString());
+        for (int c = 1; c <= Columns; ++c)
+            doc.set_columninfo(
+                c, QStringLiteral("-"), QStringLiteral("column %1").arg(c), Quantities[c - 1]);
+        doc.set_firstscan(1);
+        doc.set_lastscan(Rows);
+        // Values as a sounding holds them: computed doubles, not tidy decimals.
+        for (int r = 1; r <= Rows; ++r) {
+            doc.set_data(1, r, (r - 1) / 100.0);
+            for (int c = 2; c <= Columns; ++c)
+                doc.set_data(c, r, 10.0 * std::sin(r * 0.001 * c) + c / 3.0);
+        }
+        doc.write_gef(path);
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void GefOpenIntoRecordWithSeries(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        TCpt cpt;
+        Window window(cpt);
+        const bool opened = ReadGEFFileAndMakeACPT(&window, f.path, cpt);
+        if (!opened || cpt.FSignalList.size() != std::size_t(Columns - 1)) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(window.series.back().points.data());
+        cpt.ClearSignalList();
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(GefOpenIntoRecordWithSeries)->Unit(benchmark::kMillisecond);
+
+void GefParseIntoNumbers(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        gef::GefDocument doc;
+        doc.read_gef(f.path);
+        double sum = 0;
+        const int rows = doc.get_lastscan();
+        const int columns = doc.get_column();
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c)
+                sum += doc.get_data(c, r);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(GefParseIntoNumbers)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#include "views/DepthChartsGefTarget.h"
+
+#include "formats/GEF_Import.h"
+#include "platform/chart/Chart.h"
+#include "platform/gef/GefDocument.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "shell/MainAppFields.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A GEF file opened into a window: its own columns on their charts, and the computed resultant
+// inclination and friction ratio on theirs, with the ranges the reader gives them.
+TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
+{
+    const TMainSettings saved = *MainSettings;
+    TConePage cone;
+    TMagnetometerPage mag;
+    TDepthCharts charts {&cone, &mag};
+    TCpt sounding;
+    charts.ASounding = &sounding;
+    TDepthChartsGefTarget target(charts);
+
+    gef::GefDocument doc;
+    doc.read_gef(
+        QByteArray("#GEFID= 1, 1, 0\r\n#COLUMN= 5\r\n"
+                   "#COLUMNINFO= 1, m, penetration length, 1\r\n"
+                   "#COLUMNINFO= 2, MPa, Tip resistance, 2\r\n"
+                   "#COLUMNINFO= 3, MPa, Local sleeve friction, 3\r\n"
+                   "#COLUMNINFO= 4, degrees, Inclination N-S, 9\r\n"
+                   "#COLUMNINFO= 5, degrees, Inclination E-W, 10\r\n"
+                   "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#LASTSCAN= 3\r\n#EOH=\r\n"
+                   "0.01;2;0.02;3;4!\r\n0.02;4;0.02;0;1!\r\n0.03;5;0.1;6;8!\r\n"));
+    ASSERT_TRUE(MakeACPTFromGef(&target, doc, sounding));
+
+    EXPECT_EQ(cone.qc_Series->Count(), 3);
+    EXPECT_EQ(cone.qc_Series->XValue(2), 5.0);
+    EXPECT_EQ(cone.qc_Series->YValue(2), 0.03);
+    EXPECT_EQ(cone.fs_Series->Count(), 3);
+    ASSERT_EQ(cone.Ires_Series->Count(), 3);
+    EXPECT_EQ(cone.Ires_Series->XValue(0), 5.0);
+    EXPECT_EQ(cone.Ires_Series->XValue(2), 10.0);
+    ASSERT_EQ(cone.Rf_Series->Count(), 3);
+    EXPECT_DOUBLE_EQ(cone.Rf_Series->XValue(2), 2.0);
+    EXPECT_EQ(cone.IResChart->TopAxis().Minimum(), 0.0);
+    EXPECT_EQ(cone.IResChart->TopAxis().Maximum(), 15.0);
+    EXPECT_EQ(cone.RfChart->TopAxis().Minimum(), 0.0);
+    EXPECT_EQ(cone.RfChart->TopAxis().Maximum(), 10.0);
+    EXPECT_EQ(GetASignal(&sounding, TSignalIdent::i_x)->F_Pointseries, nullptr)
+        << "the axes themselves have no chart";
+    sounding.ClearSignalList();
+    *MainSettings = saved;
+}
+
+} // namespace
