@@ -2,6 +2,7 @@
 // menu, the small controls of the Cone page and the link peers of the measuring window.
 #include "views/ChartFrm.h"
 
+#include "formats/GEF_Import.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
@@ -13,6 +14,8 @@
 #include "views/AnalogMeter.h"
 #include "views/ChartFrmParts.h"
 #include "views/CompassUnit.h"
+#include "views/DepthChartsGefTarget.h"
+#include "views/DissipationCharts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -122,10 +125,9 @@ TChartFrm::TChartFrm(QWidget *parent)
         PageControl->setTabVisible(i, false);
 
     // FormCreate, in its order.
-    MaxValueU = 0;
-    MinValueU = 0;
     ASounding = std::make_unique<TCpt>();
     createConePage();
+    createDissipationPage();
     createMagnetometerBottom();
     createZeroValuesPage();
     createCptInfoPage();
@@ -133,6 +135,10 @@ TChartFrm::TChartFrm(QWidget *parent)
     DepthCharts->DepthInterval = MainSettings->DepthInterval;
     DepthCharts->FormResize = [this] { FormResize(); };
     createPopupItems();
+    // The start zeros of a stored GEF file or MRV header file.
+    LoadZeroValuesFromFile = [](const QString &FileName, TCpt &ACpt) {
+        InitZeroValuesFromFile(&ACpt, FileName);
+    };
     GpsInfoLabel->clear();
     GPSInfo2Label->clear();
 
@@ -143,7 +149,6 @@ TChartFrm::TChartFrm(QWidget *parent)
         c->SetTitle(QString());
     InitRefAndCoorCombobox();
     fillInfoGridCaptions();
-    mag_FS_Cnst = 5.0;
     gnugettext::TranslateComponent(this);
     ConePage->DepthSimulationCheckBox->setVisible(MainSettings->DepthSimulationFunction);
 
@@ -164,6 +169,46 @@ TChartFrm::~TChartFrm()
         MainRunState->ActiveChartFormSounding = nullptr;
     MainRunState->ChartFormList.removeAll(QPointer<TChartFrm>(this));
     MainRunState->ChartFormList.removeAll(QPointer<TChartFrm>());
+}
+
+void TChartFrm::createDissipationPage()
+{
+    PPDPage = new TDissipationPage(PPDTabSheet);
+    auto *layout = new QVBoxLayout(PPDTabSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PPDPage);
+    PPDPage->ASounding = ASounding.get();
+    ppdPeers = std::make_unique<TDissipationLinkPeers>(*PPDPage);
+
+    MagCentring = new TMagnetometerCentring(*MagnetometerPage, this);
+    MagCentring->setObjectName(QStringLiteral("MagCentring"));
+    MagCentring->ASounding = ASounding.get();
+    MagCentring->AddFullScaleMenuItems(*DepthCharts->ChartPopupMenu);
+    DepthCharts->DefaultMagnetoSignalCentering = [this] {
+        MagCentring->DefaultMagnetoSignalCentering();
+    };
+}
+
+TGefReadTarget &TChartFrm::GefReadTarget()
+{
+    if (!gefTarget)
+        gefTarget = std::make_unique<TDepthChartsGefTarget>(*DepthCharts);
+    return *gefTarget;
+}
+
+void TChartFrm::PPDAddDigitiserLine(TPPDTest &APPD, const QString &Line)
+{
+    ppdPeers->PPDAddDigitiserLine(APPD, Line);
+}
+
+double TChartFrm::UbeginValue() const
+{
+    return ppdPeers->UbeginValue();
+}
+
+void TChartFrm::SetValuePanelPPDStatusBar(int Index, const QString &Text)
+{
+    ppdPeers->SetValuePanelPPDStatusBar(Index, Text);
 }
 
 void TChartFrm::createConePage()
@@ -362,6 +407,8 @@ void TChartFrm::closeEvent(QCloseEvent *Event)
     if (MainRunState->ActiveChartFormSounding == ASounding.get())
         MainRunState->ActiveChartFormSounding = nullptr;
     DepthCharts->ASounding = nullptr;
+    PPDPage->ASounding = nullptr;
+    MagCentring->ASounding = nullptr;
     ASounding.reset();
     Event->accept();
 }

@@ -36,6 +36,11 @@ class QTableWidget;
 class TAnalogMeter;
 class TCompassChart;
 class TCpt;
+class TDepthChartsGefTarget;
+class TDissipationLinkPeers;
+class TDissipationPage;
+class TGefReadTarget;
+class TMagnetometerCentring;
 class TSignal;
 
 // The on/off switch of the info page ("Use pore pressure"): OnClick runs when the state changes
@@ -88,19 +93,9 @@ public:
     int YStart = 0;
     int XEnd = 0;
     int YEnd = 0;
-    std::array<double, 10> AveMagXArray {};
-    std::array<double, 10> AveMagY2Array {};
-    std::array<double, 10> AveMagZ2Array {};
-    double mag_FS_Cnst = 5.0;
-    TSignalIdent MagXSignalIDentSource = TSignalIdent::MagX;
-    TSignalIdent MagYSignalIDentSource = TSignalIdent::MagY;
-    TSignalIdent MagZSignalIDentSource = TSignalIdent::MagZ;
     // The window's own record; null once the window has closed.
     std::unique_ptr<TCpt> ASounding;
     QString CanNotCloseCPTStr;
-    double MaxValueU = 0;
-    double MinValueU = 0;
-    bool FirtsUValue = false;
     // Kept for the main window; nothing here depends on it.
     bool ActivePPD = false;
     double Dev_qc_pr = 0;
@@ -121,12 +116,16 @@ public:
     QWidget *CPTInfoTabSheet;
     // The dissipation page: an empty container that the dissipation charts fill.
     QWidget *PPDTabSheet;
+    // The dissipation page's content, in PPDTabSheet.
+    TDissipationPage *PPDPage;
     QWidget *TabSheet2;
     QWidget *MagnetometerTabSheet;
 
     // ---- Cone page ----
     TConePage *ConePage;
     TMagnetometerPage *MagnetometerPage;
+    // Keeps the magnetometer charts centred on their signals.
+    TMagnetometerCentring *MagCentring;
     TDepthCharts *DepthCharts;
     TPanel *BottomPanel;
     TPanel *CPTLengthPanel;
@@ -339,6 +338,9 @@ public:
     // none: a chosen file changes nothing.
     std::function<void(const QString &FileName, TCpt &ACpt)> LoadZeroValuesFromFile;
 
+    // What a stored file's reader fills: this window's depth charts.
+    TGefReadTarget &GefReadTarget();
+
     // ---- TLinkPeers: what the logger link shows on the measuring window ----
     void HideLoggerDataPanel() override;
     void ShowLoggerDataEdit(const QString &Line) override;
@@ -353,9 +355,10 @@ public:
     void SetCompassPosition(TLinkCompass Compass, double X, double Y) override;
     void SetCalProgressBar(int Position) override;
     void AddZeroReadingAfterMemo(const QString &Line) override;
-    // The pore pressure at the start of the dissipation test; the dissipation chart sets it.
-    double UbeginValue() const override { return ubeginValue; }
-    void SetUbeginValue(double Value) { ubeginValue = Value; }
+    // The dissipation test's lines, first pore pressure and status bar go to the dissipation page.
+    void PPDAddDigitiserLine(TPPDTest &APPD, const QString &Line) override;
+    double UbeginValue() const override;
+    void SetValuePanelPPDStatusBar(int Index, const QString &Text) override;
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
@@ -366,6 +369,7 @@ protected:
 private:
     // Construction, one function per page.
     void createConePage();
+    void createDissipationPage();
     void createMagnetometerBottom();
     void createZeroValuesPage();
     void createCptInfoPage();
@@ -381,7 +385,8 @@ private:
 
     bool FActiveCPT = false;
     QString projectFolderError;
-    double ubeginValue = 0;
+    std::unique_ptr<TDissipationLinkPeers> ppdPeers;
+    std::unique_ptr<TDepthChartsGefTarget> gefTarget;
     // The link peers this window replaced while it is the measuring window.
     TLinkPeers *previousPeers = nullptr;
 };

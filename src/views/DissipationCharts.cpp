@@ -36,6 +36,9 @@ TPanelStatusBar::TPanelStatusBar(const std::vector<Panel> &Panels, QWidget *pare
         labels.push_back(label);
     }
     layout->addStretch();
+    // Panels past the right edge are cut off, as on any status bar: their widths must never
+    // widen the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 QString TPanelStatusBar::PanelText(int Index) const

@@ -1,8 +1,12 @@
 // The sounding window as a whole: its pages and components, closing, the layout rules, page
 // switching, the link peers of the measuring window and the self-colouring panel.
 #include "ChartFrmFixture.h"
+#include "formats/GEF_Import.h"
+#include "platform/gef/GefDocument.h"
+#include "record/CPTclass.h"
 #include "views/AnalogMeter.h"
 #include "views/CompassUnit.h"
+#include "views/DissipationCharts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +49,7 @@ TEST_F(ChartFrmTest, PagesAndComponentsCarryTheirNames)
         EXPECT_FALSE(frm->PageControl->isTabVisible(i));
     }
     EXPECT_EQ(frm->PageControl->tabPosition(), QTabWidget::West);
-    EXPECT_EQ(frm->PPDTabSheet->children().size(), 0);
+    EXPECT_NE(frm->PPDTabSheet->findChild<TDissipationPage *>(), nullptr);
     for (const char *name : {"CalibrateButton", "CalMessagePanel", "CalProgressBar",
              "CPTInfo2StringGrid", "ZeroReadingAfterMemo", "UseZeroFromFileCheckBox",
              "UseZeroValuesPanel", "ZeroValuesStringGrid", "BackZeroBeforeButton",
@@ -259,6 +263,29 @@ TEST(TPanelTest, KeepsItsOwnColourUnderAStyle)
     EXPECT_TRUE(TPanel::StyleActive() == !saved.isEmpty());
     EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::red));
     EXPECT_NE(image.pixelColor(125, 15), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+// The measuring window hands the dissipation test's calls to its dissipation page, and a stored
+// file's reader fills the window's own charts.
+TEST_F(ChartFrmTest, DissipationCallsAndStoredFilesReachTheWindowsPages)
+{
+    TLinkPeers &peers = *frm;
+    peers.SetValuePanelPPDStatusBar(1, QStringLiteral("0.123 MPa"));
+    EXPECT_EQ(frm->PPDPage->ValuePanelPPDStatusBar->PanelText(1), QStringLiteral("0.123 MPa"));
+    frm->PPDPage->UbeginValue = 0.25;
+    EXPECT_EQ(peers.UbeginValue(), 0.25);
+
+    gef::GefDocument doc;
+    doc.read_gef(QByteArray("#GEFID= 1, 1, 0\n#COLUMN= 2\n#COLUMNINFO= 1, m, length, 1\n"
+                            "#COLUMNINFO= 2, MPa, qc, 2\n#LASTSCAN= 2\n#EOH=\n0.1 3\n0.2 4\n"));
+    ASSERT_TRUE(MakeACPTFromGef(&frm->GefReadTarget(), doc, *frm->ASounding));
+    ASSERT_EQ(frm->ConePage->qc_Series->Count(), 2);
+    EXPECT_EQ(frm->ConePage->qc_Series->XValue(1), 4.0);
+    frm->ASounding->ClearSignalList();
 }
 
 } // namespace
