@@ -221,6 +221,19 @@ struct TMainRunState
     double StartTijdstip_offshore_cpt = 0;
     // The dissipation test in progress, if any.
     TPPDTest *CurrentPPD = nullptr;
+
+    // --- Shell: the main window's sounding control ---
+    // Re-entry guard of the zero-reading states and the end-of-sounding chain (modal dialogs
+    // keep the event loop running).
+    bool ZeroCheckActive = false;
+    // The start zeros come from a file instead of being measured (set by the sounding window).
+    bool UsePrevZeros = false;
+    // The record has a pore-pressure signal that is used.
+    bool U_pressent = false;
+    // The final save step of the end-of-sounding chain ran.
+    bool sdSaveData_atEnd_bool = false;
+    // The next tick looks for USB drives once (set when the main window is shown).
+    bool USBDriveCheckOneTime = false;
 };
 
 // Never null.
