@@ -5,11 +5,14 @@
 
 #include "record/CptTypes.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class TCalDevice;
+class TChartFrm;
 class TCpt;
 class TPPDTest;
 
@@ -222,12 +225,25 @@ struct TMainRunState
     // The dissipation test in progress, if any.
     TPPDTest *CurrentPPD = nullptr;
 
+    // Sounding window
+    // The measuring window; cleared by itself when the window goes.
+    QPointer<TChartFrm> ActiveChartForm;
+    // Every open sounding window; a window takes itself out when it closes.
+    QList<QPointer<TChartFrm>> ChartFormList;
+    // Take the start zeros from a stored file instead of measuring them.
+    bool UsePrevZeros = false;
+    // The main window's last GPS texts, copied into the record by the info page.
+    QString GPS_GGAStr;
+    QString GPS_HDTStr;
+    QString LongitudeStr;
+    QString LatidudeStr;
+    QString NortSouthStr;
+    QString EastWestStr;
+
     // --- Shell: the main window's sounding control ---
     // Re-entry guard of the zero-reading states and the end-of-sounding chain (modal dialogs
     // keep the event loop running).
     bool ZeroCheckActive = false;
-    // The start zeros come from a file instead of being measured (set by the sounding window).
-    bool UsePrevZeros = false;
     // The record has a pore-pressure signal that is used.
     bool U_pressent = false;
     // The final save step of the end-of-sounding chain ran.

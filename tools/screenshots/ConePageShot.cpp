@@ -1,15 +1,13 @@
-// Draws the Cone page with a made-up 30 m sounding into a PNG for the README:
-//   sondara-screenshots [output.png]   (default docs/cone-page.png; runs offscreen)
+// Draws the Cone page with a made-up 30 m sounding into a PNG for the README.
+#include "Shots.h"
 #include "record/CPTclass.h"
 #include "views/DepthCharts.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -50,14 +48,8 @@ TSignal &addSignal(TCpt &Sounding, TSignalIdent Ident, float Min, float Max)
 
 } // namespace
 
-int main(int argc, char **argv)
+bool RenderConePage(const QString &output)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString output =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/cone-page.png");
-
     TConePage cone;
     TMagnetometerPage mag;
     TDepthCharts charts(&cone, &mag);
@@ -101,9 +93,5 @@ int main(int argc, char **argv)
     QPainter painter(&image);
     cone.render(&painter);
     painter.end();
-    if (!image.save(output)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
-        return 1;
-    }
-    return 0;
+    return image.save(output);
 }

@@ -1,0 +1,202 @@
+// The self-colouring panel, and the small helpers the sounding window's pages share.
+#include "views/ChartFrmPanel.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "views/ChartFrm.h"
+#include "views/ChartFrmParts.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QTableWidget>
+
+TPanel::TPanel(QWidget *parent)
+    : QFrame(parent)
+    , color(palette().color(QPalette::Button))
+{ }
+
+void TPanel::SetCaption(const QString &Value)
+{
+    if (caption == Value)
+        return;
+    caption = Value;
+    update();
+}
+
+void TPanel::SetShowCaption(bool Value)
+{
+    showCaption = Value;
+    update();
+}
+
+void TPanel::SetColor(const QColor &Value)
+{
+    color = Value;
+    update();
+}
+
+void TPanel::SetParentBackground(bool Value)
+{
+    parentBackground = Value;
+    update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut Value)
+{
+    bevelOuter = Value;
+    update();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value)
+{
+    bevelInner = Value;
+    update();
+}
+
+void TPanel::SetBevelWidth(int Value)
+{
+    bevelWidth = Value;
+    update();
+}
+
+void TPanel::SetBorderWidth(int Value)
+{
+    borderWidth = Value;
+    update();
+}
+
+void TPanel::SetAlignment(Qt::Alignment Value)
+{
+    alignment = Value;
+    update();
+}
+
+bool TPanel::StyleActive()
+{
+    // The program's visual style is set as an application style sheet.
+    return qApp && !qApp->styleSheet().isEmpty();
+}
+
+void TPanel::drawBevel(QPainter &Painter, QRect &Rect, TBevelCut Cut) const
+{
+    if (Cut == TBevelCut::bvNone)
+        return;
+    QColor highlight = palette().color(QPalette::Light);
+    QColor shadow = palette().color(QPalette::Dark);
+    if (Cut == TBevelCut::bvLowered)
+        std::swap(highlight, shadow);
+    for (int i = 0; i < bevelWidth; ++i) {
+        Painter.setPen(highlight);
+        Painter.drawLine(Rect.topLeft(), Rect.topRight());
+        Painter.drawLine(Rect.topLeft(), Rect.bottomLeft());
+        Painter.setPen(shadow);
+        Painter.drawLine(Rect.bottomLeft(), Rect.bottomRight());
+        Painter.drawLine(Rect.topRight(), Rect.bottomRight());
+        Rect.adjust(1, 1, -1, -1);
+    }
+}
+
+void TPanel::paintEvent(QPaintEvent * /*Event*/)
+{
+    QPainter painter(this);
+    QRect r = rect();
+    const bool styled = StyleActive();
+    const bool takesParent = styled && parentBackground;
+    drawBevel(painter, r, bevelOuter);
+    if (takesParent) {
+        r.adjust(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    } else if (borderWidth > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (int i = 0; i < borderWidth; ++i) {
+            painter.drawRect(QRect(r.left(), r.top(), r.width(), 1));
+            painter.drawRect(QRect(r.left(), r.bottom(), r.width(), 1));
+            painter.drawRect(QRect(r.left(), r.top(), 1, r.height()));
+            painter.drawRect(QRect(r.right(), r.top(), 1, r.height()));
+            r.adjust(1, 1, -1, -1);
+        }
+    }
+    drawBevel(painter, r, bevelInner);
+    // A panel with its own colour keeps it whatever the style paints around it.
+    if (!takesParent)
+        painter.fillRect(r, color);
+    if (showCaption && !caption.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(r, int(alignment | Qt::TextSingleLine), caption);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TPanel *makePanel(QWidget *Parent, const char *Name)
+{
+    auto *p = named(new TPanel(Parent), Name);
+    p->SetAlignment(Qt::AlignCenter);
+    return p;
+}
+
+QTableWidget *makeInfoGrid(QWidget *Parent, const char *Name)
+{
+    auto *grid = named(new QTableWidget(4, 2, Parent), Name);
+    grid->horizontalHeader()->setVisible(false);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->setColumnWidth(0, 170);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    return grid;
+}
+
+void setGridText(QTableWidget *Grid, int ACol, int ARow, const QString &Text)
+{
+    if (ARow >= Grid->rowCount())
+        Grid->setRowCount(ARow + 1);
+    if (ACol >= Grid->columnCount())
+        Grid->setColumnCount(ACol + 1);
+    QTableWidgetItem *item = Grid->item(ARow, ACol);
+    if (!item) {
+        if (Text.isEmpty())
+            return;
+        item = new QTableWidgetItem;
+        Grid->setItem(ARow, ACol, item);
+    }
+    item->setText(Text);
+}
+
+QString gridText(const QTableWidget *Grid, int ACol, int ARow)
+{
+    const QTableWidgetItem *item = Grid->item(ARow, ACol);
+    return item ? item->text() : QString();
+}
+
+void SetCaptionOf(QWidget *Widget, const QString &Text)
+{
+    if (auto *panel = qobject_cast<TPanel *>(Widget))
+        panel->SetCaption(Text);
+    else if (auto *label = qobject_cast<QLabel *>(Widget))
+        label->setText(Text);
+}
+
+QString CaptionOf(const QWidget *Widget)
+{
+    if (const auto *panel = qobject_cast<const TPanel *>(Widget))
+        return panel->Caption();
+    if (const auto *label = qobject_cast<const QLabel *>(Widget))
+        return label->text();
+    return {};
+}
+
+ConeWidths ConeGroupWidths(int W, bool Mechanical, bool U_pressent)
+{
+    auto r = [W](double Share) { return static_cast<int>(rtl::Round(Share * W)); };
+    if (Mechanical)
+        return {r(0.5), r(0.5), 0, 0, 0};
+    if (U_pressent)
+        return {r(0.2982), r(0.17544), r(0.17544), r(0.17544), r(0.17544)};
+    return {r(0.3617), r(0.21276), 0, r(0.21276), r(0.21276)};
+}

@@ -1,0 +1,27 @@
+// Small helpers that the sounding window's pages share: named components, panels, the grids
+// under the charts and texts on panels of either kind.
+#pragma once
+
+#include "views/ChartFrmPanel.h"
+
+#include <QString>
+
+class QTableWidget;
+class QWidget;
+
+template<class T> T *named(T *Widget, const char *Name)
+{
+    Widget->setObjectName(QString::fromLatin1(Name));
+    return Widget;
+}
+
+// A raised panel with its caption centred.
+TPanel *makePanel(QWidget *Parent, const char *Name);
+// A two-column grid of four rows without headers: captions left, values right.
+QTableWidget *makeInfoGrid(QWidget *Parent, const char *Name);
+// Cell (ACol, ARow) of a grid, made when it is missing.
+void setGridText(QTableWidget *Grid, int ACol, int ARow, const QString &Text);
+QString gridText(const QTableWidget *Grid, int ACol, int ARow);
+// The caption of a TPanel or the text of a label.
+void SetCaptionOf(QWidget *Widget, const QString &Text);
+QString CaptionOf(const QWidget *Widget);
