@@ -543,23 +543,18 @@ bool TMainAppForm::commandKeyAllowed()
     return true;
 }
 
-bool TMainAppForm::eventFilter(QObject *watched, QEvent *event)
+void TMainAppForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        // A key press travels up through the parents; it acts once, where it was first sent.
-        static const QKeyEvent *lastEvent = nullptr;
-        static quint64 lastTimestamp = 0;
-        const bool firstDelivery = key != lastEvent || key->timestamp() != lastTimestamp;
-        lastEvent = key;
-        lastTimestamp = key->timestamp();
-        if (firstDelivery && widget && widget->window() == this && !key->isAutoRepeat() &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            (key->key() == Qt::Key_S || key->key() == Qt::Key_D) && commandKeyAllowed())
-            ApplicationEvents1ShortCut(key->key());
+    // A key reaches the main window when no control of it took the key: text fields keep their
+    // letters, so typing an "s" into a field starts nothing.
+    const bool commandKey = event->key() == Qt::Key_S || event->key() == Qt::Key_D;
+    if (commandKey && !event->isAutoRepeat() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && commandKeyAllowed()) {
+        event->accept();
+        ApplicationEvents1ShortCut(event->key());
+        return;
     }
-    return QMainWindow::eventFilter(watched, event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void TMainAppForm::DisableAlarmValveMenuItemClick()

@@ -95,7 +95,6 @@ void TMainAppForm::createComponents()
 
     createMenus();
     createToolBar();
-    qApp->installEventFilter(this);
 }
 
 void TMainAppForm::createMenus()
@@ -345,7 +344,6 @@ void TMainAppForm::shutDown()
     // Nothing may act on the sounding while it is taken down.
     MainTickTimer.SetEnabled(false);
     AlarmVisibleTimer.SetEnabled(false);
-    qApp->removeEventFilter(this);
     const bool pushRunning = ActiveChartForm &&
         (RunState.SoundingStates >= TSoundingStates::sdStarted &&
             RunState.SoundingStates <= TSoundingStates::sdDepthReached);
