@@ -138,12 +138,13 @@ TEST_F(SoundingStart, TheMeasuringMethodFollowsTheConeType)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.cone));
         form->CurrentCPT()->F_ConeInformation.F_ConeType = c.cone;
+        window.ASounding->SetDepthInterval(2);
         window.ASounding->ClearSignalList();
         form->StartaNewSounding();
         EXPECT_EQ(form->RunState.MeasurinMRVthod, c.method);
         EXPECT_EQ(form->RunState.MeasureValuesAt0_cm, c.at0cm);
-        if (!c.at0cm)
-            EXPECT_EQ(window.ASounding->FDepthInterval_cm, 1.0F);
+        // The automatic methods always step by 1 cm.
+        EXPECT_EQ(window.ASounding->FDepthInterval_cm, c.at0cm ? 2.0F : 1.0F);
     }
 }
 
