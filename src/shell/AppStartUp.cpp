@@ -4,6 +4,9 @@
 #include "links/Hardware_CheckForm.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/OverwriteFileFrm.h"
+#include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
@@ -33,6 +36,12 @@ TLongLivedForms::TLongLivedForms()
     digitiser = std::make_unique<TDigitiserHiddenForm>();
     DigitiserHiddenForm = digitiser.get();
     digitiser->AttachPort(&main->ApdDigitizerPort);
+    overwriteFile = std::make_unique<TOverwriteFileDlg>();
+    OverwriteFileDlg = overwriteFile.get();
+    calProgress = std::make_unique<TCalProgessDlg>();
+    CalProgessDlg = calProgress.get();
+    infoAfterTest = std::make_unique<TInfoAfterTestForm>();
+    InfoAfterTestForm = infoAfterTest.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -45,6 +54,12 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    InfoAfterTestForm = nullptr;
+    infoAfterTest.reset();
+    CalProgessDlg = nullptr;
+    calProgress.reset();
+    OverwriteFileDlg = nullptr;
+    overwriteFile.reset();
     digitiser->AttachPort(nullptr);
     digitiser.reset();
 }

@@ -7,8 +7,11 @@
 #include <memory>
 
 class TCableProblemForm;
+class TCalProgessDlg;
 class TDigitiserHiddenForm;
+class TInfoAfterTestForm;
 class TMainAppForm;
+class TOverwriteFileDlg;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -26,7 +29,8 @@ QString DefaultApplicationTitle();
 // message box (with the default title) and returns false.
 bool CheckSecondInstance(sys::TSingleInstanceLock &Lock);
 
-// The forms that live as long as the program, created in their order and freed in reverse.
+// The forms that live as long as the program, created in their order and freed in reverse
+// (the main window first, so that it shuts the sounding down while the others still exist).
 class TLongLivedForms
 {
 public:
@@ -41,5 +45,8 @@ public:
 private:
     std::unique_ptr<TMainAppForm> main;
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
+    std::unique_ptr<TOverwriteFileDlg> overwriteFile;
+    std::unique_ptr<TCalProgessDlg> calProgress;
+    std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
     std::unique_ptr<TCableProblemForm> cableProblem;
 };

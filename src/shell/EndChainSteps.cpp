@@ -1,6 +1,10 @@
 #include "shell/EndChainSteps.h"
 
 #include "formats/GefRoutines.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/ProgressFrm.h"
+
+#include <QProgressBar>
 
 namespace {
 
@@ -18,6 +22,17 @@ TSoundingSteps DefaultSoundingSteps()
     TSoundingSteps steps;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
+    };
+    // The form reads and keeps the settings' other stop criterion itself.
+    steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
+        if (InfoAfterTestForm)
+            InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    steps.HideCalProgessDlg = [] {
+        if (!CalProgessDlg)
+            return;
+        CalProgessDlg->hide();
+        CalProgessDlg->ProgressBar1->setValue(0);
     };
     return steps;
 }

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,7 @@ private:
 
 struct MainFormFixture : ::testing::Test
 {
+    QTemporaryDir files;
     linktest::ManualClock clock;
     linktest::ScopedUserFormat userFormat;
     recordtest::ScopedCountsTo_mV counts {1000};
@@ -119,6 +121,8 @@ struct MainFormFixture : ::testing::Test
         form->ApdDigitizerPort.SetOpen(true);
         // No cable warnings or alarms in these tests: only the sounding's own steps.
         form->Settings.AlarmEnabled = false;
+        // The offshore log goes beside the next sounding's file: into the test's own folder.
+        form->CurrentCPT()->FFileName = files.filePath(QStringLiteral("P1_6.GEF"));
     }
     ~MainFormFixture() override
     {
@@ -146,15 +150,18 @@ struct MainFormFixture : ::testing::Test
         form->StartCptButtonClick();
         EXPECT_EQ(state(), TSoundingStates::sdInfo);
         EXPECT_TRUE(form->ActiveChartForm);
+        // The sounding's side files (the offshore log) go into the test's own folder.
+        form->ActiveChartForm->ASounding->FFileName = files.filePath(QStringLiteral("P1_7.GEF"));
         return *form->ActiveChartForm;
     }
-    // A measuring window whose push has ended: the state is State and its record is P1_7.
+    // A measuring window whose push has ended: the state is State and its record is P1_7.GEF in
+    // the test's folder.
     TChartFrm &endedSounding(TSoundingStates State)
     {
         TChartFrm &window = startCpt();
         window.ASounding->SetJobNumber(QStringLiteral("P1"));
         window.ASounding->SetSoundingNr(QStringLiteral("7"));
-        window.ASounding->FFileName = QStringLiteral("/data/P1/CPT data/P1_7.GEF");
+
         setState(State);
         return window;
     }

@@ -5,13 +5,17 @@
 #include "platform/rtl/Clock.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/ProgressFrm.h"
 #include "views/ChartFrmPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -219,6 +223,35 @@ TEST_F(MainTick, OffshoreTheSeabedEndReadingLeadsToTheDeckReadingWithOrWithoutZe
     }
 }
 
+TEST_F(MainTick, TheAfterTestFormAndTheProgressWindowAreTheProgramsOwn)
+{
+    TInfoAfterTestForm afterTest;
+    TCalProgessDlg progress;
+    InfoAfterTestForm = &afterTest;
+    CalProgessDlg = &progress;
+    SoundingSteps().ShowInfoAfterTestForm = DefaultSoundingSteps().ShowInfoAfterTestForm;
+    SoundingSteps().HideCalProgessDlg = DefaultSoundingSteps().HideCalProgessDlg;
+    TChartFrm &window = endedSounding(S::sdZeroValuesEnd);
+    progress.show();
+    progress.ProgressBar1->setValue(7);
+    logger.SamplesForCal = 10;
+
+    tick();
+    EXPECT_EQ(state(), S::sdInfoAfter);
+    EXPECT_TRUE(progress.isHidden());
+    EXPECT_EQ(progress.ProgressBar1->value(), 0);
+
+    dialogs.expectForm(QStringLiteral("InfoAfterTestForm"), [&](QDialog *) {
+        afterTest.WaterLevelEdit->setText(QStringLiteral("1.20"));
+        return int(vcl::mrOk);
+    });
+    tick();
+    EXPECT_EQ(state(), S::sd_stop_hardware_at_end);
+    EXPECT_EQ(window.ASounding->FWaterLevel, QStringLiteral("1.20"));
+    InfoAfterTestForm = nullptr;
+    CalProgessDlg = nullptr;
+}
+
 TEST_F(MainTick, TheEndChainRunsOneStepPerTickInItsOrder)
 {
     form->Settings.CPTFileTypeSet = {
@@ -250,7 +283,7 @@ TEST_F(MainTick, TheEndChainRunsOneStepPerTickInItsOrder)
     EXPECT_FALSE(form->ActiveChartForm);
     EXPECT_EQ(form->CurrentCPT()->F_JobNumber, QStringLiteral("P1"));
     EXPECT_EQ(form->CurrentCPT()->F_ClientName, QStringLiteral("Client"));
-    EXPECT_EQ(form->CurrentCPT()->FFileName, QStringLiteral("/data/P1/CPT data/P1_7.GEF"));
+    EXPECT_EQ(form->CurrentCPT()->FFileName, files.filePath(QStringLiteral("P1_7.GEF")));
     EXPECT_FALSE(form->RunState.ZeroCheckActive);
 }
 

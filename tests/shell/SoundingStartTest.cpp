@@ -234,7 +234,7 @@ TEST_F(SoundingStart, TheHeaderGoesBackIntoTheNextSoundingsRecord)
     EXPECT_EQ(next.F_GroundLevel, -1.25F);
     EXPECT_EQ(next.FProjectName, QStringLiteral("Quay works"));
     EXPECT_EQ(next.F_ConeInformation.FConeFile, QStringLiteral("/instruments/C10.CON"));
-    EXPECT_EQ(next.FFileName, QStringLiteral("/data/P1/CPT data/P1_7.GEF"));
+    EXPECT_EQ(next.FFileName, files.filePath(QStringLiteral("P1_7.GEF")));
     EXPECT_NE(next.F_Operator, QStringLiteral("not copied"));
 }
 

@@ -4,6 +4,9 @@
 #include "links/LoggerCommands.h"
 #include "platform/system/SingleInstance.h"
 #include "shell/AppStartUp.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/OverwriteFileFrm.h"
+#include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
 #include "support/ScriptedDialogs.h"
 
@@ -55,6 +58,9 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_EQ(MainAppForm, &forms.mainForm());
         ASSERT_NE(DigitiserHiddenForm, nullptr);
         EXPECT_NE(CableProblemForm, nullptr);
+        EXPECT_NE(InfoAfterTestForm, nullptr);
+        EXPECT_NE(CalProgessDlg, nullptr);
+        EXPECT_NE(OverwriteFileDlg, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
         EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
@@ -62,6 +68,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(MainAppForm, nullptr);
     EXPECT_EQ(DigitiserHiddenForm, nullptr);
     EXPECT_EQ(CableProblemForm, nullptr);
+    EXPECT_EQ(InfoAfterTestForm, nullptr);
+    EXPECT_EQ(CalProgessDlg, nullptr);
 }
 
 } // namespace
