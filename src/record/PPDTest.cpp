@@ -1,5 +1,189 @@
 #include "record/PPDTest.h"
 
+#include "formats/DissipationFiles.h"
+#include "links/DigitiserRoutines.h"
+#include "platform/gettext/gnugettext.h"
+#include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
+
+#include <exception>
+#include <initializer_list>
+
+TPPDTestWriters &PPDTestWriters()
+{
+    static TPPDTestWriters writers;
+    return writers;
+}
+
+TPPDChartPoint &PPDChartPoint()
+{
+    static TPPDChartPoint point;
+    return point;
+}
+
+std::uint32_t TPPDTest::GetPPDDurationSec(std::uint32_t TickValue) const
+{
+    return TickValue - FStartTickCount; // unsigned: a wrapped counter still gives the distance
+}
+
+bool TPPDTest::TimeToStoreNewValue(std::uint32_t TickValue)
+{
+    if (FSamplesPerMin1 == 0)
+        FSamplesPerMin1 = 60.0F;
+    if (FSamplesPerMin2 == 0)
+        FSamplesPerMin2 = 60.0F;
+    if (FSamplesPerMin3 == 0)
+        FSamplesPerMin3 = 2.0F;
+
+    if (TickValue < FNextStoreTime_ms)
+        return false;
+
+    const double t = TickValue / 1000.0;
+    float rate;
+    if (t <= FPPD_T1)
+        rate = FSamplesPerMin1;
+    else if (t <= FPPD_T2)
+        rate = FSamplesPerMin2;
+    else if (t <= FPPD_T3)
+        rate = FSamplesPerMin3;
+    else
+        return false;
+
+    FNextStoreTime_ms += static_cast<std::uint32_t>(rtl::Round(60000.0 / rate));
+    return true;
+}
+
+bool TPPDTest::AddPPRec(const TDispValue &APPRec)
+{
+    try {
+        FPPDVarsList.push_back(APPRec);
+    } catch (const std::exception &) {
+        return false;
+    }
+    ++FSampleCount;
+    return true;
+}
+
+void TPPDTest::SaveDataInPPDLogFile(const QString &Line, const QString &FileName)
+{
+    rtl::TAnsiTextWriter file(FileName, rtl::TAnsiTextWriter::Mode::Append);
+    file.WriteLine(Line);
+    file.Close();
+}
+
+namespace {
+
+// Runs one of a stored sample's writers on its own: a file that cannot be written must keep
+// neither the other files nor the following lines from being written, and must not stop the
+// test. The first failure of a sounding is reported to the operator, the rest counted.
+template<typename Write> bool runWriter(TCpt &ACpt, const char *FileKind, Write &&write)
+{
+    QString error;
+    try {
+        write();
+        return true;
+    } catch (const rtl::Exception &e) {
+        error = e.message();
+    } catch (const std::exception &e) {
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = _("unknown error");
+    }
+    if (++ACpt.FStepWriteFailures == 1)
+        ReportStepWriteFailure(
+            _("Writing the %1 failed: %2\nMeasuring goes on; further write errors of this "
+              "sounding are not shown.")
+                .arg(_(FileKind), error));
+    return false;
+}
+
+// The engineering value of the first of the identities that the sounding has; 0 without one.
+double engValue(const TCpt &ACpt, const QString &Line, std::initializer_list<TSignalIdent> Idents)
+{
+    for (TSignalIdent ident : Idents) {
+        TSignal *signal = GetASignal(&ACpt, ident);
+        if (!signal)
+            continue;
+        const int p = ChannelIDToDataStringPos(signal->FSignalSource);
+        auto value1 = static_cast<double>(GetValueFromDigitiserLine(Line, p));
+        auto value2 = static_cast<double>(GetValueFromDigitiserLine(Line, p - 1));
+        return signal->CalcEngValue(value1, value2, ACpt.f_depth, ACpt.f_depth, true, false);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool TPPDTest::AddDigitiserLine(const QString &Line)
+{
+    if (!FSounding)
+        return false;
+    TCpt &sounding = *FSounding;
+
+    const std::uint32_t tick = rtl::GetTickCount();
+    const rtl::TDateTime now = rtl::Now();
+    // The test starts with its first stored sample.
+    if (FSampleCount == 0) {
+        FStartTime = now;
+        FStartTickCount = tick;
+    }
+    FPPDTime = GetPPDDurationSec(tick);
+    FPPDTimeSec = static_cast<std::uint32_t>(rtl::Round(FPPDTime / 1000.0));
+
+    TDispValue sample;
+    sample.F_Time = now;
+    sample.F_TickCount = tick;
+    sample.F_QcValue = engValue(sounding, Line, {TSignalIdent::qc});
+    sample.F_fsValue = engValue(sounding, Line, {TSignalIdent::fs, TSignalIdent::fs_SubCone});
+    sample.F_Value =
+        engValue(sounding, Line, {TSignalIdent::u1, TSignalIdent::u2, TSignalIdent::u3});
+    sample.F_Temperature = engValue(sounding, Line, {TSignalIdent::Temperature});
+    FCurrentPPDRec = sample;
+
+    bool allOk = true;
+    if (FGraphForm)
+        if (const TPPDChartPoint &point = PPDChartPoint()) {
+            // A chart that cannot take the point must not cost the sample.
+            try {
+                point(*FGraphForm, FPPDTime / 1000, sample.F_Value, sample.F_QcValue);
+            } catch (...) {
+                allOk = false;
+            }
+        }
+
+    if (!TimeToStoreNewValue(FPPDTime))
+        return allOk;
+
+    if (!AddPPRec(sample))
+        return false;
+    const TDispValue &stored = FPPDVarsList.back();
+    const TPPDTestWriters &writers = PPDTestWriters();
+
+    // Every sounding has a Mervo log, whatever its output formats.
+    if (writers.WritePPDT_Data_log)
+        allOk &= runWriter(sounding, "Mervo log",
+            [&] { writers.WritePPDT_Data_log(sounding, stored.F_QcValue, stored.F_Value); });
+    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::MRV) && writers.WriteMRVPPDDataLine)
+        allOk &= runWriter(
+            sounding, "MRV dissipation file", [&] { writers.WriteMRVPPDDataLine(*this); });
+    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::Quillon) &&
+        writers.WriteQuillonPPDdataLine)
+        allOk &= runWriter(sounding, "Quillon raw file", [&] {
+            writers.WriteQuillonPPDdataLine(
+                *this, GetQuillonFileName(F_CPTFileName, TQuillonFType::ft_RAW));
+        });
+    // A test without a file name has nowhere to keep its raw lines.
+    if (!FPPDMRVFileName.isEmpty())
+        allOk &= runWriter(sounding, "dissipation raw log",
+            [&] { SaveDataInPPDLogFile(Line, FPPDMRVFileName + QStringLiteral(".log")); });
+    return allOk;
+}
+
 void TPPDTest::AssignTo(TPPDTest &Dest) const
 {
     if (&Dest == this)

@@ -1,5 +1,5 @@
 // A dissipation test: the cone held at one depth while the pore pressure decays, with its
-// sampling schedule and its stored samples.
+// sampling schedule, its intake of logger lines and its stored samples.
 #pragma once
 
 #include "platform/rtl/DateTime.h"
@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TCpt;
 class TChartFrm;
+class TPPDTest;
 
 // One dissipation sample.
 struct TDispValue
@@ -25,10 +28,48 @@ struct TDispValue
     void AssignTo(TDispValue &Dest) const { Dest = *this; }
 };
 
+// The dissipation sections of the sounding files: the test's intake calls the per-sample ones,
+// the dissipation control the start and end of each section. The file formats fill them in at
+// start-up; an empty member writes nothing.
+struct TPPDTestWriters
+{
+    // Per stored sample.
+    // The test's latest stored sample into the Mervo log (the sample's own values are written).
+    std::function<void(TCpt &ACpt, double qc, double u)> WritePPDT_Data_log;
+    // The latest stored sample into the MRV dissipation file.
+    std::function<void(TPPDTest &APPDTest)> WriteMRVPPDDataLine;
+    // The latest stored sample into the raw Quillon file FileName.
+    std::function<void(TPPDTest &APPDTest, const QString &FileName)> WriteQuillonPPDdataLine;
+
+    // Start and end of a test.
+    // The test's section header in the Mervo log; Length is the depth in centimetres.
+    std::function<void(TCpt &ACpt, double Length)> WritePPDT_header;
+    // Names the test's MRV dissipation data file (FPPDFileName) beside FileName.
+    std::function<void(TPPDTest &APPDTest, const QString &FileName,
+        const std::vector<std::unique_ptr<TPPDTest>> &APPDList)>
+        GeneratePPDFilename;
+    // Creates the MRV dissipation file with its header lines.
+    std::function<void(TPPDTest &APPDTest, const QString &FileName)> SaveAsMRVPPFile;
+    // Head and end of the test's block in the raw Quillon file FileName.
+    std::function<void(TPPDTest &APPDTest, const QString &FileName)> WriteQuillonPPDInfo;
+    std::function<void(TPPDTest &APPDTest, const QString &FileName)> WriteQuillonPPDEnd;
+};
+
+// The writers in use.
+TPPDTestWriters &PPDTestWriters();
+
+// Where a test shows its live points: the dissipation chart of its sounding window. The window
+// installs it; empty, no point is shown.
+using TPPDChartPoint =
+    std::function<void(TChartFrm &GraphForm, std::uint32_t Sec, double UValue, double qc)>;
+TPPDChartPoint &PPDChartPoint();
+
 class TPPDTest
 {
 public:
     std::vector<TDispValue> FPPDVarsList;
+    // Centimetres while measuring (the writers and the control use it so); readers that hold
+    // metres convert where they read.
     float FDepth = 0;
     std::uint32_t FSampleCount = 0;
     TCpt *FSounding = nullptr;       // not owned
@@ -50,6 +91,20 @@ public:
     std::uint32_t FPPDTime = 0;
     QString FProjectID;
     QString F_CPTFileName;
+
+    // Milliseconds from the test's start to TickValue; a wrap of the tick counter is allowed for.
+    std::uint32_t GetPPDDurationSec(std::uint32_t TickValue) const;
+    // The sampling schedule: whether the line at test time TickValue (ms) is stored. Advances the
+    // next store time from the previous one, so after a gap the lines catch up one by one.
+    bool TimeToStoreNewValue(std::uint32_t TickValue);
+    // Appends a copy of the sample; false when there is no room for it.
+    bool AddPPRec(const TDispValue &APPRec);
+    // One logger line: converts it, shows it in the chart and, when the schedule says so,
+    // stores it and appends it to the dissipation files. False when a step failed (every other
+    // step has still run).
+    bool AddDigitiserLine(const QString &Line);
+    // Appends Line to FileName (created when missing); raises rtl::EInOutError on failure.
+    static void SaveDataInPPDLogFile(const QString &Line, const QString &FileName);
 
     // Copies the test and its samples (appended after Dest's own); not the schedule position
     // nor the sounding's file name.

@@ -250,6 +250,11 @@ struct TMainRunState
     bool sdSaveData_atEnd_bool = false;
     // The next tick looks for USB drives once (set when the main window is shown).
     bool USBDriveCheckOneTime = false;
+
+    // Dissipation tests
+    // A start or stop question of a dissipation test is open: a second command (key "D" or
+    // button) while it waits is ignored, so one test gets one section start and one end.
+    bool DissQuestionActive = false;
 };
 
 // Never null.

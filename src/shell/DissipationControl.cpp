@@ -1,0 +1,228 @@
+#include "shell/DissipationControl.h"
+
+#include "formats/DissipationFiles.h"
+#include "links/DigitiserHiddenFrm.h"
+#include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "record/PPDTest.h"
+#include "shell/MainAppFields.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace {
+
+TDissipationHost *host = nullptr;
+
+TDissipationWindow *measuringWindow()
+{
+    TDissipationWindow *window = host ? host->MeasuringWindow() : nullptr;
+    return window && window->Sounding() ? window : nullptr;
+}
+
+// Holds the question flag while a command's question is open; released on every way out.
+class QuestionGuard
+{
+public:
+    QuestionGuard() { MainRunState->DissQuestionActive = true; }
+    ~QuestionGuard() { MainRunState->DissQuestionActive = false; }
+    QuestionGuard(const QuestionGuard &) = delete;
+    QuestionGuard &operator=(const QuestionGuard &) = delete;
+};
+
+// Asks Question; true when the answer was Yes.
+bool confirmed(const QString &Question, vcl::TMsgDlgButtons Buttons, int Yes)
+{
+    if (MainRunState->DissQuestionActive)
+        return false;
+    QuestionGuard guard;
+    return vcl::MessageDlg(Question, vcl::TMsgDlgType::mtConfirmation, Buttons) == Yes;
+}
+
+// Runs one section writer; a failure is shown and the command goes on, so that the test runs
+// and the other files get their sections.
+template<typename Write> void runSectionWriter(Write &&write)
+{
+    try {
+        write();
+    } catch (const rtl::Exception &e) {
+        vcl::MessageDlg(e.message(), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+    } catch (const std::exception &e) {
+        vcl::MessageDlg(
+            QString::fromLocal8Bit(e.what()), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+    }
+}
+
+QString withoutFolder(const QString &FileName)
+{
+    const auto cut =
+        std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
+    return FileName.mid(cut + 1);
+}
+
+void setCommands(bool TestRunning)
+{
+    host->SetCommandEnabled(TDissCommand::StartPPDMenuItem, !TestRunning);
+    host->SetCommandEnabled(TDissCommand::StopPPDMenuItem, TestRunning);
+}
+
+} // namespace
+
+TDissipationHost *SetDissipationHost(TDissipationHost *Host)
+{
+    return std::exchange(host, Host);
+}
+
+QString ConePanelStr()
+{
+    return _("Cone:");
+}
+QString PPDPanelStr()
+{
+    return _("PPD:");
+}
+QString ProjectNumberPanelStr()
+{
+    return _("Project number:");
+}
+QString CPTFileStr()
+{
+    return _("CPT file");
+}
+QString DepthStr()
+{
+    return _("Depth:");
+}
+
+QString PPDGefFileName(const QString &FileName, int Number)
+{
+    static const QString gef = QStringLiteral(".GEF");
+    const qsizetype nameStart = FileName.size() - withoutFolder(FileName).size();
+    QString stem = FileName;
+    if (FileName.endsWith(gef, Qt::CaseInsensitive) && FileName.size() - gef.size() >= nameStart)
+        stem.chop(gef.size());
+    const QString number = QString::number(Number).rightJustified(2, QLatin1Char('0'));
+    return stem + QStringLiteral(".D") + number + gef;
+}
+
+void StartDissButtonClick()
+{
+    if (!measuringWindow())
+        return;
+    if (!confirmed(_("If you wish to do a dissipation test, please stop penetrating and engage "
+                     "the catching clamp (if present). Is this done, then press « Ok » to do the "
+                     "dissipation test."),
+            {vcl::TMsgDlgBtn::mbOK, vcl::TMsgDlgBtn::mbCancel}, vcl::mrOk))
+        return;
+    // The window may have gone while the question was open.
+    TDissipationWindow *window = measuringWindow();
+    if (!window)
+        return;
+    TCpt &sounding = *window->Sounding();
+    const TPPDTestWriters &writers = PPDTestWriters();
+
+    window->SetPPDTabVisible(ModuleUsed(&sounding));
+    MainRunState->SoundingStates = TSoundingStates::sdStartPP;
+    if (DigitiserHiddenForm)
+        DigitiserHiddenForm->StopCommunication();
+
+    auto test = std::make_unique<TPPDTest>();
+    TPPDTest &ppd = *test;
+    ppd.FGraphForm = window->GraphForm();
+    window->SetFirtsUValue(true);
+    window->ClearPPDChart();
+    ppd.FSounding = &sounding;
+    ppd.F_CPTFileName = sounding.FFileName;
+    if (writers.GeneratePPDFilename)
+        runSectionWriter(
+            [&] { writers.GeneratePPDFilename(ppd, sounding.FFileName, sounding.FPPDList); });
+    ppd.FDepth = DigitiserHiddenForm ? DigitiserHiddenForm->Depth : 0.0F;
+    window->SetActivePPD(true);
+    MainRunState->CurrentPPD = &ppd;
+    sounding.FPPDList.push_back(std::move(test));
+    // The test's number is its place in the sounding's list.
+    ppd.FNumber = static_cast<int>(sounding.FPPDList.size());
+    ppd.FPPDMRVFileName = PPDGefFileName(sounding.FFileName, ppd.FNumber);
+
+    if (writers.WritePPDT_header)
+        runSectionWriter([&] { writers.WritePPDT_header(sounding, ppd.FDepth); });
+    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::MRV) && writers.SaveAsMRVPPFile)
+        runSectionWriter([&] { writers.SaveAsMRVPPFile(ppd, sounding.FFileName); });
+    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::Quillon) && writers.WriteQuillonPPDInfo)
+        runSectionWriter([&] {
+            writers.WriteQuillonPPDInfo(
+                ppd, GetQuillonFileName(sounding.FFileName, TQuillonFType::ft_RAW));
+        });
+
+    setCommands(true);
+
+    window->SetPPDStatusBar(
+        0, ConePanelStr() + QLatin1Char(' ') + withoutFolder(sounding.F_ConeInformation.FConeFile));
+    window->SetPPDStatusBar(1, PPDPanelStr() + QLatin1Char(' ') + QString::number(ppd.FNumber));
+    const QString jobNumber =
+        MainRunState->CurrentCPT ? MainRunState->CurrentCPT->F_JobNumber : QString();
+    window->SetPPDStatusBar(2, ProjectNumberPanelStr() + QLatin1Char(' ') + jobNumber);
+    window->SetPPDStatusBar(
+        3, CPTFileStr() + QStringLiteral(": ") + withoutFolder(sounding.FFileName));
+    window->SetValuePanelPPDStatusBar(8,
+        DepthStr() + QLatin1Char(' ') +
+            rtl::FloatToStrF(static_cast<double>(ppd.FDepth) / 100, rtl::TFloatFormat::ffFixed, 15,
+                2, rtl::UserFormatSettings()));
+
+    runSectionWriter([] { host->WritePPDInToDayLog(); });
+    window->ShowPage(4);
+}
+
+void StopDissButtonClick()
+{
+    if (!measuringWindow())
+        return;
+    if (!confirmed(_("A dissipation test is currently in progress. When the dissipation test is "
+                     "ready, then press « Ok », disengage the catching clamp and continue the CPT "
+                     "testing procedure."),
+            {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}, vcl::mrYes))
+        return;
+    TDissipationWindow *window = measuringWindow();
+    if (!window)
+        return;
+
+    if (DigitiserHiddenForm)
+        DigitiserHiddenForm->StopCommunication();
+    window->SetPPDTabVisible(false);
+    setCommands(false);
+
+    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    if (DigitiserHiddenForm) {
+        DigitiserHiddenForm->SetTimeBasedVar(MainSettings->HighSpeedSampling ? 50 : 100);
+        DigitiserHiddenForm->DigitiserContinue();
+    }
+
+    window->ShowPage(0);
+    window->BringToFront();
+    host->SetCommandEnabled(TDissCommand::stopdissToolButton, false);
+    host->SetCommandEnabled(TDissCommand::startdissToolButton, true);
+
+    TPPDTest *ppd = MainRunState->CurrentPPD;
+    const TPPDTestWriters &writers = PPDTestWriters();
+    if (ppd && ppd->FSounding &&
+        ppd->FSounding->FOutputFileTypeSet.contains(TCPTFileType::Quillon) &&
+        writers.WriteQuillonPPDEnd)
+        runSectionWriter([&] {
+            writers.WriteQuillonPPDEnd(
+                *ppd, GetQuillonFileName(ppd->F_CPTFileName, TQuillonFType::ft_RAW));
+        });
+}
+
+void DissipationStartPPTick()
+{
+    MainRunState->SoundingStates = TSoundingStates::sdPP;
+    if (DigitiserHiddenForm) {
+        DigitiserHiddenForm->SetTimeBasedVar(250);
+        DigitiserHiddenForm->DigitiserContinue();
+    }
+}
