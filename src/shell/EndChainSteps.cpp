@@ -79,6 +79,11 @@ void WriteCptInTodayLog()
     run(SoundingSteps().WriteCptInTodayLog);
 }
 
+void WritePPDInToDayLog()
+{
+    run(SoundingSteps().WritePPDInToDayLog);
+}
+
 void WriteDailyReport(TCpt &ACpt)
 {
     run(SoundingSteps().WriteDailyReport, ACpt);

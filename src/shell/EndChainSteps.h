@@ -28,6 +28,8 @@ struct TSoundingSteps
     std::function<void(TCpt &ACpt, TQuillonFileType FileType)> WriteQuillonZeroValueEnd;
     std::function<void(TCpt &ACpt, TQuillonFileType FileType)> WriteQuillonFile;
     std::function<void()> WriteCptInTodayLog;
+    // A dissipation test's files into today's list.
+    std::function<void()> WritePPDInToDayLog;
     std::function<void(TCpt &ACpt)> WriteDailyReport;
     std::function<void(TCpt &ACpt)> WriteTotalMetersAndZerValNewCalFile;
     // Defaults to the main window's SaveSettings.
@@ -84,6 +86,7 @@ void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName);
 void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFileType FileType);
 void WriteQuillonFile(TCpt &ACpt, TQuillonFileType FileType);
 void WriteCptInTodayLog();
+void WritePPDInToDayLog();
 void WriteDailyReport(TCpt &ACpt);
 void WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt);
 void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool Start);

@@ -11,6 +11,7 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
@@ -207,9 +208,7 @@ bool TMainAppForm::runStateAction()
         }
         break;
     case S::sdStartPP:
-        RunState.SoundingStates = S::sdPP;
-        logger().SetTimeBasedVar(250);
-        logger().DigitiserContinue();
+        DissipationStartPPTick();
         break;
     case S::sdZeroValuesEnd:
         if (logger().CalibrationReady()) {

@@ -577,11 +577,3 @@ void TMainAppForm::AlarmVisibleTimerTimer()
     if (RunState.SoundingStates != TSoundingStates::sdStarted || !RunState.AlarmOverRule)
         AlarmVisibleTimer.SetEnabled(false);
 }
-
-void TMainAppForm::StartDissButtonClick()
-{
-    // The dissipation test control is its own unit; until it is part of the program the command
-    // does nothing.
-}
-
-void TMainAppForm::StopDissButtonClick() { }

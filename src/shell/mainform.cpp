@@ -8,6 +8,7 @@
 #include "record/AppStrings.h"
 #include "record/CPTclass.h"
 #include "record/MySysUtils.h"
+#include "shell/DissipationControl.h"
 #include "views/ChartFrm.h"
 
 #include <QAction>
@@ -45,12 +46,14 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     MainSettings = &Settings;
     MainRunState = &RunState;
     createComponents();
+    installDissipationHost();
     FormCreate();
 }
 
 TMainAppForm::~TMainAppForm()
 {
     shutDown();
+    removeDissipationHost();
     if (MainAppForm == this)
         MainAppForm = nullptr;
     MainSettings = previousSettings;

@@ -26,6 +26,7 @@ class QToolBar;
 class QToolButton;
 class TBoreHole;
 class TChartFrm;
+class TDissipationHost;
 class TCpt;
 
 // How the sounding windows are arranged.
@@ -188,7 +189,7 @@ public:
     void ApplicationEvents1ShortCut(int Key);
     void DisableAlarmValveMenuItemClick();
     void AlarmVisibleTimerTimer();
-    // The dissipation commands (their own unit builds them).
+    // The dissipation commands of their own unit.
     void StartDissButtonClick();
     void StopDissButtonClick();
 
@@ -232,6 +233,13 @@ private:
     void shutDown();
     // Whether a key press may act as a command key: no text field has the focus, no modal dialog.
     static bool commandKeyAllowed();
+
+    // The dissipation commands' view of this window.
+    class DissipationHost;
+    void installDissipationHost();
+    void removeDissipationHost();
+    std::unique_ptr<TDissipationHost> dissipationHost;
+    TDissipationHost *previousDissipationHost = nullptr;
 
     TMainSettings *previousSettings = nullptr;
     TMainRunState *previousRunState = nullptr;

@@ -266,6 +266,33 @@ TEST_F(SoundingStart, TheKeySStartsAndStopsButNotWhileTypingInAField)
     EXPECT_EQ(state(), S::sdStarted);
 }
 
+TEST_F(SoundingStart, TheDissipationButtonsAndTheKeyDStartAndStopATest)
+{
+    TChartFrm &window = endedSounding(S::sdStarted);
+    form->RunState.U_pressent = true;
+    form->HandleEnabledItems();
+    sent();
+
+    dialogs.expect(
+        vcl::TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
+    form->startdissToolButton->click();
+    EXPECT_EQ(state(), S::sdStartPP);
+    EXPECT_EQ(window.PageControl->currentIndex(), TChartFrm::PPDPageIndex);
+    EXPECT_EQ(window.ASounding->FPPDList.size(), 1U);
+    tick();
+    EXPECT_EQ(state(), S::sdPP);
+    EXPECT_TRUE(sent().endsWith("T025C"));
+    EXPECT_TRUE(form->stopdissToolButton->isEnabled());
+    EXPECT_FALSE(form->stopcptToolButton->isEnabled());
+
+    form->MdiArea->setFocus();
+    dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress",
+        vcl::mrYes);
+    QTest::keyClick(form->MdiArea, Qt::Key_D);
+    EXPECT_EQ(state(), S::sdStarted);
+    EXPECT_EQ(window.PageControl->currentIndex(), TChartFrm::ConePageIndex);
+}
+
 TEST_F(SoundingStart, TheAlarmOverrideTogglesOnlyWhileThePushRuns)
 {
     endedSounding(S::sdStarted);
