@@ -237,7 +237,8 @@ void TMainAppForm::InitStrings()
     InsertMediaInDriveStr1 = _("Press <OK> when ready.");
     DiskFullStr1 = InsertMediaInDriveStr1;
     DiskFullStr = _("Media full:  Insert new media");
-    RunState.ProjectsStr = _("Projects\\");
+    // The projects folder keeps its one name ("Projects/") whatever the language, so that a
+    // language change never moves the crew's soundings.
     AreYouSureDelStr = _("Are you sure you want to delete:");
     RunState.CanNotFindHeaderFileStr = _("Can not find the MRV header file");
     FileCopyErrorStr = _("File not copied");

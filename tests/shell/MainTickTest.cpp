@@ -163,6 +163,21 @@ TEST_F(MainTick, AbortingTheStartDriftCheckDiscardsTheMeasuringWindow)
     EXPECT_FALSE(form->RunState.ZeroCheckActive);
 }
 
+TEST_F(MainTick, ClosingTheMeasuringWindowOnItsInfoPageEndsTheSoundingAsStopDoes)
+{
+    QPointer<TChartFrm> window = &startCpt();
+    window->close();
+    delete window.data();
+    EXPECT_EQ(state(), S::sdIdle);
+    EXPECT_FALSE(form->ActiveChartForm);
+    EXPECT_EQ(form->RunState.ActiveChartFormSounding, nullptr);
+    EXPECT_FALSE(form->StartcptToolButton->isEnabled());
+    // The next tick gives the start command back.
+    tick();
+    EXPECT_TRUE(form->StartcptToolButton->isEnabled());
+    startCpt();
+}
+
 TEST_F(MainTick, OffshoreWithZeroWarningsTheDriftCheckPassedLowersTheCone)
 {
     TChartFrm &window = startCpt();
