@@ -138,9 +138,9 @@ TChartFrm::TChartFrm(QWidget *parent)
 
     gnugettext::TranslateComponent(this);
     CanNotCloseCPTStr = _("Can not close a sounding in progress.");
-    for (QLabel *title : {ConePage->QcStrPanel, ConePage->FsStrPanel, ConePage->RfStrPanel,
-             ConePage->UStrPanel, ConePage->IResStrPanel})
-        title->clear();
+    for (chart::TChart *c : {ConePage->qcChart, ConePage->fsChart, ConePage->RfChart,
+             ConePage->UChart, ConePage->IResChart})
+        c->SetTitle(QString());
     InitRefAndCoorCombobox();
     fillInfoGridCaptions();
     mag_FS_Cnst = 5.0;
@@ -152,6 +152,11 @@ TChartFrm::TChartFrm(QWidget *parent)
 
 TChartFrm::~TChartFrm()
 {
+    // The pages go after this window's own part: nothing of theirs may call back into it. The
+    // depth charts watch the chart pages' events, so they go first.
+    disconnect(PageControl, nullptr, this, nullptr);
+    delete DepthCharts;
+    DepthCharts = nullptr;
     // The link must never reach a window that is gone.
     if (LinkPeers == this)
         SetLinkPeers(nullptr);

@@ -248,8 +248,8 @@ public:
     QComboBox *PrefixCPTnrComboBox;
     QPushButton *NextAfterInfoButton;
     QPushButton *StopInfoButton;
-    // Set when the crew picked a borehole from the plan for this sounding: only then are the
-    // plan's user coordinates written into the record.
+    // Set when the crew picked a borehole from the plan for this sounding (SetChosenBorehole):
+    // only then are the plan's user coordinates written into the record.
     bool BoreholeChosen = false;
     double BoreholeUserX = 0;
     double BoreholeUserY = 0;
@@ -308,6 +308,10 @@ public:
     void BackfillingComboBoxChange();
     void ReferenceLevelComboBoxChange();
     void ViewBoreholesButtonClick();
+    // The borehole the crew confirmed in the plan view: its local-grid offsets and number go
+    // into the page, its user coordinates into the record at "Next".
+    void SetChosenBorehole(
+        double XOffset, double YOffset, const QString &BoreholeNumber, double UserX, double UserY);
     void InitRefAndCoorCombobox();
     // The path "Next" writes to: the projects folder, the filtered project number, "CPT data"
     // and the name part of the file-name edit, always ending in ".GEF".

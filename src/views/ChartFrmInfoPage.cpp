@@ -506,10 +506,23 @@ void TChartFrm::MechStandardRadioGroupClick()
 
 void TChartFrm::ViewBoreholesButtonClick()
 {
-    // The borehole plan view is not part of this window; until it is wired, "View" picks
-    // nothing and BoreholeChosen stays as it is.
+    // The borehole plan view answers through SetChosenBorehole when the crew confirms one.
     if (OnViewBoreholes)
         OnViewBoreholes();
+}
+
+void TChartFrm::SetChosenBorehole(
+    double XOffset, double YOffset, const QString &BoreholeNumber, double UserX, double UserY)
+{
+    auto offset = [](double Value) {
+        return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffFixed, 5, 2, rtl::UserFormatSettings());
+    };
+    LocalGridXOffsetEdit->setText(offset(XOffset));
+    LocalGridYOffsetEdit->setText(offset(YOffset));
+    TestNumberEdit->setText(BoreholeNumber);
+    BoreholeChosen = true;
+    BoreholeUserX = UserX;
+    BoreholeUserY = UserY;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -477,12 +477,13 @@ void TChartFrm::ShowZeroValues(const QString &AValue)
             const int channel = static_cast<int>(s.FSignalSource) + 1;
             setZeroCell(0, row, rowLabel(s, channel, coneType));
             setZeroCell(1, row, mV(v, 5, channel == 1 || channel >= 5 ? 2 : 1));
-            const bool ab = channel <= 4 && s.FSignalIdent != SI::Temperature && beforeTest;
-            if (ab)
+            // A (the deviation from the calibration) on ch1 to ch5, B (its percentage) on ch1 to
+            // ch3; neither for the temperature nor once the push has ended.
+            const bool a = channel <= 5 && s.FSignalIdent != SI::Temperature && beforeTest;
+            if (a)
                 CalcAndShowZeroValuesBefore(&s, v);
-            if (ab && channel <= 3) {
+            if (a && channel <= 3)
                 setZeroCell(5, row, fixed(percentOfFullScale(s, fromCal), 3, 1) + QLatin1Char('%'));
-            }
             if (channel <= 3 && devState) {
                 const double dev = percentOfFullScale(s, d);
                 (channel == 1 ? Dev_qc_pr : channel == 2 ? Dev_fs_pr : Dev_U_pr) = dev;

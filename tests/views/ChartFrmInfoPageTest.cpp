@@ -211,11 +211,11 @@ TEST_F(InfoPageTest, NumbersTakeCommaOrPointAndDefaults)
     EXPECT_TRUE(cpt.F_User_X_coordinate.isEmpty());
 
     frm->CapacityTestEdit->clear();
-    frm->TestNumberEdit->setText(QStringLiteral("CPT02"));
-    frm->BoreholeChosen = true;
-    frm->BoreholeUserX = 155000.5;
-    frm->BoreholeUserY = 463000;
+    frm->SetChosenBorehole(3.14159, -2, QStringLiteral("B12"), 155000.5, 463000);
+    EXPECT_EQ(frm->LocalGridXOffsetEdit->text(), QStringLiteral("3.14"));
+    EXPECT_EQ(frm->TestNumberEdit->text(), QStringLiteral("B12"));
     frm->SetNewCurrentCptInfo();
+    EXPECT_EQ(cpt.F_LocalGrid_Y_Offset, QStringLiteral("-2.00"));
     EXPECT_EQ(cpt.f_CapacityTest, 100);
     EXPECT_EQ(cpt.F_User_X_coordinate, QStringLiteral("155000.5"));
     EXPECT_EQ(cpt.F_User_Y_coordinate, QStringLiteral("463000"));

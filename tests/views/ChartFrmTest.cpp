@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,6 +56,8 @@ TEST_F(ChartFrmTest, PagesAndComponentsCarryTheirNames)
     EXPECT_EQ(frm->GetFullscaleCountsTimeoutTimer.objectName(),
         QStringLiteral("GetFullscaleCountsTimeoutTimer"));
     EXPECT_EQ(frm->CanNotCloseCPTStr, QStringLiteral("Can not close a sounding in progress."));
+    for (chart::TChart *c : frm->ConePage->Charts())
+        EXPECT_TRUE(c->Title().isEmpty()) << c->objectName().toStdString();
     EXPECT_EQ(gridText(frm->CPTInfo2StringGrid, 0, 3), QStringLiteral("Start time CPT:"));
     EXPECT_EQ(gridText(frm->CPTInfo1PageMagStringGrid, 0, 3), QStringLiteral("CPT according to:"));
 }
@@ -80,6 +84,25 @@ TEST_F(ChartFrmTest, ClosingOnTheInfoPageActsAsStop)
     EXPECT_TRUE(MainRunState->ActiveChartForm.isNull());
     EXPECT_TRUE(MainRunState->ChartFormList.isEmpty());
     EXPECT_EQ(MainRunState->ActiveChartFormSounding, nullptr);
+}
+
+TEST_F(ChartFrmTest, AsAnMdiChildTheRefusalHoldsForItsFrameToo)
+{
+    QMdiArea area;
+    QMdiSubWindow *frame = area.addSubWindow(frm);
+    area.show();
+    frame->showMaximized();
+    MainRunState->SoundingStates = S::sdZeroCal;
+    EXPECT_FALSE(frame->close());
+    flushDeletes();
+    ASSERT_FALSE(frm.isNull());
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    MainRunState->SoundingStates = S::sdInfo;
+    EXPECT_TRUE(frame->close());
+    flushDeletes();
+    EXPECT_TRUE(frm.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_EQ(MainRunState->SoundingStates, S::sdIdle);
 }
 
 TEST_F(ChartFrmTest, StoredSoundingWindowClosesWhateverTheState)

@@ -39,13 +39,15 @@ TEST_F(ZeroPageTest, LinesShowReadingsAgainstTheCalibrationZero)
     addCalibrated(SI::qc, SS::ch1, 12, 100);
     addCalibrated(SI::fs, SS::ch2, 5, 50);
     addCalibrated(SI::u2, SS::ch3, 0, 0); // no full scale
+    addCalibrated(SI::i_y, SS::ch5, 2500, 3000);
+    addCalibrated(SI::Temperature, SS::ch6, 20, 100);
     openZeroPage();
     ASSERT_EQ(MainRunState->SoundingStates, S::sdZeroValues);
     EXPECT_EQ(frm->PageControl->currentIndex(), TChartFrm::ZeroValuesPageIndex);
     EXPECT_EQ(zero(2, 2), QStringLiteral("12 mV"));
     EXPECT_EQ(zero(2, 3), QStringLiteral("5 mV"));
 
-    link.feedLine(zeroLine({12340, 5500, 250, 0, 0, 0, 0, 0}));
+    link.feedLine(zeroLine({12340, 5500, 250, 0, 2501250, 21500, 0, 0}));
 
     EXPECT_EQ(zero(0, 2), QStringLiteral("qc"));
     EXPECT_EQ(zero(1, 2), QStringLiteral("12.34 mV"));
@@ -61,6 +63,14 @@ TEST_F(ZeroPageTest, LinesShowReadingsAgainstTheCalibrationZero)
     EXPECT_DOUBLE_EQ(frm->Dev_U_pr, 100.0);
     EXPECT_NEAR(frm->Dev_qc_pr, 0.34, 1e-9);
     EXPECT_NEAR(frm->Dev_fs_pr, 1.0, 1e-9);
+    // ch5 has the deviation in mV but no percentage; ch6 only its reading.
+    EXPECT_EQ(zero(0, 6), QStringLiteral("Inc. Y"));
+    EXPECT_EQ(zero(1, 6), QStringLiteral("2501.30 mV")); // five significant digits
+    EXPECT_EQ(zero(3, 6), QStringLiteral("1.25 mV "));
+    EXPECT_TRUE(zero(5, 6).isEmpty());
+    EXPECT_EQ(zero(0, 7), QStringLiteral("T"));
+    EXPECT_EQ(zero(1, 7), QStringLiteral("21.50 mV"));
+    EXPECT_TRUE(zero(3, 7).isEmpty());
     // Column widths follow the longest cell.
     const QFontMetrics metrics(frm->ZeroValuesStringGrid->font());
     EXPECT_EQ(frm->ZeroValuesStringGrid->columnWidth(1),
