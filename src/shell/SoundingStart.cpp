@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -201,6 +202,11 @@ void TMainAppForm::StartaNewSounding()
     currentCpt->AssignTo(sounding);
 
     if (Settings.UseSMP) {
+        QPalette lamp = window->SMPCommShape->palette();
+        lamp.setColor(QPalette::Window, lamp.color(QPalette::Button));
+        window->SMPCommShape->setAutoFillBackground(true);
+        window->SMPCommShape->setPalette(lamp);
+        window->SMPCommShape->setVisible(true);
         // A module that cannot be set up leaves the sounding to go on without it.
         try {
             SMPObjectActive = CreateSMPObjectNew(Settings.SMP_Port, sounding);

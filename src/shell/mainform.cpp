@@ -2,6 +2,7 @@
 
 #include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
+#include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/UserFolders.h"
 #include "platform/vcl/Dialogs.h"
@@ -47,6 +48,9 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     MainRunState = &RunState;
     createComponents();
     installDissipationHost();
+    // The limit alarms start the alarm timer of this window.
+    previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
+    AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
     FormCreate();
 }
 
@@ -54,6 +58,7 @@ TMainAppForm::~TMainAppForm()
 {
     shutDown();
     removeDissipationHost();
+    AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
     if (MainAppForm == this)
         MainAppForm = nullptr;
     MainSettings = previousSettings;

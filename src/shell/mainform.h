@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -241,6 +242,7 @@ private:
     std::unique_ptr<TDissipationHost> dissipationHost;
     TDissipationHost *previousDissipationHost = nullptr;
 
+    std::function<void()> previousAlarmTimerOutlet;
     TMainSettings *previousSettings = nullptr;
     TMainRunState *previousRunState = nullptr;
     std::unique_ptr<TCpt> currentCpt;

@@ -2,6 +2,7 @@
 // the copy back into the next sounding's record, the measuring method, the keys and the alarm
 // override.
 #include "MainFormFixture.h"
+#include "links/alarm.h"
 #include "views/ChartFrmParts.h"
 
 #include <QAction>
@@ -314,8 +315,12 @@ TEST_F(SoundingStart, TheAlarmOverrideTogglesOnlyWhileThePushRuns)
     form->DisableAlarmValveMenuItemClick();
     EXPECT_FALSE(form->RunState.AlarmOverRule);
 
-    // The alarm timer switches itself off outside a push with the override.
-    form->AlarmVisibleTimer.SetEnabled(true);
+    // The limit alarms start the window's alarm timer; it switches itself off outside a push
+    // with the override.
+    form->AlarmVisibleTimer.SetEnabled(false);
+    ASSERT_TRUE(AlarmOutlets.StartAlarmVisibleTimer);
+    AlarmOutlets.StartAlarmVisibleTimer();
+    EXPECT_TRUE(form->AlarmVisibleTimer.Enabled());
     form->AlarmVisibleTimerTimer();
     EXPECT_FALSE(form->AlarmVisibleTimer.Enabled());
 }
