@@ -143,10 +143,13 @@ bool TMainAppForm::runStateAction()
     using S = TSoundingStates;
     TChartFrm *window = ActiveChartForm.data();
     const S state = RunState.SoundingStates;
-    // The chain works on the measuring window's record; without one there is nothing to save.
+    // The chain works on the measuring window's record; without one there is nothing to save,
+    // and the machine goes back to rest instead of failing on every tick.
     if ((isChainState(state) || state == S::sdInfoAfter || state == S::sdZeroValuesEnd) &&
         !window) {
-        RunState.SoundingStates = S::sdEnd;
+        RunState.SoundingStates = S::sdIdle;
+        RunState.ZeroCheckActive = false;
+        RunState.sdSaveData_atEnd_bool = false;
         return true;
     }
     switch (state) {

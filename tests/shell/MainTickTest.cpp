@@ -302,6 +302,18 @@ TEST_F(MainTick, TheEndChainRunsOneStepPerTickInItsOrder)
     EXPECT_FALSE(form->RunState.ZeroCheckActive);
 }
 
+TEST_F(MainTick, AChainWhoseWindowIsGoneReturnsToRestWithoutWritingAnything)
+{
+    TChartFrm &window = endedSounding(S::sdSaveData_atEnd_GEF);
+    form->RunState.ZeroCheckActive = true;
+    delete &window;
+    tick();
+    EXPECT_EQ(state(), S::sdIdle);
+    EXPECT_FALSE(form->RunState.ZeroCheckActive);
+    EXPECT_TRUE(steps.calls.isEmpty());
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
 TEST_F(MainTick, TheMervoHeaderIsRewrittenWhateverTheFormatsAndAutoDiscWritesItsCheckFile)
 {
     form->Settings.CPTFileTypeSet = {TCPTFileType::GEF};
