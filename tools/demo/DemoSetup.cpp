@@ -27,17 +27,20 @@ struct DemoChannel
 
 // The simulated logger reads about 450 mV of cone resistance, 50 mV of friction, 125 mV of pore
 // pressure, 1200 and 1250 mV of inclination and 900 mV of temperature at rest; the calibration
-// zeros sit there so that the start zero reading raises no warning.
+// zeros sit there so that the start zero reading raises no warning. Areas are in cm², loads in
+// kN and pore pressure in bar: 2500 mV is 100 MPa of cone resistance on the 10 cm² tip, 250 mV
+// 1 MPa of friction on the 150 cm² sleeve, 1000 mV 2 MPa of pore pressure.
 QStringList demoConeLines(const QString &calDate, const QString &serial)
 {
     const QList<DemoChannel> channels {
         {TSignalIdent::qc, TSignalSource::ch1,
-            {"Area=1000", "UnitStr=MPa", "MaxValue=100", "MaxChart=40", "MinChart=-1",
+            {"Area=10", "UnitStr=MPa", "MaxValue=100", "MaxChart=40", "MinChart=-1",
                 "FullscaleValueEng=100", "CalType=0", "ZeroValue=450", "p1x=100", "p1y=2500"}},
         {TSignalIdent::fs, TSignalSource::ch2,
-            {"UnitStr=MPa", "MaxValue=1", "CalType=0", "ZeroValue=50", "p1x=1", "p1y=250"}},
+            {"Area=150", "UnitStr=MPa", "MaxValue=1", "CalType=0", "ZeroValue=50", "p1x=15",
+                "p1y=250"}},
         {TSignalIdent::u2, TSignalSource::ch3,
-            {"UnitStr=MPa", "MaxValue=2", "CalType=0", "ZeroValue=125", "p1x=2", "p1y=1000"}},
+            {"UnitStr=MPa", "MaxValue=2", "CalType=0", "ZeroValue=125", "p1x=20", "p1y=1000"}},
         {TSignalIdent::i_x, TSignalSource::ch4, {"CalType=3", "p0y=700", "p1y=1200", "p2y=1700"}},
         {TSignalIdent::i_y, TSignalSource::ch5, {"CalType=3", "p0y=750", "p1y=1250", "p2y=1750"}},
         {TSignalIdent::Temperature, TSignalSource::ch6,

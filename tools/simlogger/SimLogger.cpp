@@ -50,6 +50,7 @@ Control commands on stdin, one per line, at run time:
   unplug                      close the terminal and exit
   speed CM_PER_S              new push speed
   cable on|off                all eight inputs at the open-input level (cable problem)
+  unloaded on|off             the channels read as at the surface (the cone pulled up)
   fullscale                   send the full-scale answer line ("FullScale=<counts>")
 
 Point a COM number at the terminal with a link in Sondara's application-data folder:
@@ -88,6 +89,7 @@ struct Options
     double pulsesPerCm = 10;
     QList<ScheduledFault> faults;
     unsigned seed = 1;
+    double noiseMv = 0.5;
     bool verbose = false;
 };
 
@@ -96,7 +98,7 @@ class SimLogger : public QObject
 public:
     explicit SimLogger(const Options &options)
         : options(options)
-        , noise(0.0, 0.5)
+        , noise(0.0, options.noiseMv)
     {
         random.seed(options.seed);
         clock.start();
@@ -263,7 +265,8 @@ private:
         const double depthCm = pulses / options.pulsesPerCm;
         QByteArray line;
         for (int channel = 1; channel <= options.channels; ++channel) {
-            const double mv = millivolts(channel, depthCm) + noise(random);
+            const double mv = millivolts(channel, unloaded ? 0.0 : depthCm) +
+                (options.noiseMv > 0 ? noise(random) : 0.0);
             line += QByteArray::number(std::llround(mv * options.countsPerMv)) + '|';
         }
         const qint64 ms = clock.elapsed();
@@ -377,6 +380,8 @@ private:
             options.speed = argument.toDouble();
         else if (name == QLatin1String("cable"))
             cableProblem = argument == QLatin1String("on");
+        else if (name == QLatin1String("unloaded"))
+            unloaded = argument == QLatin1String("on");
         else if (name == QLatin1String("fullscale"))
             sendFramed(
                 "FullScale=" + QByteArray::number(options.countsPerMv == 3 ? 30000 : 10000000));
@@ -404,6 +409,7 @@ private:
     Fault nextFault = Fault::None;
     bool silent = false;
     bool cableProblem = false;
+    bool unloaded = false;
 };
 
 // The options, or an error text.
@@ -438,6 +444,9 @@ std::variant<Options, QString> parseOptions(const QCommandLineParser &parser)
             return QStringLiteral("bad --fault %1: give MODE:N with N at least 1").arg(text);
         options.faults.append({fault, lines});
     }
+    options.noiseMv = parser.value("noise").toDouble(&ok);
+    if (!ok || options.noiseMv < 0)
+        return QStringLiteral("--noise must be a number of mV, 0 or more");
     options.verbose = parser.isSet("verbose");
     return options;
 }
@@ -462,6 +471,7 @@ int main(int argc, char **argv)
         {"pulses-per-cm", "Depth pulses per centimetre.", "n", "10"},
         {"fault", "Fault MODE at every N-th line, or once after N lines (see above).", "MODE:N"},
         {"seed", "Seed of the channel noise and the garbage bytes.", "n", "1"},
+        {"noise", "Standard deviation of the channel noise in mV (0: none).", "mV", "0.5"},
         {"verbose", "Report commands and faults on stderr."},
     });
     parser.process(app);

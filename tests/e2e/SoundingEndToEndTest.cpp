@@ -1,0 +1,415 @@
+// Whole soundings through the real program: the main window and its forms as start-up makes them,
+// the real serial layer against the simulated logger on a pseudo-terminal, the 500 ms tick and
+// the forms' timers running in the event loop, every dialog answered by the script. Each wait is
+// bounded; nothing waits a fixed time.
+#include "formats/GEF_Import.h"
+#include "platform/rtl/AnsiText.h"
+#include "platform/serial/ComPortDevice.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "record/PPDTest.h"
+#include "shell/AppStartUp.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/Settings.h"
+#include "shell/mainform.h"
+#include "support/ScriptedDialogs.h"
+#include "views/ChartFrm.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+using S = TSoundingStates;
+using vcl::TMsgDlgType;
+
+constexpr int WaitMs = 15000;
+
+const char *const DoYouReally = "You are about to stop the CPT testing procedure";
+
+// The simulated logger's millivolts, as tools/simlogger makes them for the full cone.
+double simMillivolts(int channel, double depthCm)
+{
+    const double layer = 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
+    switch (channel) {
+    case 1:
+        return 150 + 600 * layer;
+    case 2:
+        return 20 + 60 * (1 - layer);
+    case 3:
+        return 100 + 0.1 * depthCm + 50 * (1 - layer);
+    default:
+        return 0;
+    }
+}
+
+// What the demonstration cone's calibration makes of a channel's millivolts: linear through the
+// zero reading, p1y millivolts above it giving p1x.
+// The file gives the friction where the sleeve's centre was, 80 mm behind the tip.
+struct LinearChannel
+{
+    int channel;
+    double mvPerUnit;
+    double shiftCm;
+};
+const std::map<int, LinearChannel> GefQuantities {
+    {2, {1, 2500.0 / 100, 0}}, // qc, MPa
+    {3, {2, 250.0 / 1, 8}},    // fs, MPa
+    {6, {3, 1000.0 / 2, 0}},   // u2, MPa
+};
+
+// One GEF data block: the column of each quantity and the rows of numbers.
+struct GefTable
+{
+    std::map<int, int> columnOfQuantity;
+    QList<QList<double>> rows;
+    QString text;
+
+    double value(qsizetype row, int quantity) const
+    {
+        return rows[row][columnOfQuantity.at(quantity)];
+    }
+};
+
+GefTable readGefTable(const QString &path)
+{
+    GefTable table;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    table.text = QString::fromLatin1(file.readAll());
+    QString separator = QStringLiteral(" ");
+    bool body = false;
+    for (const QString &raw : table.text.split(QStringLiteral("\r\n"))) {
+        const QString line = raw.trimmed();
+        if (!body) {
+            if (line.startsWith(QLatin1String("#COLUMNINFO="))) {
+                const QStringList f = line.mid(12).split(QLatin1Char(','));
+                table.columnOfQuantity[f.value(3).trimmed().toInt()] =
+                    f.value(0).trimmed().toInt() - 1;
+            } else if (line.startsWith(QLatin1String("#COLUMNSEPARATOR="))) {
+                separator = line.mid(17).trimmed();
+            } else if (line.startsWith(QLatin1String("#EOH="))) {
+                body = true;
+            }
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        QList<double> row;
+        const QString record = line.endsWith(QLatin1Char('!')) ? line.chopped(1) : line;
+        for (const QString &cell : record.split(separator, Qt::SkipEmptyParts))
+            row << cell.trimmed().toDouble();
+        table.rows << row;
+    }
+    return table;
+}
+
+// The main window as the program starts it, with its settings and the demonstration cone made in
+// the test's own user folders, and the simulated logger on COM1.
+class SoundingEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SettingsFileName());
+        QDir(serial::ComPortLinkFolder()).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .removeRecursively();
+    }
+
+    void TearDown() override
+    {
+        forms.reset();
+        if (logger.state() != QProcess::NotRunning) {
+            logger.kill();
+            logger.waitForFinished(WaitMs);
+        }
+        EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
+    }
+
+    // Starts the simulated logger and links its terminal as COM1, the settings' logger port.
+    void startLogger(const QStringList &arguments)
+    {
+        const QString program = QCoreApplication::applicationDirPath() + "/sondara-simlogger";
+        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+        logger.start(program, arguments);
+        ASSERT_TRUE(logger.waitForStarted(WaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return logger.canReadLine(); }, WaitMs));
+        const QString terminal = QString::fromLocal8Bit(logger.readLine()).trimmed();
+        ASSERT_TRUE(terminal.startsWith("/dev/")) << terminal.toStdString();
+        ASSERT_TRUE(QDir().mkpath(serial::ComPortLinkFolder()));
+        ASSERT_TRUE(QFile::link(terminal, serial::ComPortLinkFolder() + "/com1"));
+    }
+
+    void control(const QByteArray &command) { logger.write(command + '\n'); }
+
+    // The demonstration cone selected, then the program's forms as start-up makes them.
+    void startProgram()
+    {
+        QProcess tool;
+        tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
+        ASSERT_TRUE(tool.waitForFinished(WaitMs));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+        forms = std::make_unique<TLongLivedForms>();
+        TMainAppForm &m = main();
+        m.Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+        m.Settings.AlarmEnabled = false;
+        m.Settings.HighSpeedSampling = true;
+        ASSERT_EQ(m.ApdDigitizerPort.ComNumber(), 1);
+    }
+
+    TMainAppForm &main() { return forms->mainForm(); }
+    S state() { return main().SoundingStates(); }
+    TChartFrm &window() { return *main().ActiveChartForm; }
+    bool waitForState(S State)
+    {
+        return QTest::qWaitFor([&] { return state() == State; }, WaitMs);
+    }
+    const TSignal *signal(TSignalIdent Ident)
+    {
+        return GetASignal(window().ASounding.get(), Ident);
+    }
+    // Depth steps recorded so far.
+    std::size_t steps()
+    {
+        const TSignal *qc = signal(TSignalIdent::qc);
+        return qc ? qc->FValueList.size() : 0;
+    }
+
+    // Start CPT, the info page filled and confirmed.
+    void startCpt(const QString &TestNumber, const std::function<void(TChartFrm &)> &fill = {})
+    {
+        main().StartcptToolButton->click();
+        ASSERT_EQ(state(), S::sdInfo);
+        ASSERT_TRUE(main().ActiveChartForm);
+        window().ProjectNumberEdit->setText(QStringLiteral("E2E"));
+        window().TestNumberEdit->setText(TestNumber);
+        if (fill)
+            fill(window());
+        dialogs.expect(TMsgDlgType::mtConfirmation, "Does the cone comply", vcl::mrYes);
+        window().NextAfterInfoButton->click();
+    }
+
+    // From the confirmed info page: the logger is found, the zero reading taken, the push starts.
+    void reachRecording()
+    {
+        ASSERT_TRUE(waitForState(S::sdZeroValues)) << int(state());
+        dialogs.expect(TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
+        window().CalibrateButton->click();
+        ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
+    }
+
+    // Stop, the end zero reading with the cone pulled up, the after-test form, the files.
+    void stopAndFinish()
+    {
+        control("speed 0");
+        control("unloaded on");
+        dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
+        main().stopcptToolButton->click();
+        ASSERT_EQ(state(), S::sdWaitForPullingRots);
+        dialogs.expectForm("InfoAfterTestForm", [](QDialog *dialog) {
+            auto *form = static_cast<TInfoAfterTestForm *>(dialog);
+            form->StopCriteriaComboBox->setCurrentIndex(0);
+            return int(vcl::mrOk);
+        });
+        dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+        window().CalibrateButton->click();
+        ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());
+        ASSERT_TRUE(dialogs.done());
+    }
+
+    QString gefFile(const QString &name)
+    {
+        QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), {name},
+            QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    // Declared first: the forms go, and close the port, before the logger is stopped.
+    QProcess logger;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TLongLivedForms> forms;
+};
+
+} // namespace
+
+TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
+{
+    // Standing still until the zero reading is taken: the zero is the surface reading.
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    // The first line is the sample at the start depth; then the push.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, WaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, WaitMs)) << steps();
+
+    // A dissipation test at about a metre, the rods standing still.
+    control("speed 0");
+    main().RunState.U_pressent = true;
+    dialogs.expect(TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
+    main().startdissToolButton->click();
+    ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+    ASSERT_EQ(window().ASounding->FPPDList.size(), 1U);
+    const TPPDTest &ppd = *window().ASounding->FPPDList.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 6; }, WaitMs));
+    dialogs.expect(
+        TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
+    main().stopdissToolButton->click();
+    ASSERT_EQ(state(), S::sdStarted);
+
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, WaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    const QString path = gefFile(QStringLiteral("*_1.GEF"));
+    ASSERT_FALSE(path.isEmpty());
+    const GefTable gef = readGefTable(path);
+    ASSERT_GE(gef.rows.size(), 150) << gef.text.toStdString();
+    ASSERT_TRUE(gef.columnOfQuantity.count(1));
+    // The cone's areas from its calibration, in mm².
+    EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 1, 1000, mm"));
+    EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 2, 15000, mm"));
+
+    // Each row's values are the calibration applied to what the logger sent near that depth:
+    // a logger line covers two centimetres, so the value may come from either end of them.
+    double lastDepth = -1;
+    const double lastRowCm = gef.value(gef.rows.size() - 1, 1) * 100;
+    for (qsizetype r = 0; r < gef.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const double depthCm = gef.value(r, 1) * 100;
+        EXPECT_GT(depthCm, lastDepth);
+        lastDepth = depthCm;
+        for (const auto &[quantity, cal] : GefQuantities) {
+            ASSERT_TRUE(gef.columnOfQuantity.count(quantity)) << quantity;
+            // The sleeve's first centimetres were never measured.
+            if (depthCm < cal.shiftCm || depthCm + cal.shiftCm > lastRowCm)
+                continue;
+            const double zero = simMillivolts(cal.channel, 0);
+            double low = 1e9, high = -1e9;
+            const double at = depthCm + cal.shiftCm;
+            for (double d = at - 3; d <= at + 3; d += 0.5) {
+                const double expected = (simMillivolts(cal.channel, d) - zero) / cal.mvPerUnit;
+                low = std::min(low, expected);
+                high = std::max(high, expected);
+            }
+            const double value = gef.value(r, quantity);
+            const double tolerance = 0.002 + 0.01 * std::abs(high);
+            EXPECT_GE(value, low - tolerance) << "quantity " << quantity << " at " << depthCm;
+            EXPECT_LE(value, high + tolerance) << "quantity " << quantity << " at " << depthCm;
+        }
+    }
+
+    // The reader gives the same samples back.
+    TCpt read;
+    ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, path, read));
+    const TSignal *qc = GetASignal(&read, TSignalIdent::qc);
+    ASSERT_TRUE(qc);
+    ASSERT_EQ(qc->FValueList.size(), static_cast<std::size_t>(gef.rows.size()));
+    for (std::size_t i = 0; i < qc->FValueList.size(); ++i) {
+        EXPECT_NEAR(qc->FValueList[i].Length, gef.value(i, 1), 1e-4) << i;
+        EXPECT_NEAR(qc->FValueList[i].Value, gef.value(i, 2), 1e-4) << i;
+    }
+}
+
+TEST_F(SoundingEndToEnd, ALoggerThatIsSwitchedOffSendsTheCrewBackToTheInfoPage)
+{
+    // The port is there, but nothing answers on it at either baud rate.
+    ASSERT_NO_FATAL_FAILURE(startLogger({}));
+    control("silence");
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("2")));
+    ASSERT_EQ(state(), S::sdCheckIfThereIsDataNow);
+
+    dialogs.expect(TMsgDlgType::mtError,
+        "The selected COM port: COM1 is available, but the logger is not responding. Is the data "
+        "logger switched on?",
+        vcl::mrOk);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, WaitMs)) << int(state());
+    EXPECT_EQ(state(), S::sdInfo);
+    EXPECT_EQ(window().PageControl->currentIndex(), TChartFrm::CPTInfoPageIndex);
+    // Nothing was recorded, and no file was made.
+    EXPECT_EQ(steps(), 0U);
+    EXPECT_TRUE(gefFile(QStringLiteral("*.GEF")).isEmpty());
+}
+
+TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorruptRow)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0", "--verbose"}));
+    QByteArray loggerLog;
+    QObject::connect(&logger, &QProcess::readyReadStandardError,
+        [&] { loggerLog += logger.readAllStandardError(); });
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("3")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, WaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 40; }, WaitMs)) << steps();
+
+    // Silent: the link's watchdog asks the logger to go on.
+    loggerLog.clear();
+    control("silence");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggerLog.contains("C: sending"); }, WaitMs))
+        << loggerLog.toStdString();
+    EXPECT_EQ(state(), S::sdStarted);
+    control("resume");
+    const std::size_t afterSilence = steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= afterSilence + 20; }, WaitMs));
+
+    // Garbage in place of a few lines.
+    for (int i = 0; i < 3; ++i) {
+        control("garbled");
+        const std::size_t before = steps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= before + 10; }, WaitMs));
+    }
+    EXPECT_EQ(state(), S::sdStarted);
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    const QString path = gefFile(QStringLiteral("*_3.GEF"));
+    ASSERT_FALSE(path.isEmpty());
+    const GefTable gef = readGefTable(path);
+    ASSERT_GE(gef.rows.size(), 80);
+    const qsizetype columns = gef.rows.front().size();
+    double lastDepth = -1;
+    for (qsizetype r = 0; r < gef.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(gef.rows[r].size(), columns);
+        const double depthCm = gef.value(r, 1) * 100;
+        EXPECT_GT(depthCm, lastDepth);
+        lastDepth = depthCm;
+        // Every value lies within what the simulated cone can read at any depth reached.
+        for (const auto &[quantity, cal] : GefQuantities) {
+            const double zero = simMillivolts(cal.channel, 0);
+            double low = 1e9, high = -1e9;
+            for (double d = 0; d <= depthCm + cal.shiftCm + 3; d += 1) {
+                const double expected = (simMillivolts(cal.channel, d) - zero) / cal.mvPerUnit;
+                low = std::min(low, expected);
+                high = std::max(high, expected);
+            }
+            const double value = gef.value(r, quantity);
+            EXPECT_GE(value, low - 0.01) << "quantity " << quantity << " at " << depthCm;
+            EXPECT_LE(value, high + 0.01) << "quantity " << quantity << " at " << depthCm;
+        }
+    }
+}
