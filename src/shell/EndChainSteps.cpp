@@ -1,6 +1,8 @@
 #include "shell/EndChainSteps.h"
 
 #include "formats/GefRoutines.h"
+#include "platform/rtl/SysUtils.h"
+#include "record/CPTclass.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 
@@ -15,11 +17,37 @@ template<typename Step, typename... Args> void run(const Step &step, Args &&...a
         step(std::forward<Args>(args)...);
 }
 
+// A predrilled sounding's record begins with one zero sample per centimetre of the hole, which
+// the GEF writer skips; they are raw zeros, so the zero corrections are off while they go in.
+void addPredrillZeroSamples(TCpt &ACpt, float PreDrill)
+{
+    struct RestoreCorrections
+    {
+        TCpt &cpt;
+        bool qc = cpt.Fqc_zero_correction, qst = cpt.FQst_zero_correction,
+             fs = cpt.Ffs_zero_correction, u = cpt.Fu_zero_correction;
+        ~RestoreCorrections()
+        {
+            cpt.Fqc_zero_correction = qc;
+            cpt.FQst_zero_correction = qst;
+            cpt.Ffs_zero_correction = fs;
+            cpt.Fu_zero_correction = u;
+        }
+    } restore {ACpt};
+    ACpt.Fqc_zero_correction = ACpt.FQst_zero_correction = false;
+    ACpt.Ffs_zero_correction = ACpt.Fu_zero_correction = false;
+    const QString zeroLine = QStringLiteral("0|0|0|0|0|0|0|0|");
+    const auto rows = static_cast<int>(rtl::Round(double(PreDrill) * 100));
+    for (int row = 0; row < rows; ++row)
+        ACpt.AddDigitiserLine(zeroLine, zeroLine, false, false, false, 12);
+}
+
 } // namespace
 
 TSoundingSteps DefaultSoundingSteps()
 {
     TSoundingSteps steps;
+    steps.AddZeroLines = &addPredrillZeroSamples;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
     };

@@ -413,3 +413,41 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
         }
     }
 }
+
+TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().Settings.DepthStart = TDepthStart::dsPreDrillDepth;
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("4"),
+        [](TChartFrm &w) { w.PreDrillDepthEdit->setText(QStringLiteral("1.5")); }));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    EXPECT_FLOAT_EQ(window().ASounding->F_PreDrill, 1.5F);
+    // The record begins with a zero sample for each centimetre of the hole.
+    ASSERT_EQ(steps(), 150U);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 151; }, WaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, WaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    const QString path = gefFile(QStringLiteral("*_4.GEF"));
+    ASSERT_FALSE(path.isEmpty());
+    const GefTable gef = readGefTable(path);
+    ASSERT_GE(gef.rows.size(), 50);
+    // The cone entered the ground at the bottom of the predrilled hole: the first row is there,
+    // and the cone's readings follow from there on.
+    EXPECT_NEAR(gef.value(0, 1), 1.5, 1e-6);
+    for (qsizetype r = 0; r < gef.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const double pushedCm = gef.value(r, 1) * 100 - 150;
+        ASSERT_GE(pushedCm, -1e-6);
+        const double zero = simMillivolts(1, 0);
+        double low = 1e9, high = -1e9;
+        for (double d = pushedCm - 3; d <= pushedCm + 3; d += 0.5) {
+            low = std::min(low, (simMillivolts(1, d) - zero) / 25);
+            high = std::max(high, (simMillivolts(1, d) - zero) / 25);
+        }
+        EXPECT_GE(gef.value(r, 2), low - 0.002) << pushedCm;
+        EXPECT_LE(gef.value(r, 2), high + 0.002) << pushedCm;
+    }
+}
