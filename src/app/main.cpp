@@ -1,4 +1,7 @@
-// Program entry: the application object, the main window and the message loop.
+// Program entry: one copy at a time, the visual style, the long-lived forms and the message loop.
+#include "platform/system/SingleInstance.h"
+#include "platform/vcl/Styles.h"
+#include "shell/AppStartUp.h"
 #include "shell/mainform.h"
 
 #include <QApplication>
@@ -6,12 +9,20 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sondara"));
+    sys::TSingleInstanceLock lock(SingleInstanceLockName);
+    if (!CheckSecondInstance(lock))
+        return 0;
 
-    TMainAppForm mainForm;
-    MainAppForm = &mainForm;
-    mainForm.showMaximized();
-    const int result = QApplication::exec();
-    MainAppForm = nullptr;
+    vcl::TStyleManager::TrySetStyle(QStringLiteral("Sky"));
+    QApplication::setApplicationName(QStringLiteral("Sondara"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sondara"));
+
+    int result = 0;
+    {
+        TLongLivedForms forms;
+        forms.mainForm().showMaximized();
+        result = QApplication::exec();
+    }
+    lock.Unlock();
     return result;
 }

@@ -225,10 +225,6 @@ struct TMainRunState
     // The dissipation test in progress, if any.
     TPPDTest *CurrentPPD = nullptr;
 
-    // Dissipation tests
-    // A start or stop question of a dissipation test is open: a second command (key "D" or
-    // button) while it waits is ignored, so one test gets one section start and one end.
-    bool DissQuestionActive = false;
     // Sounding window
     // The measuring window; cleared by itself when the window goes.
     QPointer<TChartFrm> ActiveChartForm;
@@ -243,6 +239,22 @@ struct TMainRunState
     QString LatidudeStr;
     QString NortSouthStr;
     QString EastWestStr;
+
+    // --- Shell: the main window's sounding control ---
+    // Re-entry guard of the zero-reading states and the end-of-sounding chain (modal dialogs
+    // keep the event loop running).
+    bool ZeroCheckActive = false;
+    // The record has a pore-pressure signal that is used.
+    bool U_pressent = false;
+    // The final save step of the end-of-sounding chain ran.
+    bool sdSaveData_atEnd_bool = false;
+    // The next tick looks for USB drives once (set when the main window is shown).
+    bool USBDriveCheckOneTime = false;
+
+    // Dissipation tests
+    // A start or stop question of a dissipation test is open: a second command (key "D" or
+    // button) while it waits is ignored, so one test gets one section start and one end.
+    bool DissQuestionActive = false;
 };
 
 // Never null.

@@ -1,18 +1,392 @@
 #include "shell/mainform.h"
 
+#include "links/DigitiserHiddenFrm.h"
+#include "links/LoggerCommands.h"
+#include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/system/UserFolders.h"
+#include "platform/vcl/Dialogs.h"
+#include "record/AppStrings.h"
+#include "record/CPTclass.h"
+#include "record/MySysUtils.h"
+#include "shell/DissipationControl.h"
+#include "views/ChartFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 
 TMainAppForm *MainAppForm = nullptr;
 
+namespace {
+
+// A named child of the window, as the form description gives it.
+template<typename T> T *named(T *object, const char *name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+} // namespace
+
 TMainAppForm::TMainAppForm(QWidget *parent)
     : QMainWindow(parent)
+    , previousSettings(MainSettings)
+    , previousRunState(MainRunState)
 {
     setObjectName(QStringLiteral("MainAppForm"));
-    setWindowTitle(captionText());
+    MainSettings = &Settings;
+    MainRunState = &RunState;
+    createComponents();
+    installDissipationHost();
+    // The limit alarms start the alarm timer of this window.
+    previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
+    AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
+    FormCreate();
+}
+
+TMainAppForm::~TMainAppForm()
+{
+    shutDown();
+    removeDissipationHost();
+    AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
+    if (MainAppForm == this)
+        MainAppForm = nullptr;
+    MainSettings = previousSettings;
+    MainRunState = previousRunState;
 }
 
 QString TMainAppForm::captionText()
 {
     return _("Sondara - Data Acquisition Software for Cone Penetration Testing") +
         QStringLiteral(" V0.86");
+}
+
+void TMainAppForm::createComponents()
+{
+    MdiArea = named(new QMdiArea(this), "MdiArea");
+    setCentralWidget(MdiArea);
+
+    for (auto [port, name] : {std::pair {&ApdDigitizerPort, "ApdDigitizerPort"},
+             std::pair {&SMPPort, "SMPPort"}, std::pair {&ApdGPSComPort, "ApdGPSComPort"},
+             std::pair {&DepthSensorApdComPort, "DepthSensorApdComPort"}}) {
+        port->setObjectName(QLatin1String(name));
+        port->setParent(this);
+    }
+    ApdDigitizerPort.SetBaud(9600);
+    SMPPort.SetBaud(1200);
+    SMPPort.SetDataBits(7);
+    DepthSensorApdComPort.SetBaud(57600);
+
+    for (auto [timer, name] : {std::pair {&MainTickTimer, "MainTickTimer"},
+             std::pair {&AlarmVisibleTimer, "AlarmVisibleTimer"},
+             std::pair {&SMPDebugTimer, "SMPDebugTimer"}}) {
+        timer->setObjectName(QLatin1String(name));
+        timer->setParent(this);
+    }
+    MainTickTimer.SetInterval(500);
+    MainTickTimer.OnTimer = [this] { MainTickTimerTimer(); };
+    AlarmVisibleTimer.SetEnabled(false);
+    AlarmVisibleTimer.SetInterval(3000);
+    AlarmVisibleTimer.OnTimer = [this] { AlarmVisibleTimerTimer(); };
+    SMPDebugTimer.SetEnabled(false);
+    SMPDebugTimer.SetInterval(1000);
+
+    createMenus();
+    createToolBar();
+}
+
+void TMainAppForm::createMenus()
+{
+    MainMenu1 = named(new QMenuBar(this), "MainMenu1");
+    MainMenu1->hide();
+    LeegMainMenu = named(new QMenuBar(this), "LeegMainMenu");
+
+    auto item = [this](QMenu *menu, const char *name, const char *caption) {
+        auto *action = named(new QAction(QString::fromUtf8(caption), this), name);
+        menu->addAction(action);
+        return action;
+    };
+
+    SoundingMenu = named(MainMenu1->addMenu(QStringLiteral("&t2")), "SoundingMenu");
+    NewSoundingMenuItem = item(SoundingMenu, "NewSoundingMenuItem", "&New CPT");
+    StopMenuItem = item(SoundingMenu, "StopMenuItem", "&Stop CPT");
+    SoundingMenu->addSeparator();
+    StartPPDMenuItem = item(SoundingMenu, "StartPPDMenuItem", "S&tart PPD test");
+    StopPPDMenuItem = item(SoundingMenu, "StopPPDMenuItem", "St&op PPD test");
+    DisableAlarmValveMenuItem = item(SoundingMenu, "DisableAlarmValveMenuItem", "Disable alarm");
+    DisableAlarmValveMenuItem->setCheckable(true);
+    SoundingMenu->addSeparator();
+    ExitMenuItem = item(SoundingMenu, "ExitMenuItem", "Exit");
+
+    CalibrationMenu = named(MainMenu1->addMenu(QStringLiteral("&t3")), "CalibrationMenu");
+    QMenu *addMenu = CalibrationMenu->addMenu(QStringLiteral("&Add"));
+    CAl_AddMenuItem = item(addMenu, "CAl_AddMenuItem", "&Extended format...");
+    CalChangeMenuItem = item(CalibrationMenu, "CalChangeMenuItem", "&Change...");
+    QMenu *viewMenu = CalibrationMenu->addMenu(QStringLiteral("&View"));
+    CalViewMenuItem = item(viewMenu, "CalViewMenuItem", "Extended View...");
+    ReadFloppyMenuItem =
+        item(CalibrationMenu, "ReadFloppyMenuItem", "&Load calibration from media...");
+    CalConeStatusMenuItem = item(CalibrationMenu, "CalConeStatusMenuItem", "C&one statistics...");
+    SMPViewSMPCommunication1 =
+        item(CalibrationMenu, "SMPViewSMPCommunication1", "View SMP communication...");
+
+    WindowMenu = named(MainMenu1->addMenu(QStringLiteral("&Window")), "WindowMenu");
+    item(WindowMenu, "CascadeMenuItem", "&Cascade");
+    item(WindowMenu, "TileVerticallyMenuItem", "Tile &vertically");
+    item(WindowMenu, "TileHorizontallyMenuItem", "Tile &horizontally");
+
+    ExtraMenu = named(MainMenu1->addMenu(QStringLiteral("&Extra")), "ExtraMenu");
+    SettingsDlgMenuItem = item(ExtraMenu, "SettingsDlgMenuItem", "&Change settings...");
+    ViewSettingsMenuItem = item(ExtraMenu, "ViewSettingsMenuItem", "&View settings...");
+    DigitiserCommMenuItem = item(ExtraMenu, "DigitiserCommMenuItem", "Digitiser communication...");
+
+    LanguageMenu = named(MainMenu1->addMenu(QStringLiteral("T")), "LanguageMenu");
+    item(LanguageMenu, "EnglishMenuItem", "&English");
+    item(LanguageMenu, "NederlandsMenuItem", "&Nederlands");
+    item(LanguageMenu, "DeutschMenuItem", "&Deutsch");
+
+    HelpMenu = named(MainMenu1->addMenu(QStringLiteral("&Help")), "HelpMenu");
+    AboutMenuItem = item(HelpMenu, "AboutMenuItem", "&About...");
+
+    StopCPTAction = named(new QAction(QStringLiteral("Stop CPT"), this), "StopCPTAction");
+    CloseApplicationAction =
+        named(new QAction(QStringLiteral("Exit"), this), "CloseApplicationAction");
+
+    connect(NewSoundingMenuItem, &QAction::triggered, this, &TMainAppForm::StartCptButtonClick);
+    connect(StopMenuItem, &QAction::triggered, this, &TMainAppForm::NewStopButtonClick);
+    connect(StopCPTAction, &QAction::triggered, this, &TMainAppForm::NewStopButtonClick);
+    connect(DisableAlarmValveMenuItem, &QAction::triggered, this,
+        &TMainAppForm::DisableAlarmValveMenuItemClick);
+    connect(ExitMenuItem, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
+    connect(CloseApplicationAction, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
+    // "S&tart PPD test" and "St&op PPD test" have a handler that does nothing; only their states
+    // are managed.
+}
+
+void TMainAppForm::createToolBar()
+{
+    MainToolBar = named(new QToolBar(this), "MainToolBar");
+    MainToolBar->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, MainToolBar);
+
+    auto button = [this](const char *name, const char *caption) {
+        auto *toolButton = named(new QToolButton(MainToolBar), name);
+        toolButton->setText(QString::fromUtf8(caption));
+        toolButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        MainToolBar->addWidget(toolButton);
+        return toolButton;
+    };
+    StartcptToolButton = button("StartcptToolButton", "Start CPT");
+    stopcptToolButton = button("stopcptToolButton", "Stop CPT");
+    startdissToolButton = button("startdissToolButton", "Start diss.");
+    stopdissToolButton = button("stopdissToolButton", "Stop diss.");
+    MainToolBar->addSeparator();
+    instrumentsToolButton = button("instrumentsToolButton", "Instruments");
+    projectsToolButton = button("projectsToolButton", "Projects");
+    SettingsToolButton = button("SettingsToolButton", "Settings");
+    InformationToolButton = button("InformationToolButton", "Information");
+
+    FastLoggingGroupBox = named(new QGroupBox(MainToolBar), "FastLoggingGroupBox");
+    FastLoggingGroupBox->setTitle(QStringLiteral("Fast logging"));
+    FastLOGGINgToggleSwitch = named(new QCheckBox(FastLoggingGroupBox), "FastLOGGINgToggleSwitch");
+    auto *fastLayout = new QHBoxLayout(FastLoggingGroupBox);
+    fastLayout->addWidget(FastLOGGINgToggleSwitch);
+    MainToolBar->addWidget(FastLoggingGroupBox);
+    // Shown by no state; clicking it does nothing.
+    FastLoggingGroupBox->setVisible(false);
+
+    ViewStatePanel = named(new QLabel(MainToolBar), "ViewStatePanel");
+    DigitizerstringdebugPanel = named(new QLabel(MainToolBar), "DigitizerstringdebugPanel");
+    // Diagnostic panels: hidden unless shown for diagnosis.
+    MainToolBar->addWidget(ViewStatePanel)->setVisible(false);
+    MainToolBar->addWidget(DigitizerstringdebugPanel)->setVisible(false);
+
+    connect(StartcptToolButton, &QToolButton::clicked, this, &TMainAppForm::StartCptButtonClick);
+    connect(stopcptToolButton, &QToolButton::clicked, this, &TMainAppForm::NewStopButtonClick);
+    connect(startdissToolButton, &QToolButton::clicked, this, &TMainAppForm::StartDissButtonClick);
+    connect(stopdissToolButton, &QToolButton::clicked, this, &TMainAppForm::StopDissButtonClick);
+}
+
+void TMainAppForm::InitStrings()
+{
+    Can_not_closeStr =
+        _("You are about to stop the CPT testing procedure. Are you sure you want to stop? Yes/No");
+    DoYouReallyStr = Can_not_closeStr;
+    ConePanelStr = _("Cone:");
+    CptPanelStr = _("CPT:");
+    PPDPanelStr = _("PPD:");
+    DepthStr = _("Depth:");
+    CPTFileStr = _("CPT file");
+    ProjectNumberPanelStr = _("Project number:");
+    PressOkAfterPullingStr =
+        _("Make sure the cone / measuring head is unloaded when taking the zero-reading.");
+    ErrorReadMRVFileStr = _("Unknown file type.");
+    CptIsFinishedStr = _("Cpt is finished.");
+    ChartFormLengthStr = _("Sounding length [m]");
+    NewCPTBtnStr = _("New F2");
+    StopCPTBtnStr = _("Stop F3");
+    StartPPDBtnStr = _("Start PPD F4");
+    StopPPDBtnStr = _("Stop PPD F5");
+    NewCalibrationfileStr = _("This is a new Calibration file:");
+    InsertMediaInDriveStr = _("Insert USB Stick or connect an external hard disk.");
+    InsertMediaInDriveStr1 = _("Press <OK> when ready.");
+    DiskFullStr1 = InsertMediaInDriveStr1;
+    DiskFullStr = _("Media full:  Insert new media");
+    // The projects folder keeps its one name ("Projects/") whatever the language, so that a
+    // language change never moves the crew's soundings.
+    AreYouSureDelStr = _("Are you sure you want to delete:");
+    RunState.CanNotFindHeaderFileStr = _("Can not find the MRV header file");
+    FileCopyErrorStr = _("File not copied");
+    CalibrationMenu->setTitle(_("&Calibration"));
+    ExtraMenu->setTitle(_("&Settings"));
+}
+
+TSettingsPorts TMainAppForm::Ports()
+{
+    return {&ApdDigitizerPort, &ApdGPSComPort, &DepthSensorApdComPort};
+}
+
+void TMainAppForm::SaveSettingsFile()
+{
+    SaveSettings(Settings, *currentCpt, Ports());
+}
+
+void TMainAppForm::SetActiveChartForm(TChartFrm *Form)
+{
+    ActiveChartForm = Form;
+    // The window clears the record pointer itself when it closes or goes.
+    RunState.ActiveChartFormSounding = Form ? Form->ASounding.get() : nullptr;
+}
+
+void TMainAppForm::FormCreate()
+{
+    CurrentBorehole = nullptr;
+    FastLogMode = false;
+    FastLogStart = false;
+    fsNeglectionValueEnable = false;
+    Appstarted = false;
+    setMenuBar(LeegMainMenu);
+    Settings.SpecialeModuleShiftValue = 36;
+    SMPDebugValue = 0;
+    OffshoreEnable = false;
+    Settings.SMPType = TSMPType::SMP_one_ring;
+    Usbcomactive = false;
+    WindowShowState = TWindowShowState::wstCascade;
+    RunState.SoundingStates = TSoundingStates::sdIdle;
+    LoggerCheckState = TLoggerCheckState::lcIdle;
+    SetActiveChartForm(nullptr);
+    currentCpt = std::make_unique<TCpt>();
+    RunState.CurrentCPT = currentCpt.get();
+
+    RunState.RootDir = GetMyDocsAndSettingsLocationAndMake(QString());
+
+    ReadLanguageSetting(Settings);
+    gnugettext::UseLanguage(GetLanguageStr(Settings.LanguageGlobal));
+    gnugettext::TranslateComponent(this);
+    InitStrings();
+
+    ReadSettings(Settings, *currentCpt, RunState, Ports());
+
+    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.ZeroCheckActive = false;
+    EmailFileList.clear();
+    SendToday_log = false;
+    SendFiles = false;
+
+    gnugettext::RetranslateComponent(this);
+    setWindowTitle(captionText());
+    HandleEnabledItems();
+}
+
+void TMainAppForm::FormShow()
+{
+    Appstarted = true;
+    RunState.USBDriveCheckOneTime = true;
+    InitCptStrings();
+}
+
+void TMainAppForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool TMainAppForm::FormClose()
+{
+    if (ActiveChartForm && ActiveChartForm->ActiveCPT() &&
+        vcl::MessageDlg(Can_not_closeStr, vcl::TMsgDlgType::mtWarning,
+            {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes)
+        return false;
+    shutDown();
+    return true;
+}
+
+void TMainAppForm::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainAppForm::ExitMenuItemClick()
+{
+    close();
+}
+
+void TMainAppForm::shutDown()
+{
+    if (shutDownDone)
+        return;
+    shutDownDone = true;
+    // Nothing may act on the sounding while it is taken down.
+    MainTickTimer.SetEnabled(false);
+    AlarmVisibleTimer.SetEnabled(false);
+    const bool pushRunning = ActiveChartForm &&
+        (RunState.SoundingStates >= TSoundingStates::sdStarted &&
+            RunState.SoundingStates <= TSoundingStates::sdDepthReached);
+    ApdDigitizerPort.OnTriggerAvail = nullptr;
+    SMPPort.OnTriggerAvail = nullptr;
+    ApdGPSComPort.OnTriggerAvail = nullptr;
+    DepthSensorApdComPort.OnTriggerAvail = nullptr;
+    if (pushRunning && ApdDigitizerPort.Open())
+        SendString(QStringLiteral("Q"));
+
+    SaveSettingsFile();
+
+    if (ActiveChartForm && !ChartFormList.contains(ActiveChartForm))
+        ChartFormList.append(ActiveChartForm);
+    ChartFormList.removeAll(QPointer<TChartFrm>());
+    while (!ChartFormList.isEmpty()) {
+        QPointer<TChartFrm> form = ChartFormList.takeFirst();
+        if (!form)
+            continue;
+        form->SetActiveCPT(false);
+        form->close();
+        delete form.data();
+        ChartFormList.removeAll(QPointer<TChartFrm>());
+    }
+    SetActiveChartForm(nullptr);
+    RunState.CurrentCPT = nullptr;
+    if (currentCpt)
+        currentCpt->ClearSignalList();
+    currentCpt.reset();
+
+    for (auto *port : {&SMPPort, &ApdDigitizerPort, &ApdGPSComPort, &DepthSensorApdComPort}) {
+        try {
+            port->SetOpen(false);
+        } catch (...) { }
+    }
+    EmailFileList.clear();
 }

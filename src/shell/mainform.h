@@ -1,17 +1,255 @@
-// The main window: the MDI frame that holds the sounding windows, the commands and the settings.
+// The main window: the MDI frame that holds the sounding windows, the commands and the settings,
+// and the 500 ms tick that carries a sounding from logger detection to the end-of-sounding chain.
 #pragma once
 
+#include "platform/serial/ApdComPort.h"
+#include "platform/vcl/Timer.h"
+#include "shell/MainAppFields.h"
+#include "shell/Settings.h"
+
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QToolButton;
+class TBoreHole;
+class TChartFrm;
+class TDissipationHost;
+class TCpt;
+
+// How the sounding windows are arranged.
+enum class TWindowShowState : std::uint8_t { wstCascade, wstTileVert, wstTileHori };
 
 class TMainAppForm : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // Builds the window and its components, then runs FormCreate: the settings fields and the run
+    // state of this window become the ones the globals point at, until it is destroyed.
     explicit TMainAppForm(QWidget *parent = nullptr);
+    ~TMainAppForm() override;
 
     // The caption: the program's translated title and its version.
     static QString captionText();
+
+    // ---- Settings fields and run-time fields (the globals point here) ----
+    TMainSettings Settings;
+    TMainRunState RunState;
+
+    TSoundingStates SoundingStates() const { return RunState.SoundingStates; }
+    void SetSoundingStates(TSoundingStates State) { RunState.SoundingStates = State; }
+    TCpt *CurrentCPT() const { return RunState.CurrentCPT; }
+
+    // The measuring window (cleared by itself when the window is destroyed) and the open
+    // sounding windows: the run state's, under the window's names.
+    QPointer<TChartFrm> &ActiveChartForm = RunState.ActiveChartForm;
+    QList<QPointer<TChartFrm>> &ChartFormList = RunState.ChartFormList;
+    // Makes Form the measuring window (null: none) and its record the one the data code reads.
+    void SetActiveChartForm(TChartFrm *Form);
+    // The borehole of the plan chosen for this sounding; not owned.
+    TBoreHole *CurrentBorehole = nullptr;
+
+    QStringList USBDriveList;
+    QStringList EmailFileList;
+    bool Appstarted = false;
+    bool fsNeglectionValueEnable = false;
+    bool FastLogMode = false;
+    bool FastLogStart = false;
+    bool OffshoreEnable = false;
+    bool Usbcomactive = false;
+    bool SendToday_log = false;
+    bool SendFiles = false;
+    bool GPRD_found = false;
+    int SMPDebugValue = 0;
+    TWindowShowState WindowShowState = TWindowShowState::wstCascade;
+    TLoggerCheckState LoggerCheckState = TLoggerCheckState::lcIdle;
+    // The SMP module's object exists for the sounding being measured.
+    bool SMPObjectActive = false;
+
+    // ---- Translated message texts (InitStrings) ----
+    QString Can_not_closeStr;
+    QString DoYouReallyStr;
+    QString ConePanelStr;
+    QString CptPanelStr;
+    QString PPDPanelStr;
+    QString DepthStr;
+    QString CPTFileStr;
+    QString ProjectNumberPanelStr;
+    QString PressOkAfterPullingStr;
+    QString ErrorReadMRVFileStr;
+    QString CptIsFinishedStr;
+    QString ChartFormLengthStr;
+    QString NewCPTBtnStr;
+    QString StopCPTBtnStr;
+    QString StartPPDBtnStr;
+    QString StopPPDBtnStr;
+    QString NewCalibrationfileStr;
+    QString InsertMediaInDriveStr;
+    QString InsertMediaInDriveStr1;
+    QString DiskFullStr;
+    QString DiskFullStr1;
+    QString AreYouSureDelStr;
+    QString FileCopyErrorStr;
+    void InitStrings();
+
+    // ---- Components ----
+    QMdiArea *MdiArea = nullptr;
+    QToolBar *MainToolBar = nullptr;
+    QToolButton *StartcptToolButton = nullptr;
+    QToolButton *stopcptToolButton = nullptr;
+    QToolButton *startdissToolButton = nullptr;
+    QToolButton *stopdissToolButton = nullptr;
+    QToolButton *instrumentsToolButton = nullptr;
+    QToolButton *projectsToolButton = nullptr;
+    QToolButton *SettingsToolButton = nullptr;
+    QToolButton *InformationToolButton = nullptr;
+    // Hidden diagnostic panels.
+    QLabel *ViewStatePanel = nullptr;
+    QLabel *DigitizerstringdebugPanel = nullptr;
+    QGroupBox *FastLoggingGroupBox = nullptr;
+    QCheckBox *FastLOGGINgToggleSwitch = nullptr;
+
+    // The full menu, and the empty one the window shows (the commands live on the tool bar).
+    QMenuBar *MainMenu1 = nullptr;
+    QMenuBar *LeegMainMenu = nullptr;
+    QMenu *SoundingMenu = nullptr;
+    QMenu *CalibrationMenu = nullptr;
+    QMenu *WindowMenu = nullptr;
+    QMenu *ExtraMenu = nullptr;
+    QMenu *LanguageMenu = nullptr;
+    QMenu *HelpMenu = nullptr;
+    QAction *NewSoundingMenuItem = nullptr;
+    QAction *StopMenuItem = nullptr;
+    QAction *DisableAlarmValveMenuItem = nullptr;
+    QAction *StartPPDMenuItem = nullptr;
+    QAction *StopPPDMenuItem = nullptr;
+    QAction *ExitMenuItem = nullptr;
+    QAction *CAl_AddMenuItem = nullptr;
+    QAction *CalChangeMenuItem = nullptr;
+    QAction *CalViewMenuItem = nullptr;
+    QAction *ReadFloppyMenuItem = nullptr;
+    QAction *CalConeStatusMenuItem = nullptr;
+    QAction *SMPViewSMPCommunication1 = nullptr;
+    QAction *SettingsDlgMenuItem = nullptr;
+    QAction *ViewSettingsMenuItem = nullptr;
+    QAction *DigitiserCommMenuItem = nullptr;
+    QAction *AboutMenuItem = nullptr;
+    QAction *StopCPTAction = nullptr;
+    QAction *CloseApplicationAction = nullptr;
+
+    // The ports of the data logger, the SMP module, the GPS receiver and the depth sensor.
+    serial::TApdComPort ApdDigitizerPort;
+    serial::TApdComPort SMPPort;
+    serial::TApdComPort ApdGPSComPort;
+    serial::TApdComPort DepthSensorApdComPort;
+
+    vcl::TTimer MainTickTimer;
+    vcl::TTimer AlarmVisibleTimer;
+    vcl::TTimer SMPDebugTimer;
+
+    // The settings' view of the ports.
+    TSettingsPorts Ports();
+    // Writes the settings file from this window's fields.
+    void SaveSettingsFile();
+
+    // ---- Start-up and shut-down ----
+    void FormCreate();
+    void FormShow();
+    // Whether the window may close; asks while a sounding is measured, then shuts down.
+    bool FormClose();
+    void ExitMenuItemClick();
+
+    // ---- The tick ----
+    void MainTickTimerTimer();
+    void HandleEnabledItems();
+
+    // ---- Starting and ending a sounding ----
+    void StartCptButtonClick();
+    void InitCptInfo();
+    void StartaNewSounding();
+    void SoundDepthReached();
+    void NewStopButtonClick();
+    void CopyInfoToCurrentCpt();
+    void SetMeasurinMRVthode(TCpt &ACpt);
+    void SetOffsetCorrections(TCpt &ACpt);
+    // The keys "S" and "D" by state (the application's shortcut event).
+    void ApplicationEvents1ShortCut(int Key);
+    void DisableAlarmValveMenuItemClick();
+    void AlarmVisibleTimerTimer();
+    // The dissipation commands of their own unit.
+    void StartDissButtonClick();
+    void StopDissButtonClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createComponents();
+    void createMenus();
+    void createToolBar();
+
+    // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
+    bool runStateAction();
+    void checkCalFileAndUsbDrives();
+    void detectAt(int Baud);
+    bool dataLineArrived(bool At9600);
+    bool zeroCalStart();
+    bool zeroCalSeabedStart();
+    bool zeroCalSeabedEnd();
+    void infoAfter();
+    bool stopHardwareAtEnd();
+    void saveDataAtEndGEF();
+    void saveDataAtEndMRV();
+    void saveDataAtEndQLX();
+    void saveDataAtEnd();
+    void endOfSounding();
+    // The common start of the zero-reading states (steps 3.2): dialog hidden, buttons enabled.
+    void zeroReadingAccepted();
+    void positionConeMessage();
+    // Shows page 6 for a module-only record, else page 0.
+    void showMeasuringPage();
+    // The signal captions and info grids of the measuring window when recording starts.
+    void showSignalCaptions(TChartFrm &Window);
+    void showInfoGrids(TChartFrm &Window);
+    // The end steps shared by the land and offshore stops.
+    void endSteps();
+    // Shut-down: the tick and the port events stop, the logger is told to stop when a push runs,
+    // every sounding window closes, the settings are saved and the ports closed.
+    void shutDown();
+    // Whether a key press may act as a command key: no text field has the focus, no modal dialog.
+    static bool commandKeyAllowed();
+
+    // The dissipation commands' view of this window.
+    class DissipationHost;
+    void installDissipationHost();
+    void removeDissipationHost();
+    std::unique_ptr<TDissipationHost> dissipationHost;
+    TDissipationHost *previousDissipationHost = nullptr;
+
+    std::function<void()> previousAlarmTimerOutlet;
+    TMainSettings *previousSettings = nullptr;
+    TMainRunState *previousRunState = nullptr;
+    std::unique_ptr<TCpt> currentCpt;
+    // The tick's failure message is open: the tick does nothing until it is closed.
+    bool mainLoopErrorActive = false;
+    bool infoAfterFormActive = false;
+    bool shutDownDone = false;
 };
 
 extern TMainAppForm *MainAppForm;

@@ -1,19 +1,151 @@
-#include "shell/mainform.h"
-
+// The main window's creation, its components and shut-down.
+#include "MainFormFixture.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/IniFiles.h"
+#include "shell/Settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
-TEST(MainForm, CaptionIsTheProgramNameInTheCurrentLanguageWithTheVersion)
-{
-    gnugettext::UseLanguage(QStringLiteral("en"));
-    TMainAppForm english;
-    EXPECT_EQ(english.windowTitle(),
-        QStringLiteral("Sondara - Data Acquisition Software for Cone Penetration Testing V0.86"));
+namespace {
 
-    gnugettext::UseLanguage(QStringLiteral("nl"));
+using S = TSoundingStates;
+
+TEST(MainForm, CaptionIsTheProgramNameInTheLanguageOfTheSettings)
+{
+    QFile::remove(SettingsFileName());
+    {
+        TMainAppForm english;
+        EXPECT_EQ(english.windowTitle(),
+            QStringLiteral(
+                "Sondara - Data Acquisition Software for Cone Penetration Testing V0.86"));
+    }
+    {
+        rtl::TIniFile ini(SettingsFileName());
+        ini.WriteInteger(
+            QStringLiteral("General"), QStringLiteral("LanguageStrIndex"), int(TLanguage::nl));
+    }
     TMainAppForm dutch;
     EXPECT_EQ(
         dutch.windowTitle(), QStringLiteral("Sondara - Meetprogramma voor sonderingen V0.86"));
+    EXPECT_EQ(dutch.CptIsFinishedStr, _("Cpt is finished."));
     gnugettext::UseLanguage(QStringLiteral("en"));
 }
+
+TEST(MainForm, CreationSetsTheGlobalsTheStateAndTheComponentsByName)
+{
+    QFile::remove(SettingsFileName());
+    TMainSettings *const defaultSettings = MainSettings;
+    {
+        TMainAppForm form;
+        EXPECT_EQ(MainSettings, &form.Settings);
+        EXPECT_EQ(MainRunState, &form.RunState);
+        EXPECT_EQ(form.SoundingStates(), S::sdIdle);
+        ASSERT_NE(form.CurrentCPT(), nullptr);
+        EXPECT_EQ(form.RunState.CurrentCPT, form.CurrentCPT());
+        EXPECT_FALSE(form.ActiveChartForm);
+        EXPECT_TRUE(form.RunState.RootDir.endsWith(QLatin1String("/")));
+
+        for (const char *name :
+            {"StartcptToolButton", "stopcptToolButton", "startdissToolButton", "stopdissToolButton",
+                "instrumentsToolButton", "projectsToolButton", "SettingsToolButton"})
+            EXPECT_NE(form.findChild<QToolButton *>(QLatin1String(name)), nullptr) << name;
+        for (const char *name :
+            {"NewSoundingMenuItem", "StopMenuItem", "DisableAlarmValveMenuItem", "StartPPDMenuItem",
+                "StopPPDMenuItem", "SMPViewSMPCommunication1", "CAl_AddMenuItem",
+                "CalChangeMenuItem", "CalViewMenuItem", "ReadFloppyMenuItem",
+                "CalConeStatusMenuItem", "SettingsDlgMenuItem", "ViewSettingsMenuItem",
+                "DigitiserCommMenuItem", "ExitMenuItem", "StopCPTAction", "CloseApplicationAction"})
+            EXPECT_NE(form.findChild<QAction *>(QLatin1String(name)), nullptr) << name;
+        for (const char *name :
+            {"ApdDigitizerPort", "SMPPort", "ApdGPSComPort", "DepthSensorApdComPort"})
+            EXPECT_NE(form.findChild<serial::TApdComPort *>(QLatin1String(name)), nullptr) << name;
+        EXPECT_NE(form.findChild<QMdiArea *>(), nullptr);
+        // The commands live on the tool bar: the window shows the empty menu.
+        EXPECT_EQ(form.menuBar(), form.LeegMainMenu);
+        EXPECT_TRUE(form.LeegMainMenu->actions().isEmpty());
+
+        auto *tick = form.findChild<vcl::TTimer *>(QStringLiteral("MainTickTimer"));
+        ASSERT_NE(tick, nullptr);
+        EXPECT_TRUE(tick->Enabled());
+        EXPECT_EQ(tick->Interval(), 500);
+        EXPECT_TRUE(form.ViewStatePanel->isHidden());
+    }
+    EXPECT_EQ(MainSettings, defaultSettings);
+}
+
+TEST(MainForm, ShowingTheWindowArmsTheUsbCheckOfTheFirstTick)
+{
+    QFile::remove(SettingsFileName());
+    TMainAppForm form;
+    EXPECT_FALSE(form.RunState.USBDriveCheckOneTime);
+    form.show();
+    EXPECT_TRUE(form.Appstarted);
+    EXPECT_TRUE(form.RunState.USBDriveCheckOneTime);
+
+    QStringList searched;
+    shelltest::RecordingSteps steps;
+    SoundingSteps().GetUSBLogicalDriveLetter = [] { return QStringList {"/media/stick"}; };
+    SoundingSteps().ReadCalFilesFromUSBDrive = [&](const QStringList &Drives) {
+        searched << Drives;
+    };
+    form.MainTickTimerTimer();
+    form.MainTickTimerTimer();
+    EXPECT_EQ(searched, QStringList {"/media/stick"});
+    EXPECT_FALSE(form.RunState.USBDriveCheckOneTime);
+}
+
+using MainFormShutDown = shelltest::MainFormFixture;
+
+TEST_F(MainFormShutDown, ClosingDuringAPushAsksAndNoKeepsEverythingRunning)
+{
+    QPointer<TChartFrm> window = &startCpt();
+    setState(S::sdStarted);
+    sent();
+
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, "Are you sure you want to stop?", vcl::mrNo);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(window);
+    EXPECT_EQ(state(), S::sdStarted);
+    EXPECT_TRUE(form->MainTickTimer.Enabled());
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(MainFormShutDown, ClosingWithYesStopsTheTickAndTheLoggerAndClosesEveryWindow)
+{
+    QPointer<TChartFrm> measuring = &startCpt();
+    QPointer<TChartFrm> other = new TChartFrm;
+    form->ChartFormList << other;
+    setState(S::sdStarted);
+    form->CurrentCPT()->SetJobNumber(QStringLiteral("J42"));
+    sent();
+
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, "Are you sure you want to stop?", vcl::mrYes);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->MainTickTimer.Enabled());
+    EXPECT_TRUE(sent().startsWith("Q"));
+    EXPECT_FALSE(measuring);
+    EXPECT_FALSE(other);
+    EXPECT_FALSE(form->ApdDigitizerPort.Open());
+    EXPECT_EQ(form->CurrentCPT(), nullptr);
+    // The settings were saved with the next sounding's header.
+    EXPECT_TRUE(QFile::exists(SettingsFileName()));
+    rtl::TIniFile ini(SettingsFileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("LastCpt"), QStringLiteral("JobNumber"), QString()),
+        QStringLiteral("J42"));
+}
+
+TEST_F(MainFormShutDown, ClosingWithoutASoundingAsksNothing)
+{
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->MainTickTimer.Enabled());
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+} // namespace

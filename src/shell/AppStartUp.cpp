@@ -1,0 +1,65 @@
+#include "shell/AppStartUp.h"
+
+#include "links/DigitiserHiddenFrm.h"
+#include "links/Hardware_CheckForm.h"
+#include "platform/system/SingleInstance.h"
+#include "platform/vcl/Dialogs.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/OverwriteFileFrm.h"
+#include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString DefaultApplicationTitle()
+{
+    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (base.isEmpty())
+        return base;
+    return base.left(1) + base.mid(1).toLower();
+}
+
+bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
+{
+    if (Lock.TryLock())
+        return true;
+    vcl::MessageBox(nullptr, DefaultApplicationTitle() + QStringLiteral(" is already running."),
+        DefaultApplicationTitle(), vcl::MB_OK);
+    return false;
+}
+
+TLongLivedForms::TLongLivedForms()
+{
+    main = std::make_unique<TMainAppForm>();
+    MainAppForm = main.get();
+    digitiser = std::make_unique<TDigitiserHiddenForm>();
+    DigitiserHiddenForm = digitiser.get();
+    digitiser->AttachPort(&main->ApdDigitizerPort);
+    overwriteFile = std::make_unique<TOverwriteFileDlg>();
+    OverwriteFileDlg = overwriteFile.get();
+    calProgress = std::make_unique<TCalProgessDlg>();
+    CalProgessDlg = calProgress.get();
+    infoAfterTest = std::make_unique<TInfoAfterTestForm>();
+    InfoAfterTestForm = infoAfterTest.get();
+    cableProblem = std::make_unique<TCableProblemForm>();
+    CableProblemForm = cableProblem.get();
+    ConnectCableProblemWarning(CableProblemForm);
+}
+
+TLongLivedForms::~TLongLivedForms()
+{
+    // The main window shuts the sounding down while the logger form still exists.
+    main.reset();
+    ConnectCableProblemWarning(nullptr);
+    CableProblemForm = nullptr;
+    cableProblem.reset();
+    InfoAfterTestForm = nullptr;
+    infoAfterTest.reset();
+    CalProgessDlg = nullptr;
+    calProgress.reset();
+    OverwriteFileDlg = nullptr;
+    overwriteFile.reset();
+    digitiser->AttachPort(nullptr);
+    digitiser.reset();
+}

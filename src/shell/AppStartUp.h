@@ -1,0 +1,52 @@
+// Start-up and shut-down of the program: one copy at a time, the visual style, the long-lived
+// forms in their order, and their release in reverse.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class TCableProblemForm;
+class TCalProgessDlg;
+class TDigitiserHiddenForm;
+class TInfoAfterTestForm;
+class TMainAppForm;
+class TOverwriteFileDlg;
+
+namespace sys {
+class TSingleInstanceLock;
+}
+
+// The name of the program's single-instance lock: a fixed GUID.
+inline const QString SingleInstanceLockName =
+    QStringLiteral("{B6F2E882-59AD-4AF0-81D7-36818D3C1839}");
+
+// The application's title before the program sets its own: the program file's base name with
+// every letter after the first in lower case.
+QString DefaultApplicationTitle();
+
+// Takes the lock. When that fails for any reason, shows "<title> is already running." in a plain
+// message box (with the default title) and returns false.
+bool CheckSecondInstance(sys::TSingleInstanceLock &Lock);
+
+// The forms that live as long as the program, created in their order and freed in reverse
+// (the main window first, so that it shuts the sounding down while the others still exist).
+class TLongLivedForms
+{
+public:
+    // Creates the forms and points their globals at them; the main window gets the logger port.
+    TLongLivedForms();
+    ~TLongLivedForms();
+    TLongLivedForms(const TLongLivedForms &) = delete;
+    TLongLivedForms &operator=(const TLongLivedForms &) = delete;
+
+    TMainAppForm &mainForm() { return *main; }
+
+private:
+    std::unique_ptr<TMainAppForm> main;
+    std::unique_ptr<TDigitiserHiddenForm> digitiser;
+    std::unique_ptr<TOverwriteFileDlg> overwriteFile;
+    std::unique_ptr<TCalProgessDlg> calProgress;
+    std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TCableProblemForm> cableProblem;
+};

@@ -1,0 +1,194 @@
+#include "shell/EndChainSteps.h"
+
+#include "formats/GefRoutines.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/ProgressFrm.h"
+
+#include <QProgressBar>
+
+namespace {
+
+// Calls step with args when it is set; an unset step does nothing.
+template<typename Step, typename... Args> void run(const Step &step, Args &&...args)
+{
+    if (step)
+        step(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+TSoundingSteps DefaultSoundingSteps()
+{
+    TSoundingSteps steps;
+    steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
+        return WriteGEFFile(ACpt, ShiftfsAllowed);
+    };
+    // The form reads and keeps the settings' other stop criterion itself.
+    steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
+        if (InfoAfterTestForm)
+            InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    steps.HideCalProgessDlg = [] {
+        if (!CalProgessDlg)
+            return;
+        CalProgessDlg->hide();
+        CalProgessDlg->ProgressBar1->setValue(0);
+    };
+    return steps;
+}
+
+TSoundingSteps &SoundingSteps()
+{
+    static TSoundingSteps steps = DefaultSoundingSteps();
+    return steps;
+}
+
+bool WriteGEFFile_Step(TCpt &ACpt, bool ShiftfsAllowed)
+{
+    const auto &step = SoundingSteps().WriteGEFFile;
+    return step ? step(ACpt, ShiftfsAllowed) : true;
+}
+
+void WritePPDGEFFiles(TCpt &ACpt)
+{
+    run(SoundingSteps().WritePPDGEFFiles, ACpt);
+}
+
+void CreateExcelFile(TCpt &ACpt, const QString &FileName)
+{
+    run(SoundingSteps().CreateExcelFile, ACpt, FileName);
+}
+
+void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName)
+{
+    run(SoundingSteps().WriteMRVZeroFileEnd, ACpt, FileName);
+}
+
+void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFileType FileType)
+{
+    run(SoundingSteps().WriteQuillonZeroValueEnd, ACpt, FileType);
+}
+
+void WriteQuillonFile(TCpt &ACpt, TQuillonFileType FileType)
+{
+    run(SoundingSteps().WriteQuillonFile, ACpt, FileType);
+}
+
+void WriteCptInTodayLog()
+{
+    run(SoundingSteps().WriteCptInTodayLog);
+}
+
+void WritePPDInToDayLog()
+{
+    run(SoundingSteps().WritePPDInToDayLog);
+}
+
+void WriteDailyReport(TCpt &ACpt)
+{
+    run(SoundingSteps().WriteDailyReport, ACpt);
+}
+
+void WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
+{
+    run(SoundingSteps().WriteTotalMetersAndZerValNewCalFile, ACpt);
+}
+
+void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool Start)
+{
+    run(SoundingSteps().WriteCPT_MERVO_LOGFile_header, ACpt, Start);
+}
+
+void CopyToMediaCompressed(bool DeleteToday, TCpt &ACpt)
+{
+    run(SoundingSteps().CopyToMediaCompressed, DeleteToday, ACpt);
+}
+
+void CopyToMedia(bool DeleteToday, TCpt &ACpt)
+{
+    run(SoundingSteps().CopyToMedia, DeleteToday, ACpt);
+}
+
+void CopyToEMail(bool SendToday, const QString &JobNumber)
+{
+    run(SoundingSteps().CopyToEMail, SendToday, JobNumber);
+}
+
+void SetBoreholeMeasured(
+    TBoreHole &Borehole, const QString &FileName, std::uint32_t Color, const QString &XMLFile)
+{
+    run(SoundingSteps().SetBoreholeMeasured, Borehole, FileName, Color, XMLFile);
+}
+
+void AddZeroLinesToOneFile(TCpt &ACpt, float PreDrill)
+{
+    run(SoundingSteps().AddZeroLinesToOneFile, ACpt, PreDrill);
+}
+
+void writebackupHeaderInfo(TCpt &ACpt)
+{
+    run(SoundingSteps().writebackupHeaderInfo, ACpt);
+}
+
+void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName)
+{
+    run(SoundingSteps().WriteMRVZeroFileStart, ACpt, FileName);
+}
+
+void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFileType FileType)
+{
+    run(SoundingSteps().WriteQuillonCptInfo, ACpt, FileType);
+}
+
+void AddZeroLines(TCpt &ACpt, float PreDrill)
+{
+    run(SoundingSteps().AddZeroLines, ACpt, PreDrill);
+}
+
+void InitAutoDiscontinuous()
+{
+    run(SoundingSteps().InitAutoDiscontinuous);
+}
+
+void InitAutoDiscontinuousFric()
+{
+    run(SoundingSteps().InitAutoDiscontinuousFric);
+}
+
+bool CreateSMPObjectNew(int Port, TCpt &ACpt)
+{
+    const auto &step = SoundingSteps().CreateSMPObjectNew;
+    // Without the module's unit there is no object to make.
+    return step ? step(Port, ACpt) : false;
+}
+
+void CloseSMPPort()
+{
+    run(SoundingSteps().CloseSMPPort);
+}
+
+void FreeSMPObject()
+{
+    run(SoundingSteps().FreeSMPObject);
+}
+
+QStringList GetUSBLogicalDriveLetter()
+{
+    const auto &step = SoundingSteps().GetUSBLogicalDriveLetter;
+    return step ? step() : QStringList();
+}
+
+void ReadCalFilesFromUSBDrive(const QStringList &Drives)
+{
+    run(SoundingSteps().ReadCalFilesFromUSBDrive, Drives);
+}
+
+void ShowInfoAfterTestForm(TCpt &ACpt, QString &OtherStopCriterion)
+{
+    run(SoundingSteps().ShowInfoAfterTestForm, ACpt, OtherStopCriterion);
+}
+
+void HideCalProgessDlg()
+{
+    run(SoundingSteps().HideCalProgessDlg);
+}

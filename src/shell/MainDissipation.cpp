@@ -1,0 +1,126 @@
+// The main window's side of the dissipation commands: the measuring window's dissipation page,
+// the commands they enable and disable, and the buttons and keys that start and stop a test.
+#include "shell/DissipationControl.h"
+#include "shell/EndChainSteps.h"
+#include "shell/mainform.h"
+#include "views/ChartFrm.h"
+#include "views/DissipationCharts.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The dissipation page of a sounding window; made in its empty dissipation tab when first needed.
+TDissipationPage *dissipationPage(TChartFrm &Window, bool Make)
+{
+    if (auto *page = Window.PPDTabSheet->findChild<TDissipationPage *>())
+        return page;
+    if (!Make)
+        return nullptr;
+    auto *layout = Window.PPDTabSheet->layout();
+    if (!layout)
+        layout = new QVBoxLayout(Window.PPDTabSheet);
+    auto *page = new TDissipationPage(Window.PPDTabSheet);
+    page->setObjectName(QStringLiteral("DissipationPage"));
+    layout->addWidget(page);
+    return page;
+}
+
+} // namespace
+
+class TMainAppForm::DissipationHost : public TDissipationHost
+{
+public:
+    explicit DissipationHost(TMainAppForm &Form)
+        : form(Form)
+    { }
+
+    TDissipationWindow *MeasuringWindow() override
+    {
+        TChartFrm *window = form.ActiveChartForm.data();
+        if (!window) {
+            link.reset();
+            return nullptr;
+        }
+        if (!link || linked != window) {
+            TDissipationPage *page = dissipationPage(*window, true);
+            page->ASounding = window->ASounding.get();
+            link = std::make_unique<TDissipationWindowLink>(*page, window);
+            QPointer<TChartFrm> guarded(window);
+            link->OnSounding = [guarded] { return guarded ? guarded->ASounding.get() : nullptr; };
+            link->OnSetPPDTabVisible = [guarded](bool Visible) {
+                if (guarded)
+                    guarded->PageControl->setTabVisible(TChartFrm::PPDPageIndex, Visible);
+            };
+            link->OnSetActivePPD = [guarded](bool Value) {
+                if (guarded)
+                    guarded->ActivePPD = Value;
+            };
+            link->OnShowPage = [guarded](int Index) {
+                if (guarded)
+                    guarded->PageControl->setCurrentIndex(Index);
+            };
+            link->OnBringToFront = [guarded] {
+                if (guarded)
+                    guarded->raise();
+            };
+            linked = window;
+        }
+        return link.get();
+    }
+
+    void SetCommandEnabled(TDissCommand Command, bool Enabled) override
+    {
+        switch (Command) {
+        case TDissCommand::StartPPDMenuItem:
+            form.StartPPDMenuItem->setEnabled(Enabled);
+            break;
+        case TDissCommand::StopPPDMenuItem:
+            form.StopPPDMenuItem->setEnabled(Enabled);
+            break;
+        case TDissCommand::startdissToolButton:
+            form.startdissToolButton->setEnabled(Enabled);
+            break;
+        case TDissCommand::stopdissToolButton:
+            form.stopdissToolButton->setEnabled(Enabled);
+            break;
+        }
+    }
+
+    void WritePPDInToDayLog() override { ::WritePPDInToDayLog(); }
+
+private:
+    TMainAppForm &form;
+    std::unique_ptr<TDissipationWindowLink> link;
+    QPointer<TChartFrm> linked;
+};
+
+void TMainAppForm::installDissipationHost()
+{
+    dissipationHost = std::make_unique<DissipationHost>(*this);
+    previousDissipationHost = SetDissipationHost(dissipationHost.get());
+    // Live dissipation points go to the measuring window's dissipation page.
+    InstallPPDChartPoint([](TChartFrm &Window) { return dissipationPage(Window, false); });
+}
+
+void TMainAppForm::removeDissipationHost()
+{
+    if (!dissipationHost)
+        return;
+    SetDissipationHost(previousDissipationHost);
+    InstallPPDChartPoint(nullptr);
+    dissipationHost.reset();
+}
+
+void TMainAppForm::StartDissButtonClick()
+{
+    ::StartDissButtonClick();
+}
+
+void TMainAppForm::StopDissButtonClick()
+{
+    ::StopDissButtonClick();
+}

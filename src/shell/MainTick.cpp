@@ -1,0 +1,601 @@
+// The main window's 500 ms tick: logger detection, the zero-reading states, the end-of-sounding
+// chain one step per tick, and the command states of each state.
+#include "links/DigitiserHiddenFrm.h"
+#include "links/DigitiserRoutines.h"
+#include "links/Hardware_CheckForm.h"
+#include "links/ZeroDriftRoutines.h"
+#include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "record/AppStrings.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "shell/DissipationControl.h"
+#include "shell/EndChainSteps.h"
+#include "shell/mainform.h"
+#include "views/ChartFrm.h"
+#include "views/ChartFrmParts.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// Clears a re-entry flag when the scope is left by an exception, so that the failed step runs
+// again on the next tick instead of blocking the machine.
+class ReleaseOnFailure
+{
+public:
+    explicit ReleaseOnFailure(bool &Flag)
+        : flag(Flag)
+        , exceptions(std::uncaught_exceptions())
+    { }
+    ~ReleaseOnFailure()
+    {
+        if (std::uncaught_exceptions() > exceptions)
+            flag = false;
+    }
+    ReleaseOnFailure(const ReleaseOnFailure &) = delete;
+    ReleaseOnFailure &operator=(const ReleaseOnFailure &) = delete;
+
+private:
+    bool &flag;
+    int exceptions;
+};
+
+// Sets a flag for the scope and clears it on every way out.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool &Flag)
+        : flag(Flag)
+    {
+        flag = true;
+    }
+    ~ScopedFlag() { flag = false; }
+    ScopedFlag(const ScopedFlag &) = delete;
+    ScopedFlag &operator=(const ScopedFlag &) = delete;
+
+private:
+    bool &flag;
+};
+
+TDigitiserHiddenForm &logger()
+{
+    if (!DigitiserHiddenForm)
+        throw std::runtime_error("no logger form");
+    return *DigitiserHiddenForm;
+}
+
+bool isChainState(TSoundingStates State)
+{
+    using S = TSoundingStates;
+    return State >= S::sdSaveData_atEnd && State <= S::sd_SaveSettingssdEnd_of_CPT;
+}
+
+void enableItems(std::initializer_list<QAction *> Items, bool Enabled)
+{
+    for (QAction *item : Items)
+        item->setEnabled(Enabled);
+}
+
+void enableItems(std::initializer_list<QToolButton *> Items, bool Enabled)
+{
+    for (QToolButton *item : Items)
+        item->setEnabled(Enabled);
+}
+
+} // namespace
+
+void TMainAppForm::MainTickTimerTimer()
+{
+    // One failure box at a time: while it is open nothing else of the tick runs.
+    if (mainLoopErrorActive)
+        return;
+    bool handleItems = true;
+    try {
+        checkCalFileAndUsbDrives();
+        ViewStatePanel->setText(GetStateDescription(RunState.SoundingStates) + QLatin1Char(' ') +
+            QString::number(
+                rtl::GetTickCount() / 1000.0 - RunState.StartTijdstip_offshore_cpt, 'f', 3));
+        handleItems = runStateAction();
+    } catch (...) {
+        ScopedFlag showing(mainLoopErrorActive);
+        vcl::MessageDlg(
+            QStringLiteral("Mainloop error! ") + GetStateDescription(RunState.SoundingStates),
+            vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (handleItems)
+        HandleEnabledItems();
+}
+
+void TMainAppForm::checkCalFileAndUsbDrives()
+{
+    using S = TSoundingStates;
+    if (RunState.CalFileCorruptOrDamaged) {
+        RunState.CalFileCorruptOrDamaged = false;
+        vcl::MessageDlg(_("Could not load calibrationfile. Calibration file is damaged or file is "
+                          "missing."),
+            vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+    } else if (RunState.USBDriveCheckOneTime &&
+        (RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo)) {
+        USBDriveList = GetUSBLogicalDriveLetter();
+        if (!USBDriveList.isEmpty())
+            ReadCalFilesFromUSBDrive(USBDriveList);
+        RunState.USBDriveCheckOneTime = false;
+    }
+}
+
+bool TMainAppForm::runStateAction()
+{
+    using S = TSoundingStates;
+    TChartFrm *window = ActiveChartForm.data();
+    const S state = RunState.SoundingStates;
+    // The chain works on the measuring window's record; without one there is nothing to save,
+    // and the machine goes back to rest instead of failing on every tick.
+    if ((isChainState(state) || state == S::sdInfoAfter || state == S::sdZeroValuesEnd) &&
+        !window) {
+        RunState.SoundingStates = S::sdIdle;
+        RunState.ZeroCheckActive = false;
+        RunState.sdSaveData_atEnd_bool = false;
+        return true;
+    }
+    switch (state) {
+    case S::sdIdle:
+    case S::sdInfo:
+        if (ApdDigitizerPort.Open())
+            ApdDigitizerPort.SetOpen(false);
+        break;
+    case S::sdCheckIfThereIsDataNow:
+        if (!dataLineArrived(false)) {
+            logger().DataReceived = false;
+            RunState.SoundingStates = S::sdCheckbautrate115200;
+            detectAt(115200);
+            if (window)
+                window->sdCheckbautrate115200Timeout_Timer.SetEnabled(true);
+        }
+        break;
+    case S::sdCheckbautrate115200:
+        if (!dataLineArrived(false) && window &&
+            !window->sdCheckbautrate115200Timeout_Timer.Enabled()) {
+            logger().DataReceived = false;
+            RunState.SoundingStates = S::sdCheckbautrate9600;
+            detectAt(9600);
+            window->sdCheckbautrate9600Timeout_Timer.SetEnabled(true);
+        }
+        break;
+    case S::sdCheckbautrate9600:
+        if (!dataLineArrived(true) && window &&
+            !window->sdCheckbautrate9600Timeout_Timer.Enabled()) {
+            window->sdCheckbautrate115200Timeout_Timer.SetEnabled(false);
+            RunState.SoundingStates = S::sdInfo;
+            vcl::MessageDlg(_("The selected COM port: COM") +
+                    QString::number(ApdDigitizerPort.ComNumber()) + QLatin1Char(' ') +
+                    _("is available, but the logger is not responding. Is the data logger "
+                      "switched on?"),
+                vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+        }
+        break;
+    case S::sdStartZeroValuesBeforeTest:
+        if (window)
+            window->StartsdZeroValue();
+        break;
+    case S::sdZeroValues:
+        if (Settings.FastMagCycle && window)
+            window->CalibrateButtonClick();
+        break;
+    case S::sdZeroCal:
+        return zeroCalStart();
+    case S::sdZeroCalSeabedStart_offshore:
+        return zeroCalSeabedStart();
+    case S::sdZeroCalSeabedEnd_offshore:
+        return zeroCalSeabedEnd();
+    case S::sdStarted:
+        if (window) {
+            const rtl::TDateTime now = rtl::Now();
+            setGridText(window->CPTInfo2StringGrid, 1, 2,
+                rtl::DateToStr(now, rtl::UserFormatSettings()) + QLatin1Char(' ') +
+                    rtl::TimeToStr(now, rtl::UserFormatSettings()));
+        }
+        break;
+    case S::sdStartPP:
+        DissipationStartPPTick();
+        break;
+    case S::sdZeroValuesEnd:
+        if (logger().CalibrationReady()) {
+            HideCalProgessDlg();
+            RunState.SoundingStates = S::sdInfoAfter;
+            logger().StoreZeroValuesEnd(*window->ASounding);
+            window->ShowZeroendValues();
+            setWindowTitle(captionText());
+        }
+        break;
+    case S::sdInfoAfter:
+        infoAfter();
+        break;
+    case S::sd_stop_hardware_at_end:
+        return stopHardwareAtEnd();
+    case S::sdSaveData_atEnd_GEF:
+        saveDataAtEndGEF();
+        break;
+    case S::sdSaveData_at_End_O_File:
+        saveDataAtEndMRV();
+        break;
+    case S::sdSaveData_atEnd_QLX:
+        saveDataAtEndQLX();
+        break;
+    case S::sd_WriteCptInTodayLog:
+        WriteCptInTodayLog();
+        RunState.SoundingStates = S::sd_WriteDailyReport;
+        break;
+    case S::sd_WriteDailyReport:
+        WriteDailyReport(*window->ASounding);
+        RunState.SoundingStates = S::sd_WriteTotalMetersAndZerValNewCalFile;
+        break;
+    case S::sd_WriteTotalMetersAndZerValNewCalFile:
+        WriteTotalMetersAndZerValNewCalFile(*window->ASounding);
+        RunState.SoundingStates = S::sd_SaveSettingssdEnd_of_CPT;
+        break;
+    case S::sd_SaveSettingssdEnd_of_CPT:
+        if (SoundingSteps().SaveSettings)
+            SoundingSteps().SaveSettings();
+        else
+            SaveSettingsFile();
+        RunState.SoundingStates = S::sdSaveData_atEnd_MVO;
+        break;
+    case S::sdSaveData_atEnd_MVO:
+        // Every sounding leaves a Mervo log, whatever formats are selected.
+        WriteCPT_MERVO_LOGFile_header(*window->ASounding, false);
+        RunState.SoundingStates = S::sdSaveData_atEnd;
+        break;
+    case S::sdSaveData_atEnd:
+        saveDataAtEnd();
+        break;
+    case S::sdEnd:
+        endOfSounding();
+        break;
+    default:
+        // sdHoisting_offshore waits for the deck reading on the window; the states from
+        // sdCommCheck on have no action. The delay timer after "Next" is never polled.
+        break;
+    }
+    return true;
+}
+
+bool TMainAppForm::dataLineArrived(bool At9600)
+{
+    TDigitiserHiddenForm &link = logger();
+    if (!link.DataReceived)
+        return false;
+    // The 9600 baud logger always gives 3 counts per millivolt.
+    CountsTo_mV = !At9600 && ContainsNumberAboveThreshold(link.CheckDataStr, 45000) ? 1000 : 3;
+    if (ActiveChartForm)
+        ActiveChartForm->GetFullscaleCountsTimeoutTimer.SetEnabled(true);
+    RunState.SoundingStates = TSoundingStates::sdGetFullScaleCounts;
+    return true;
+}
+
+void TMainAppForm::detectAt(int Baud)
+{
+    // A port that will not open at the new rate simply times out.
+    try {
+        ApdDigitizerPort.SetOpen(false);
+        ApdDigitizerPort.SetBaud(Baud);
+        ApdDigitizerPort.SetOpen(true);
+    } catch (const rtl::Exception &) { }
+    logger().SetTimeBasedVar(100);
+    logger().DigitiserStart();
+}
+
+void TMainAppForm::zeroReadingAccepted()
+{
+    HideCalProgessDlg();
+    if (ActiveChartForm)
+        ActiveChartForm->CalProgressBar->setValue(0);
+    stopcptToolButton->setEnabled(true);
+    RunState.U_pressent = UPressent_and_used(currentCpt.get());
+    if (RunState.U_pressent)
+        startdissToolButton->setEnabled(true);
+}
+
+void TMainAppForm::positionConeMessage()
+{
+    vcl::MessageDlg(_("Position the cone to ground level and press Ok."),
+        vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+}
+
+void TMainAppForm::showMeasuringPage()
+{
+    if (ActiveChartForm)
+        ActiveChartForm->PageControl->setCurrentIndex(OnlyModule(currentCpt.get())
+                ? TChartFrm::MagnetometerPageIndex
+                : TChartFrm::ConePageIndex);
+}
+
+bool TMainAppForm::zeroCalStart()
+{
+    using S = TSoundingStates;
+    if (!(logger().CalibrationReady() || RunState.UsePrevZeros))
+        return true;
+    if (RunState.ZeroCheckActive)
+        return false;
+    ScopedFlag guard(RunState.ZeroCheckActive);
+    zeroReadingAccepted();
+    if (!RunState.UsePrevZeros)
+        logger().StoreZeroValuesStart(*currentCpt);
+    ActiveChartForm->ShowZeroStartValues();
+
+    if (!Settings.ZeroWarnings || Settings.FastMagCycle) {
+        if (!Settings.FastMagCycle)
+            positionConeMessage();
+        StartaNewSounding();
+        RunState.SoundingStates = S::sdStarted;
+    } else if (!CheckZeroDrift(currentCpt.get())) {
+        // Abort: the measuring window goes, and nothing may point at it any more.
+        QPointer<TChartFrm> window = ActiveChartForm;
+        SetActiveChartForm(nullptr);
+        RunState.SoundingStates = S::sdIdle;
+        if (window) {
+            window->SetActiveCPT(false);
+            window->ActivePPD = false;
+            window->close();
+            delete window.data();
+        }
+    } else if (Settings.OffshoreMode) {
+        ActiveChartForm->CalibrateButton->setText(_("Zero reading seabed"));
+        ActiveChartForm->CalMessagePanel->SetCaption(_("Lower the cone to the seabed."));
+        RunState.SoundingStates = S::sdLowering_offshore;
+        logger().DigitiserContinue();
+    } else {
+        positionConeMessage();
+        showMeasuringPage();
+        StartaNewSounding();
+        RunState.SoundingStates = S::sdStarted;
+    }
+    return true;
+}
+
+bool TMainAppForm::zeroCalSeabedStart()
+{
+    // The seabed reading is always measured: zeros from a file are the deck's, not the seabed's.
+    if (!logger().CalibrationReady())
+        return true;
+    if (RunState.ZeroCheckActive)
+        return false;
+    ScopedFlag guard(RunState.ZeroCheckActive);
+    zeroReadingAccepted();
+    currentCpt->StoreZeroValuesSeabedStart();
+    ActiveChartForm->ShowZeroSeadbedStartValues();
+    positionConeMessage();
+    if (Settings.ZeroWarnings)
+        showMeasuringPage();
+    StartaNewSounding();
+    RunState.SoundingStates = TSoundingStates::sdStarted;
+    return true;
+}
+
+bool TMainAppForm::zeroCalSeabedEnd()
+{
+    if (!logger().CalibrationReady())
+        return true;
+    if (RunState.ZeroCheckActive)
+        return false;
+    ScopedFlag guard(RunState.ZeroCheckActive);
+    zeroReadingAccepted();
+    ActiveChartForm->ASounding->StoreZeroValuesSeabedEnd();
+    ActiveChartForm->ShowZeroSeadbedEndValues();
+    // With or without zero warnings the cone is hoisted and read on deck: an offshore sounding
+    // must always be able to end.
+    RunState.SoundingStates = TSoundingStates::sdHoisting_offshore;
+    ActiveChartForm->CalMessagePanel->SetCaption(
+        _("Take zero reading when the cone is back on deck."));
+    ActiveChartForm->CalibrateButton->setText(
+        Settings.OffshoreMode ? _("Zero reading on deck") : _("Zero reading"));
+    return true;
+}
+
+void TMainAppForm::infoAfter()
+{
+    if (Settings.FastMagCycle) {
+        RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
+        RunState.sdSaveData_atEnd_bool = false;
+        return;
+    }
+    if (infoAfterFormActive)
+        return;
+    ScopedFlag showing(infoAfterFormActive);
+    ShowInfoAfterTestForm(*ActiveChartForm->ASounding, Settings.OtherStopCriterion);
+    RunState.sdSaveData_atEnd_bool = false;
+    RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
+}
+
+bool TMainAppForm::stopHardwareAtEnd()
+{
+    if (RunState.ZeroCheckActive)
+        return false;
+    if (Settings.UseSMP)
+        SMPDebugTimer.SetEnabled(false);
+    RunState.ZeroCheckActive = true;
+    ReleaseOnFailure release(RunState.ZeroCheckActive);
+    TCpt &record = *ActiveChartForm->ASounding;
+    logger().ResetAlarmValve();
+    logger().StopCommunication();
+    record.F_EndOfTestTime = rtl::Now();
+    if (!Settings.FastMagCycle && Settings.ZeroWarnings)
+        CheckZeroDriftDuringTest(&record);
+    RunState.SoundingStates = TSoundingStates::sdSaveData_atEnd_GEF;
+    return true;
+}
+
+void TMainAppForm::saveDataAtEndGEF()
+{
+    TCpt &record = *ActiveChartForm->ASounding;
+    if (Settings.CPTFileTypeSet.contains(TCPTFileType::GEF)) {
+        // The GEF writer shifts and trims what it is given, so it gets a copy.
+        TCpt copy;
+        record.AssignTo(copy);
+        struct Release
+        {
+            TCpt &cpt;
+            ~Release() { cpt.ClearSignalList(); }
+        } release {copy};
+        WriteGEFFile_Step(copy, true);
+        WritePPDGEFFiles(record);
+        if (RunState.MeasurinMRVthod == TMeasurinMRVthod::mmAutoDisc)
+            CreateExcelFile(record, record.FFileName + QStringLiteral(".chk"));
+    }
+    RunState.SoundingStates = TSoundingStates::sdSaveData_at_End_O_File;
+}
+
+void TMainAppForm::saveDataAtEndMRV()
+{
+    TCpt &record = *ActiveChartForm->ASounding;
+    if (Settings.CPTFileTypeSet.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format)
+        WriteMRVZeroFileEnd(record, record.FFileName);
+    RunState.SoundingStates = TSoundingStates::sdSaveData_atEnd_QLX;
+}
+
+void TMainAppForm::saveDataAtEndQLX()
+{
+    TCpt &record = *ActiveChartForm->ASounding;
+    if (Settings.CPTFileTypeSet.contains(TCPTFileType::Quillon)) {
+        WriteQuillonZeroValueEnd(record, TQuillonFileType::ft_RAW);
+        WriteQuillonFile(record, TQuillonFileType::ft_MOD);
+    }
+    RunState.SoundingStates = TSoundingStates::sd_WriteCptInTodayLog;
+}
+
+void TMainAppForm::saveDataAtEnd()
+{
+    if (RunState.sdSaveData_atEnd_bool)
+        return;
+    RunState.sdSaveData_atEnd_bool = true;
+    ReleaseOnFailure release(RunState.sdSaveData_atEnd_bool);
+    QPointer<TChartFrm> window = ActiveChartForm;
+    TCpt &record = *window->ASounding;
+    // The result files are written: the SMP module's signals are no longer needed.
+    if (SMPObjectActive) {
+        FreeSMPObject();
+        SMPObjectActive = false;
+    }
+    window->SetActiveCPT(false);
+    RunState.ZeroCheckActive = false;
+    if (Settings.CopyToMediaEnable) {
+        if (Settings.CompressBackupFiles)
+            CopyToMediaCompressed(!Settings.EMailAfterCptEnable, record);
+        else
+            CopyToMedia(!Settings.EMailAfterCptEnable, record);
+    }
+    if (Settings.EMailAfterCptEnable)
+        CopyToEMail(true, record.F_JobNumber);
+    CopyInfoToCurrentCpt();
+    SetActiveChartForm(nullptr);
+    window->close();
+    if (window)
+        delete window.data();
+    if (CableProblemForm)
+        CableProblemForm->hide();
+    RunState.SoundingStates = TSoundingStates::sdEnd;
+}
+
+void TMainAppForm::endOfSounding()
+{
+    if (CableProblemForm)
+        CableProblemForm->hide();
+    RunState.SoundingStates = TSoundingStates::sdIdle;
+    if (CurrentBorehole) {
+        const QFileInfo file(currentCpt->FFileName);
+        const QString mvoName =
+            (file.path() == QStringLiteral(".") && !currentCpt->FFileName.startsWith(u'.')
+                    ? QString()
+                    : file.path() + QLatin1Char('/')) +
+            file.completeBaseName() + QStringLiteral(".MVO");
+        SetBoreholeMeasured(*CurrentBorehole, mvoName, 0x4F5491, Settings.XMLBoreplanFile);
+        // The next sounding must not mark this borehole again.
+        CurrentBorehole = nullptr;
+    }
+    if (Settings.FastMagCycle)
+        StartCptButtonClick();
+    else
+        vcl::MessageDlg(CptIsFinishedStr, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+}
+
+void TMainAppForm::HandleEnabledItems()
+{
+    using S = TSoundingStates;
+    const S state = RunState.SoundingStates;
+    enableItems({SMPViewSMPCommunication1, CAl_AddMenuItem, CalChangeMenuItem, CalViewMenuItem,
+                    ReadFloppyMenuItem, CalConeStatusMenuItem, SettingsDlgMenuItem},
+        state == S::sdIdle);
+    TChartFrm *window = ActiveChartForm.data();
+    switch (state) {
+    case S::sdIdle:
+        enableItems(
+            {SettingsToolButton, projectsToolButton, instrumentsToolButton, StartcptToolButton},
+            true);
+        enableItems({DigitiserCommMenuItem, ViewSettingsMenuItem, NewSoundingMenuItem}, true);
+        enableItems({StopMenuItem, DisableAlarmValveMenuItem}, false);
+        enableItems({stopcptToolButton, startdissToolButton, stopdissToolButton}, false);
+        break;
+    case S::sdInfo:
+        instrumentsToolButton->setEnabled(true);
+        enableItems({SettingsToolButton, projectsToolButton}, false);
+        enableItems({DigitiserCommMenuItem, ViewSettingsMenuItem, NewSoundingMenuItem, StopMenuItem,
+                        DisableAlarmValveMenuItem},
+            false);
+        if (window)
+            window->ZeroReadingAfterMemo->setVisible(false);
+        break;
+    case S::sdZeroValues:
+        instrumentsToolButton->setEnabled(false);
+        break;
+    case S::sdStarted:
+        stopcptToolButton->setEnabled(true);
+        enableItems({StopMenuItem, DisableAlarmValveMenuItem}, true);
+        enableItems({NewSoundingMenuItem, StopPPDMenuItem}, false);
+        stopdissToolButton->setEnabled(false);
+        StartPPDMenuItem->setEnabled(RunState.U_pressent);
+        startdissToolButton->setEnabled(RunState.U_pressent);
+        break;
+    case S::sdPP:
+        stopdissToolButton->setEnabled(true);
+        StopPPDMenuItem->setEnabled(true);
+        enableItems({startdissToolButton, stopcptToolButton}, false);
+        enableItems({StopMenuItem, StartPPDMenuItem}, false);
+        FastLoggingGroupBox->setVisible(false);
+        break;
+    case S::sdDepthReached:
+        enableItems(
+            {StopMenuItem, StartPPDMenuItem, StopPPDMenuItem, DisableAlarmValveMenuItem}, false);
+        if (window) {
+            window->ZeroReadingAfterMemo->setVisible(true);
+            window->UseZeroFromFileCheckBox->setVisible(false);
+            window->UseZeroValuesPanel->setVisible(false);
+        }
+        break;
+    case S::sdWaitForPullingRots:
+    case S::sdZeroValuesEnd:
+        enableItems({startdissToolButton, stopdissToolButton, stopcptToolButton}, false);
+        enableItems({StopMenuItem, StartPPDMenuItem, StopPPDMenuItem}, false);
+        FastLoggingGroupBox->setVisible(false);
+        break;
+    case S::sdCommCheck:
+    case S::sdDigitiserDirect:
+        enableItems({StopMenuItem, StartPPDMenuItem, StopPPDMenuItem}, false);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,75 @@
+// Start-up: one copy at a time, the long-lived forms and their globals.
+#include "links/DigitiserHiddenFrm.h"
+#include "links/Hardware_CheckForm.h"
+#include "links/LoggerCommands.h"
+#include "platform/system/SingleInstance.h"
+#include "shell/AppStartUp.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/OverwriteFileFrm.h"
+#include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartUp, TheDefaultTitleIsTheProgramFileNameInLowerCaseAfterItsFirstLetter)
+{
+    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    EXPECT_EQ(DefaultApplicationTitle(), base.left(1) + base.mid(1).toLower());
+    EXPECT_EQ(DefaultApplicationTitle(), QStringLiteral("test_shell"));
+}
+
+TEST(StartUp, ASecondCopyIsRefusedWithItsTitleAndTheFirstKeepsTheLock)
+{
+    sys::TSingleInstanceLock first(SingleInstanceLockName);
+    {
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(CheckSecondInstance(first));
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+
+    sys::TSingleInstanceLock second(SingleInstanceLockName);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect(vcl::TMsgDlgType::mtCustom, QStringLiteral("test_shell is already running."),
+            vcl::mrOk);
+        EXPECT_FALSE(CheckSecondInstance(second));
+        ASSERT_EQ(dialogs.shown().size(), 1U);
+        EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("test_shell is already running."));
+        EXPECT_EQ(dialogs.shown()[0].buttons, vcl::TMsgDlgButtons({vcl::TMsgDlgBtn::mbOK}));
+    }
+    EXPECT_TRUE(first.IsLocked());
+
+    // Once the first copy has ended, the next one starts.
+    first.Unlock();
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(CheckSecondInstance(second));
+}
+
+TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
+{
+    {
+        TLongLivedForms forms;
+        EXPECT_EQ(MainAppForm, &forms.mainForm());
+        ASSERT_NE(DigitiserHiddenForm, nullptr);
+        EXPECT_NE(CableProblemForm, nullptr);
+        EXPECT_NE(InfoAfterTestForm, nullptr);
+        EXPECT_NE(CalProgessDlg, nullptr);
+        EXPECT_NE(OverwriteFileDlg, nullptr);
+        // Logger commands go out through the main window's logger port.
+        EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
+        EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
+    }
+    EXPECT_EQ(MainAppForm, nullptr);
+    EXPECT_EQ(DigitiserHiddenForm, nullptr);
+    EXPECT_EQ(CableProblemForm, nullptr);
+    EXPECT_EQ(InfoAfterTestForm, nullptr);
+    EXPECT_EQ(CalProgessDlg, nullptr);
+}
+
+} // namespace
