@@ -9,27 +9,6 @@
 #include <QAction>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
-
-namespace {
-
-// The dissipation page of a sounding window; made in its empty dissipation tab when first needed.
-TDissipationPage *dissipationPage(TChartFrm &Window, bool Make)
-{
-    if (auto *page = Window.PPDTabSheet->findChild<TDissipationPage *>())
-        return page;
-    if (!Make)
-        return nullptr;
-    auto *layout = Window.PPDTabSheet->layout();
-    if (!layout)
-        layout = new QVBoxLayout(Window.PPDTabSheet);
-    auto *page = new TDissipationPage(Window.PPDTabSheet);
-    page->setObjectName(QStringLiteral("DissipationPage"));
-    layout->addWidget(page);
-    return page;
-}
-
-} // namespace
 
 class TMainAppForm::DissipationHost : public TDissipationHost
 {
@@ -46,9 +25,7 @@ public:
             return nullptr;
         }
         if (!link || linked != window) {
-            TDissipationPage *page = dissipationPage(*window, true);
-            page->ASounding = window->ASounding.get();
-            link = std::make_unique<TDissipationWindowLink>(*page, window);
+            link = std::make_unique<TDissipationWindowLink>(*window->PPDPage, window);
             QPointer<TChartFrm> guarded(window);
             link->OnSounding = [guarded] { return guarded ? guarded->ASounding.get() : nullptr; };
             link->OnSetPPDTabVisible = [guarded](bool Visible) {
@@ -103,7 +80,7 @@ void TMainAppForm::installDissipationHost()
     dissipationHost = std::make_unique<DissipationHost>(*this);
     previousDissipationHost = SetDissipationHost(dissipationHost.get());
     // Live dissipation points go to the measuring window's dissipation page.
-    InstallPPDChartPoint([](TChartFrm &Window) { return dissipationPage(Window, false); });
+    InstallPPDChartPoint([](TChartFrm &Window) { return Window.PPDPage; });
 }
 
 void TMainAppForm::removeDissipationHost()
