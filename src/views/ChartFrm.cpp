@@ -30,6 +30,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -432,10 +433,13 @@ void TChartFrm::SetActiveCPT(bool Value)
 
 void TChartFrm::ViewTabs(bool Enable)
 {
-    PageControl->setTabVisible(ConePageIndex, Enable);
-    PageControl->setTabVisible(MagnetometerPageIndex, Enable);
-    PageControl->setTabVisible(CPTInfoPageIndex, false);
-    PageControl->setTabVisible(ZeroValuesPageIndex, false);
+    // Only the tabs go: the measuring page stays on show without its tab. (The tab widget's own
+    // call would hide the page with its tab, leaving a blank window during the push.)
+    QTabBar *tabs = PageControl->tabBar();
+    tabs->setTabVisible(ConePageIndex, Enable);
+    tabs->setTabVisible(MagnetometerPageIndex, Enable);
+    tabs->setTabVisible(CPTInfoPageIndex, false);
+    tabs->setTabVisible(ZeroValuesPageIndex, false);
     PageControl->setCurrentIndex(
         OnlyModule(ASounding.get()) ? MagnetometerPageIndex : ConePageIndex);
 }

@@ -14,6 +14,7 @@
 #include "shell/mainform.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
+#include "views/DepthChartPages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,17 +46,19 @@ constexpr int WaitMs = 15000;
 
 const char *const DoYouReally = "You are about to stop the CPT testing procedure";
 
-// The simulated logger's millivolts, as tools/simlogger makes them for the full cone.
+// The simulated logger's millivolts, as tools/simlogger makes them for the full cone while
+// pushing: at rest at the surface, loaded within the first 10 cm.
 double simMillivolts(int channel, double depthCm)
 {
     const double layer = 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
+    const double load = std::clamp(depthCm / 10, 0.0, 1.0);
     switch (channel) {
     case 1:
-        return 150 + 600 * layer;
+        return 450 + 600 * layer * load;
     case 2:
-        return 20 + 60 * (1 - layer);
+        return 50 + 60 * (1 - layer) * load;
     case 3:
-        return 100 + 0.1 * depthCm + 50 * (1 - layer);
+        return 125 + 0.1 * depthCm + 50 * (1 - layer) * load;
     default:
         return 0;
     }
@@ -258,12 +261,16 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     // Standing still until the zero reading is taken: the zero is the surface reading.
     ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
     ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().show();
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("1")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
     // The first line is the sample at the start depth; then the push.
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, WaitMs));
     control("speed 40");
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, WaitMs)) << steps();
+    // The crew watches the Cone page, without its tab, while the cone goes down.
+    EXPECT_EQ(window().PageControl->currentIndex(), TChartFrm::ConePageIndex);
+    EXPECT_TRUE(window().ConePage->isVisible());
 
     // A dissipation test at about a metre, the rods standing still.
     control("speed 0");

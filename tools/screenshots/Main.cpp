@@ -1,6 +1,7 @@
 // Draws the README's pictures of the windows:
 //   sondara-screenshots [folder]   (default docs; runs offscreen unless a platform is set)
-// writes cone-page.png, cpt-info-page.png and zero-values-page.png there.
+// writes cone-page.png, cpt-info-page.png and zero-values-page.png there, and from a sounding
+// against the simulated logger main-window.png, cone-page-push.png and dissipation-page.png.
 #include "Shots.h"
 
 #include <QApplication>
@@ -28,6 +29,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             ++failures;
         }
+    }
+    if (!RenderSoundingShots(folder.path())) {
+        std::fprintf(stderr, "cannot draw the sounding's pictures\n");
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -48,7 +49,8 @@ Control commands on stdin, one per line, at run time:
   silence [SECONDS]           stop sending, for SECONDS or until "resume"
   resume                      end the silence
   unplug                      close the terminal and exit
-  speed CM_PER_S              new push speed
+  speed CM_PER_S              new push speed (at 0 below the surface the pore pressure's
+                              excess decays with a time constant of 4 s)
   cable on|off                all eight inputs at the open-input level (cable problem)
   unloaded on|off             the channels read as at the surface (the cone pulled up)
   fullscale                   send the full-scale answer line ("FullScale=<counts>")
@@ -102,6 +104,7 @@ public:
     {
         random.seed(options.seed);
         clock.start();
+        restClock.start();
         lineTimer.setTimerType(Qt::PreciseTimer);
         connect(&lineTimer, &QTimer::timeout, this, &SimLogger::tick);
         silenceTimer.setSingleShot(true);
@@ -276,21 +279,25 @@ private:
         return line;
     }
 
-    // A cone's channels through soft layers of sand and clay; unused channels read near 0.
+    // A cone's channels through soft layers of sand and clay, at their rest readings at the
+    // surface and loaded within the first 10 cm; unused channels read near 0.
     double millivolts(int channel, double depthCm) const
     {
         if (cableProblem && channel <= 8)
             return 2500;
         const double layer = 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
+        const double load = std::clamp(depthCm / 10, 0.0, 1.0);
         const bool pore = options.cone != QLatin1String("cf");
         const bool full = options.cone == QLatin1String("cfip");
         switch (channel) {
         case 1:
-            return 150 + 600 * layer; // cone resistance
+            return 450 + 600 * layer * load; // cone resistance
         case 2:
-            return 20 + 60 * (1 - layer); // sleeve friction: higher in clay
+            return 50 + 60 * (1 - layer) * load; // sleeve friction: higher in clay
         case 3:
-            return pore ? 100 + 0.1 * depthCm + 50 * (1 - layer) : 0; // pore pressure
+            // Pore pressure; while the rods stand still below the surface its excess decays,
+            // as in a dissipation test.
+            return pore ? 125 + 0.1 * depthCm + 50 * (1 - layer) * load * excessLeft(depthCm) : 0;
         case 4:
             return full ? 1200 + 30 * std::sin(depthCm / 500) : 0; // inclination x
         case 5:
@@ -300,6 +307,13 @@ private:
         default:
             return 0;
         }
+    }
+
+    double excessLeft(double depthCm) const
+    {
+        if (options.speed > 0 || depthCm <= 0)
+            return 1;
+        return std::exp(-restClock.elapsed() / 1000.0 / DissipationSeconds);
     }
 
     QByteArray garbage()
@@ -376,9 +390,10 @@ private:
         } else if (name == QLatin1String("resume")) {
             silent = false;
             silenceTimer.stop();
-        } else if (name == QLatin1String("speed"))
+        } else if (name == QLatin1String("speed")) {
             options.speed = argument.toDouble();
-        else if (name == QLatin1String("cable"))
+            restClock.restart();
+        } else if (name == QLatin1String("cable"))
             cableProblem = argument == QLatin1String("on");
         else if (name == QLatin1String("unloaded"))
             unloaded = argument == QLatin1String("on");
@@ -395,7 +410,10 @@ private:
     Options options;
     std::mt19937 random;
     std::normal_distribution<double> noise;
+    // The time constant of the pore pressure's decay while the rods stand still.
+    static constexpr double DissipationSeconds = 4;
     QElapsedTimer clock;
+    QElapsedTimer restClock;
     QTimer lineTimer;
     QTimer silenceTimer;
     QSocketNotifier *commandNotifier = nullptr;

@@ -1,0 +1,214 @@
+// Draws the main window with a sounding window inside, the Cone page during a push and the
+// dissipation page during a test, from a real sounding: the program's own forms against the
+// simulated logger on a pseudo-terminal, in a temporary user folder, every dialog answered yes.
+#include "Shots.h"
+#include "platform/serial/ComPortDevice.h"
+#include "platform/vcl/Dialogs.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "record/PPDTest.h"
+#include "shell/AppStartUp.h"
+#include "shell/mainform.h"
+#include "views/ChartFrm.h"
+#include "views/DepthChartPages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+using S = TSoundingStates;
+
+constexpr int WaitMs = 20000;
+
+// Runs the event loop until Done holds or the time is up.
+bool waitFor(const std::function<bool()> &Done, int Ms = WaitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done()) {
+        if (clock.elapsed() > Ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The answer a crew gives to every question of a plain sounding.
+int answerYes(const vcl::DialogRequest &Request)
+{
+    if (Request.kind == vcl::DialogRequest::Kind::Form)
+        return vcl::mrOk;
+    return Request.buttons.contains(vcl::TMsgDlgBtn::mbYes) ? vcl::mrYes : vcl::mrOk;
+}
+
+class SoundingScene
+{
+public:
+    ~SoundingScene()
+    {
+        forms.reset();
+        if (logger.state() != QProcess::NotRunning) {
+            logger.kill();
+            logger.waitForFinished(5000);
+        }
+        vcl::SetDialogHandler(previous);
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"})
+            qputenv(name, saved[name]);
+    }
+
+    // The demonstration cone, the simulated logger on COM1 and the program's forms.
+    bool start()
+    {
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"})
+            saved[name] = qgetenv(name);
+        const QByteArray path = home.path().toLocal8Bit();
+        qputenv("HOME", path);
+        qputenv("XDG_CONFIG_HOME", path + "/.config");
+        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+        previous = vcl::SetDialogHandler(&answerYes);
+
+        const QString bin = QCoreApplication::applicationDirPath();
+        QProcess setup;
+        setup.start(bin + "/sondara-demo-setup");
+        if (!setup.waitForFinished(WaitMs) || setup.exitCode() != 0)
+            return fail("sondara-demo-setup");
+        logger.start(bin + "/sondara-simlogger", {"--speed", "0", "--noise", "0.3"});
+        if (!logger.waitForStarted(WaitMs) || !waitFor([this] { return logger.canReadLine(); }))
+            return fail("sondara-simlogger");
+        const QString terminal = QString::fromLocal8Bit(logger.readLine()).trimmed();
+        QDir().mkpath(serial::ComPortLinkFolder());
+        if (!QFile::link(terminal, serial::ComPortLinkFolder() + "/com1"))
+            return fail("the COM1 link");
+
+        forms = std::make_unique<TLongLivedForms>();
+        main().Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+        main().Settings.AlarmEnabled = false;
+        main().Settings.HighSpeedSampling = true;
+        main().resize(1600, 1000);
+        main().show();
+        return true;
+    }
+
+    // Start CPT, the info page, the logger found and the zero reading taken: recording.
+    bool startRecording()
+    {
+        main().StartcptToolButton->click();
+        if (!main().ActiveChartForm)
+            return fail("the sounding window");
+        window().ProjectNumberEdit->setText(QStringLiteral("P-2026-114"));
+        window().TestNumberEdit->setText(QStringLiteral("CPT07"));
+        window().LocationJobEdit->setText(QStringLiteral("Quay 4, north end"));
+        window().OperatorNameEdit->setText(QStringLiteral("J. Smit"));
+        window().NextAfterInfoButton->click();
+        if (!waitFor([this] { return state() == S::sdZeroValues; }))
+            return fail("the zero page");
+        window().CalibrateButton->click();
+        if (!waitFor([this] { return state() == S::sdStarted && steps() >= 1; }))
+            return fail("recording");
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window().parentWidget())) {
+            sub->show();
+            sub->showMaximized();
+        }
+        return true;
+    }
+
+    void control(const QByteArray &Command) { logger.write(Command + '\n'); }
+
+    bool pushTo(std::size_t Centimetres)
+    {
+        control("speed 60");
+        const bool reached = waitFor([&] { return steps() >= Centimetres; });
+        control("speed 0");
+        return reached || fail("the push");
+    }
+
+    // A dissipation test that runs Samples samples.
+    bool dissipate(std::size_t Samples)
+    {
+        main().startdissToolButton->click();
+        if (!waitFor([this] { return state() == S::sdPP; }))
+            return fail("the dissipation test");
+        const TPPDTest &test = *window().ASounding->FPPDList.back();
+        return waitFor([&] { return test.FPPDVarsList.size() >= Samples; }, 60000) ||
+            fail("the dissipation samples");
+    }
+
+    bool grab(QWidget &Widget, const QString &Output)
+    {
+        // Let the coalesced repaints of the charts run.
+        waitFor([] { return false; }, 300);
+        return Widget.grab().toImage().save(Output);
+    }
+
+    // The offscreen platform leaves the MDI area's child out of the main window's grab: it is
+    // drawn in where the area shows it.
+    bool grabMain(const QString &Output)
+    {
+        waitFor([] { return false; }, 300);
+        QImage image = main().grab().toImage();
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window().parentWidget())) {
+            QPainter painter(&image);
+            painter.drawPixmap(sub->mapTo(&main(), QPoint(0, 0)), sub->grab());
+        }
+        return image.save(Output);
+    }
+
+    TMainAppForm &main() { return forms->mainForm(); }
+    TChartFrm &window() { return *main().ActiveChartForm; }
+
+private:
+    S state() { return main().SoundingStates(); }
+    std::size_t steps()
+    {
+        const TSignal *qc = GetASignal(window().ASounding.get(), TSignalIdent::qc);
+        return qc ? qc->FValueList.size() : 0;
+    }
+    static bool fail(const char *What)
+    {
+        std::fprintf(stderr, "sounding scene: no %s\n", What);
+        return false;
+    }
+
+    QTemporaryDir home;
+    std::map<const char *, QByteArray> saved;
+    vcl::DialogHandler previous;
+    QProcess logger;
+    std::unique_ptr<TLongLivedForms> forms;
+};
+
+} // namespace
+
+bool RenderSoundingShots(const QString &folder)
+{
+    SoundingScene scene;
+    if (!scene.start() || !scene.startRecording() || !scene.pushTo(160))
+        return false;
+    const QDir dir(folder);
+    scene.window().PageControl->setCurrentIndex(TChartFrm::ConePageIndex);
+    if (!scene.grab(scene.window(), dir.filePath(QStringLiteral("cone-page-push.png"))) ||
+        !scene.grabMain(dir.filePath(QStringLiteral("main-window.png"))))
+        return false;
+    if (!scene.dissipate(12))
+        return false;
+    return scene.grab(scene.window(), dir.filePath(QStringLiteral("dissipation-page.png")));
+}
