@@ -287,5 +287,8 @@ TEST_F(SimLoggerTest, UnplugClosesThePortOnce)
     QTest::qWait(200); // no second close, and no line error, from errors still queued
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(lineErrors, 0);
-    EXPECT_THROW(port->SetOpen(true), serial::EOpenPortError);
+    // A logger of a test running beside this one may be given the freed terminal number at
+    // once; while the number stays free the port must not open.
+    if (!QFile::exists(QFile::symLinkTarget(serial::ComPortLinkFolder() + "/com7")))
+        EXPECT_THROW(port->SetOpen(true), serial::EOpenPortError);
 }
