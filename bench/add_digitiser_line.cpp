@@ -1,5 +1,6 @@
 // Cost of one depth step of a sounding (AddDigitiserLine) for a 12-signal record, at a short and a
 // long sounding, and the memory a stored sample takes.
+#include "BenchRecord.h"
 #include "links/DigitiserRoutines.h"
 #include "record/CPTclass.h"
 
@@ -10,51 +11,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TChanCal> holder(double Load, double Area, double CalValue)
-{
-    auto cal = std::make_unique<TChanCal>();
-    cal->FChannelCal->FChannelType = TChannelType::ch1PCalValue;
-    cal->FChannelCal->FLoad = Load;
-    cal->FChannelCal->FArea = Area;
-    cal->FChannelCal->FCalValue = CalValue;
-    return cal;
-}
-
-void addSignal(TCpt &ACpt, TSignalIdent Ident, TSignalSource Source, TCalcMethod Method,
-    bool WithHolder = true)
-{
-    auto signal = std::make_shared<TSignal>();
-    signal->FSignalIdent = Ident;
-    signal->FSignalSource = Source;
-    signal->FCalcMethod = Method;
-    signal->FZeroCorValue1 = true;
-    signal->FZeroValue1Start_mv = 0.5F;
-    if (WithHolder)
-        signal->FCalDataPoint = holder(5000, 10, 2.5);
-    ACpt.AddSignal(signal);
-}
-
-// Eight logger channels, the friction ratio computed from its siblings, the sample time, the
-// depth and a second cone-resistance channel: the signals of a cone with a full module.
-void buildRecord(TCpt &ACpt)
-{
-    using enum TSignalIdent;
-    using enum TSignalSource;
-    using enum TCalcMethod;
-    addSignal(ACpt, qc, ch1, calcm101);
-    addSignal(ACpt, fs, ch2, calcm101);
-    addSignal(ACpt, u2, ch3, calcm1);
-    addSignal(ACpt, i_x, ch4, calcm1);
-    addSignal(ACpt, i_y, ch5, calcm1);
-    addSignal(ACpt, Temperature, ch6, calcm1);
-    addSignal(ACpt, u1, ch7, calcm1);
-    addSignal(ACpt, Aux1, ch8, calcm101);
-    addSignal(ACpt, Rf, ss_Calulated, calcm104, false);
-    addSignal(ACpt, SampleTime, timepos, calcm13, false);
-    addSignal(ACpt, Depth_signal, chNA, calcm10, false);
-    addSignal(ACpt, qc_a, ch1, calcm101);
-}
 
 const QString line = QStringLiteral("1200345|45012|-3021|2500123|2499876|1734|812|5|900|0|12|34|");
 
@@ -70,7 +26,7 @@ void BM_AddDigitiserLine(benchmark::State &state)
     CountsTo_mV = 1000;
     const auto existing = static_cast<std::size_t>(state.range(0));
     TCpt cpt;
-    buildRecord(cpt);
+    bench::buildModuleConeRecord(cpt);
     for (std::size_t i = 0; i < existing; ++i)
         step(cpt);
 
@@ -109,7 +65,7 @@ void BM_AddDigitiserLinePush(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto cpt = std::make_unique<TCpt>();
-        buildRecord(*cpt);
+        bench::buildModuleConeRecord(*cpt);
         state.ResumeTiming();
         for (int i = 0; i < steps; ++i)
             benchmark::DoNotOptimize(step(*cpt));

@@ -1,6 +1,7 @@
 // Cost of one logger line on its way from the port to a stored depth step: the port event, the
 // receiver, the routing, the speed, the live values and the step into a 12-signal record, at a
 // short and at a long sounding (the two must cost the same).
+#include "BenchRecord.h"
 #include "links/DigitiserLink.h"
 #include "links/DigitiserRoutines.h"
 #include "platform/rtl/Clock.h"
@@ -19,46 +20,6 @@
 #include <vector>
 
 namespace {
-
-void addSignal(TCpt &ACpt, TSignalIdent Ident, TSignalSource Source, TCalcMethod Method,
-    bool WithHolder = true)
-{
-    auto signal = std::make_shared<TSignal>();
-    signal->FSignalIdent = Ident;
-    signal->FSignalSource = Source;
-    signal->FCalcMethod = Method;
-    signal->FZeroCorValue1 = true;
-    signal->FZeroValue1Start_mv = 0.5F;
-    if (WithHolder) {
-        auto cal = std::make_unique<TChanCal>();
-        cal->FChannelCal->FChannelType = TChannelType::ch1PCalValue;
-        cal->FChannelCal->FLoad = 5000;
-        cal->FChannelCal->FArea = 10;
-        cal->FChannelCal->FCalValue = 2.5;
-        signal->FCalDataPoint = std::move(cal);
-    }
-    ACpt.AddSignal(signal);
-}
-
-// The signals of a cone with a full module, as the record's own benchmark has them.
-void buildRecord(TCpt &ACpt)
-{
-    using enum TSignalIdent;
-    using enum TSignalSource;
-    using enum TCalcMethod;
-    addSignal(ACpt, qc, ch1, calcm101);
-    addSignal(ACpt, fs, ch2, calcm101);
-    addSignal(ACpt, u2, ch3, calcm1);
-    addSignal(ACpt, i_x, ch4, calcm1);
-    addSignal(ACpt, i_y, ch5, calcm1);
-    addSignal(ACpt, Temperature, ch6, calcm1);
-    addSignal(ACpt, u1, ch7, calcm1);
-    addSignal(ACpt, Aux1, ch8, calcm101);
-    addSignal(ACpt, Rf, ss_Calulated, calcm104, false);
-    addSignal(ACpt, SampleTime, timepos, calcm13, false);
-    addSignal(ACpt, Depth_signal, chNA, calcm10, false);
-    addSignal(ACpt, qc_a, ch1, calcm101);
-}
 
 // Lines that each advance the pulse counter by one centimetre, framed as the logger sends them.
 std::vector<QByteArray> pushLines(int Count)
@@ -88,7 +49,7 @@ void BM_LoggerLineToStoredStep(benchmark::State &state)
     auto &device = *static_cast<serial::TFakeComPortDevice *>(port.device());
 
     TCpt cpt;
-    buildRecord(cpt);
+    bench::buildModuleConeRecord(cpt);
     MainRunState->ActiveChartFormSounding = &cpt;
     MainRunState->CurrentCPT = &cpt;
 
