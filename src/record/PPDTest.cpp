@@ -1,11 +1,9 @@
 #include "record/PPDTest.h"
 
-#include "formats/DissipationFiles.h"
+#include "formats/QuillonFiles.h"
 #include "links/DigitiserRoutines.h"
-#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"

@@ -1,6 +1,6 @@
 #include "shell/DissipationControl.h"
 
-#include "formats/DissipationFiles.h"
+#include "formats/QuillonFiles.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"

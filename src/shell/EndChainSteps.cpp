@@ -92,12 +92,12 @@ void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName)
     run(SoundingSteps().WriteMRVZeroFileEnd, ACpt, FileName);
 }
 
-void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFileType FileType)
+void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFType FileType)
 {
     run(SoundingSteps().WriteQuillonZeroValueEnd, ACpt, FileType);
 }
 
-void WriteQuillonFile(TCpt &ACpt, TQuillonFileType FileType)
+void WriteQuillonFile(TCpt &ACpt, TQuillonFType FileType)
 {
     run(SoundingSteps().WriteQuillonFile, ACpt, FileType);
 }
@@ -163,7 +163,7 @@ void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName)
     run(SoundingSteps().WriteMRVZeroFileStart, ACpt, FileName);
 }
 
-void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFileType FileType)
+void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFType FileType)
 {
     run(SoundingSteps().WriteQuillonCptInfo, ACpt, FileType);
 }

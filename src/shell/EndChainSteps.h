@@ -5,6 +5,8 @@
 // of the calls, or make one fail).
 #pragma once
 
+#include "formats/QuillonFiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,6 @@
 class TCpt;
 class TBoreHole;
 
-// Which Quillon file a writer works on: the raw file or the modified one.
-enum class TQuillonFileType : std::uint8_t { ft_RAW, ft_MOD };
-
 struct TSoundingSteps
 {
     // --- End of a sounding, in the chain's order ---
@@ -25,8 +24,8 @@ struct TSoundingSteps
     std::function<void(TCpt &ACpt)> WritePPDGEFFiles;
     std::function<void(TCpt &ACpt, const QString &FileName)> CreateExcelFile;
     std::function<void(TCpt &ACpt, const QString &FileName)> WriteMRVZeroFileEnd;
-    std::function<void(TCpt &ACpt, TQuillonFileType FileType)> WriteQuillonZeroValueEnd;
-    std::function<void(TCpt &ACpt, TQuillonFileType FileType)> WriteQuillonFile;
+    std::function<void(TCpt &ACpt, TQuillonFType FileType)> WriteQuillonZeroValueEnd;
+    std::function<void(TCpt &ACpt, TQuillonFType FileType)> WriteQuillonFile;
     std::function<void()> WriteCptInTodayLog;
     // A dissipation test's files into today's list.
     std::function<void()> WritePPDInToDayLog;
@@ -48,7 +47,7 @@ struct TSoundingSteps
     std::function<void(TCpt &ACpt, float PreDrill)> AddZeroLinesToOneFile;
     std::function<void(TCpt &ACpt)> writebackupHeaderInfo;
     std::function<void(TCpt &ACpt, const QString &FileName)> WriteMRVZeroFileStart;
-    std::function<void(TCpt &ACpt, TQuillonFileType FileType)> WriteQuillonCptInfo;
+    std::function<void(TCpt &ACpt, TQuillonFType FileType)> WriteQuillonCptInfo;
     std::function<void(TCpt &ACpt, float PreDrill)> AddZeroLines;
     std::function<void()> InitAutoDiscontinuous;
     std::function<void()> InitAutoDiscontinuousFric;
@@ -83,8 +82,8 @@ bool WriteGEFFile_Step(TCpt &ACpt, bool ShiftfsAllowed);
 void WritePPDGEFFiles(TCpt &ACpt);
 void CreateExcelFile(TCpt &ACpt, const QString &FileName);
 void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName);
-void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFileType FileType);
-void WriteQuillonFile(TCpt &ACpt, TQuillonFileType FileType);
+void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFType FileType);
+void WriteQuillonFile(TCpt &ACpt, TQuillonFType FileType);
 void WriteCptInTodayLog();
 void WritePPDInToDayLog();
 void WriteDailyReport(TCpt &ACpt);
@@ -98,7 +97,7 @@ void SetBoreholeMeasured(
 void AddZeroLinesToOneFile(TCpt &ACpt, float PreDrill);
 void writebackupHeaderInfo(TCpt &ACpt);
 void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName);
-void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFileType FileType);
+void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFType FileType);
 void AddZeroLines(TCpt &ACpt, float PreDrill);
 void InitAutoDiscontinuous();
 void InitAutoDiscontinuousFric();

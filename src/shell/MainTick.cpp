@@ -471,8 +471,8 @@ void TMainAppForm::saveDataAtEndQLX()
 {
     TCpt &record = *ActiveChartForm->ASounding;
     if (Settings.CPTFileTypeSet.contains(TCPTFileType::Quillon)) {
-        WriteQuillonZeroValueEnd(record, TQuillonFileType::ft_RAW);
-        WriteQuillonFile(record, TQuillonFileType::ft_MOD);
+        WriteQuillonZeroValueEnd(record, TQuillonFType::ft_RAW);
+        WriteQuillonFile(record, TQuillonFType::ft_MOD);
     }
     RunState.SoundingStates = TSoundingStates::sd_WriteCptInTodayLog;
 }

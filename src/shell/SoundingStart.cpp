@@ -272,7 +272,7 @@ void TMainAppForm::StartaNewSounding()
         sounding.FOutputFileTypeSet.insert(TCPTFileType::MRV);
     }
     if (formats.contains(TCPTFileType::Quillon)) {
-        WriteQuillonCptInfo(sounding, TQuillonFileType::ft_RAW);
+        WriteQuillonCptInfo(sounding, TQuillonFType::ft_RAW);
         sounding.FOutputFileTypeSet.insert(TCPTFileType::Quillon);
     }
     if (Settings.DepthStart == TDepthStart::dsPreDrillDepth && sounding.F_PreDrill != 0 &&

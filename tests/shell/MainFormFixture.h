@@ -41,10 +41,10 @@ public:
         s.WritePPDGEFFiles = [this](TCpt &) { step("WritePPDGEFFiles"); };
         s.CreateExcelFile = [this](TCpt &, const QString &) { step("CreateExcelFile"); };
         s.WriteMRVZeroFileEnd = [this](TCpt &, const QString &) { step("WriteMRVZeroFileEnd"); };
-        s.WriteQuillonZeroValueEnd = [this](TCpt &, TQuillonFileType) {
+        s.WriteQuillonZeroValueEnd = [this](TCpt &, TQuillonFType) {
             step("WriteQuillonZeroValueEnd");
         };
-        s.WriteQuillonFile = [this](TCpt &, TQuillonFileType) { step("WriteQuillonFile"); };
+        s.WriteQuillonFile = [this](TCpt &, TQuillonFType) { step("WriteQuillonFile"); };
         s.WriteCptInTodayLog = [this] { step("WriteCptInTodayLog"); };
         s.WriteDailyReport = [this](TCpt &) { step("WriteDailyReport"); };
         s.WriteTotalMetersAndZerValNewCalFile = [this](TCpt &) {
@@ -66,7 +66,7 @@ public:
         s.AddZeroLinesToOneFile = [this](TCpt &, float) { step("AddZeroLinesToOneFile"); };
         s.WriteMRVZeroFileStart = [this](
                                       TCpt &, const QString &) { step("WriteMRVZeroFileStart"); };
-        s.WriteQuillonCptInfo = [this](TCpt &, TQuillonFileType) { step("WriteQuillonCptInfo"); };
+        s.WriteQuillonCptInfo = [this](TCpt &, TQuillonFType) { step("WriteQuillonCptInfo"); };
         s.AddZeroLines = [this](TCpt &, float) { step("AddZeroLines"); };
         s.CreateSMPObjectNew = [this](
                                    int, TCpt &) { return step("CreateSMPObjectNew"), smpCanStart; };
