@@ -8,6 +8,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/AppStrings.h"
 #include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
 #include "record/MySysUtils.h"
 #include "shell/DissipationControl.h"
 #include "views/ChartFrm.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,6 +53,7 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     // The limit alarms start the alarm timer of this window.
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
+    SetStepWriteFailureReport([this](const QString &Message) { showStepWriteFailure(Message); });
     FormCreate();
 }
 
@@ -59,10 +62,22 @@ TMainAppForm::~TMainAppForm()
     shutDown();
     removeDissipationHost();
     AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
+    SetStepWriteFailureReport(nullptr);
     if (MainAppForm == this)
         MainAppForm = nullptr;
     MainSettings = previousSettings;
     MainRunState = previousRunState;
+}
+
+void TMainAppForm::showStepWriteFailure(const QString &Message)
+{
+    // A modal box would hold up the tick and the logger's lines until the crew answers it.
+    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
+        Message, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("StepWriteFailureMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 QString TMainAppForm::captionText()

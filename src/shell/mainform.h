@@ -238,6 +238,8 @@ private:
     // The dissipation commands' view of this window.
     class DissipationHost;
     void installDissipationHost();
+    // Shows a sounding's failed file write beside the windows, without stopping acquisition.
+    void showStepWriteFailure(const QString &Message);
     void removeDissipationHost();
     std::unique_ptr<TDissipationHost> dissipationHost;
     TDissipationHost *previousDissipationHost = nullptr;

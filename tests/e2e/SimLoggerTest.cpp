@@ -289,6 +289,7 @@ TEST_F(SimLoggerTest, UnplugClosesThePortOnce)
     EXPECT_EQ(lineErrors, 0);
     // A logger of a test running beside this one may be given the freed terminal number at
     // once; while the number stays free the port must not open.
-    if (!QFile::exists(QFile::symLinkTarget(serial::ComPortLinkFolder() + "/com7")))
+    if (!QFile::exists(QFile::symLinkTarget(serial::ComPortLinkFolder() + "/com7"))) {
         EXPECT_THROW(port->SetOpen(true), serial::EOpenPortError);
+    }
 }

@@ -1,7 +1,9 @@
 // The main window's creation, its components and shut-down.
 #include "MainFormFixture.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
+#include "record/CptStepWriters.h"
 #include "shell/Settings.h"
 
 #include <QAction>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,23 @@ TEST(MainForm, ShowingTheWindowArmsTheUsbCheckOfTheFirstTick)
     form.MainTickTimerTimer();
     EXPECT_EQ(searched, QStringList {"/media/stick"});
     EXPECT_FALSE(form.RunState.USBDriveCheckOneTime);
+}
+
+TEST(MainForm, AFailedFileWriteIsShownOnceBesideTheWindowsWithoutHoldingUpTheSounding)
+{
+    QFile::remove(SettingsFileName());
+    TMainAppForm form;
+    TCpt cpt;
+    for (int step = 0; step < 3; ++step)
+        EXPECT_FALSE(RunStepWriter(
+            cpt, "Mervo log", [] { throw rtl::EInOutError(QStringLiteral("disk full")); }));
+
+    const auto boxes = form.findChildren<QMessageBox *>(QStringLiteral("StepWriteFailureMessage"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front()->isVisible());
+    EXPECT_EQ(boxes.front()->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(boxes.front()->text().contains(QLatin1String("disk full")));
+    EXPECT_EQ(cpt.FStepWriteFailures, 3);
 }
 
 using MainFormShutDown = shelltest::MainFormFixture;
