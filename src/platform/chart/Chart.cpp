@@ -635,6 +635,10 @@ void TChart::Paint(QPainter &Painter, QSize Size) const
     for (const TChartAxis *a : {&leftAxis, &topAxis, &bottomAxis, &rightAxis})
         if (a->Visible())
             paintAxis(Painter, *a, plot);
+    // A frame closes the plot where no axis line does (a depth window ends between grid lines).
+    Painter.setPen(QPen(Qt::black, 1));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(plot);
     Painter.save();
     Painter.setClipRect(plot);
     Painter.setRenderHint(QPainter::Antialiasing, true);
