@@ -1,12 +1,16 @@
 // Cost of one logger line's worth of chart work on the Cone page: a point on each bound series,
-// paging of the depth axes, and a repaint of the whole page at 1600 x 900, at short and long
-// soundings. The figure must not grow with the number of points already drawn.
+// paging of the depth axes, a new speed and inclination, and a repaint of the whole page (charts
+// over the bottom panel with the speed gauge and the inclination target) at 1600 x 900, at short
+// and long soundings. The figure must not grow with the number of points already drawn.
 #include "record/CPTclass.h"
+#include "views/AnalogMeter.h"
+#include "views/CompassUnit.h"
 #include "views/DepthCharts.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +19,20 @@
 
 namespace {
 
+constexpr QSize PageSize(1600, 900);
+constexpr int BottomHeight = 150;
+
 struct ConeWindow
 {
-    TConePage cone;
+    // The Cone tab as the sounding window lays it out: the charts over a bottom panel whose
+    // right end holds the speed gauge and the inclination target.
+    QWidget page;
+    TConePage *cone = new TConePage(&page);
+    QWidget *bottom = new QWidget(&page);
+    TAnalogMeter *speed = new TAnalogMeter(bottom);
+    TCompassChart *target = new TCompassChart(bottom);
     TMagnetometerPage mag;
-    TDepthCharts charts {&cone, &mag};
+    TDepthCharts charts {cone, &mag};
     TCpt sounding;
     std::vector<TSignal *> bound;
 
@@ -35,7 +48,23 @@ struct ConeWindow
         }
         charts.ConnectSignalsToChart(false, false);
         charts.Set5mInterval();
-        cone.resize(1600, 900);
+
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(cone, 1);
+        layout->addWidget(bottom);
+        bottom->setFixedHeight(BottomHeight);
+        makeSpeedGauge(*speed);
+        makeInclinationTarget(*target);
+        const int w = PageSize.width();
+        target->setGeometry(w - BottomHeight - 2, 0, BottomHeight, BottomHeight);
+        const int meterWidth = int(std::lround(1.09 * BottomHeight));
+        speed->setGeometry(w - meterWidth - BottomHeight - 5, 0, meterWidth, BottomHeight);
+        page.resize(PageSize);
+        page.show();
+        QApplication::processEvents();
+
         for (int i = 0; i < Points; ++i)
             addLine(i);
     }
@@ -47,6 +76,14 @@ struct ConeWindow
         for (std::size_t k = 0; k < bound.size(); ++k)
             bound[k]->ChartValueAdd(length, 1 + std::sin(cm * 0.01 + double(k)));
         charts.SetChartDepth(length);
+        speed->SetValue(float(2 + 0.6 * std::sin(cm * 0.1)));
+        target->SetPosition(2 * std::sin(cm * 0.01), 2 * std::cos(cm * 0.01));
+    }
+
+    bool laidOut() const
+    {
+        return cone->qcChart->width() > 300 && cone->qcChart->height() > 500 &&
+            cone->IResChart->isVisible() && speed->width() > 100;
     }
 };
 
@@ -54,12 +91,16 @@ void BM_ChartLine(benchmark::State &State)
 {
     const int points = int(State.range(0));
     ConeWindow window(points);
-    QImage image(QSize(1600, 900), QImage::Format_ARGB32_Premultiplied);
+    if (!window.laidOut()) {
+        State.SkipWithError("the Cone page was not laid out at its full size");
+        return;
+    }
+    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
     int cm = points;
     for (auto _ : State) {
         window.addLine(cm++);
         QPainter painter(&image);
-        window.cone.render(&painter);
+        window.page.render(&painter);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -750,4 +751,30 @@ void TAnalogMeter::drawFrame(QPainter &painter) const
     painter.drawPolyline(QPolygon({QPoint(0, bottom), QPoint(0, 0), QPoint(right, 0)}));
     painter.setPen(QPen(palette.color(QPalette::Light), 1));
     painter.drawPolyline(QPolygon({QPoint(right, 0), QPoint(right, bottom), QPoint(0, bottom)}));
+}
+
+void makeSpeedGauge(TAnalogMeter &meter)
+{
+    meter.SetShowBackground(false);
+    meter.SetCaption(QStringLiteral("cm/s"));
+    meter.SetCaptionVertAdj(-10);
+    meter.SetValueVertAdj(-15);
+    meter.SetMax(4.0f);
+    meter.SetValue(2.0f);
+    meter.SetValueDigits(2);
+    meter.SetTickCount(11);
+    meter.SetLowZone(38);
+    meter.SetHighZone(62);
+    meter.SetLowZoneColor(Qt::red);
+    meter.SetOKZoneColor(QColor(0, 128, 0));
+    meter.SetTransparentZones(false);
+    meter.SetLowZoneValue(1.5f);
+    meter.SetHighZoneValue(2.5f);
+    meter.SetKnobSize(10);
+    meter.SetNeedleWidth(5);
+    meter.SetShowTicksScale(false);
+    meter.SetColor(Qt::white);
+    QFont font(QStringLiteral("Calibri"));
+    font.setPixelSize(19);
+    meter.setFont(font);
 }

@@ -211,3 +211,7 @@ private:
     std::uint8_t fNeedleWidth = 2;
     std::uint8_t fKnobSize = 10;
 };
+
+// Makes a gauge the sounding window's penetration-speed gauge, setting what the window's form
+// sets and in its order: 0 to 4 cm/s, red below 1.5, green up to 2.5 and red from there.
+void makeSpeedGauge(TAnalogMeter &meter);

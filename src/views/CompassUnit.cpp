@@ -128,3 +128,16 @@ void TCompassChart::drawShape(QImage &image) const
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 }
+
+void makeInclinationTarget(TCompassChart &chart)
+{
+    chart.SetPenWidthCurve(1);
+    chart.SetEdgeColor(Qt::white);
+    chart.SetLineColor(Qt::black);
+    chart.SetChartBackgroundColor(Qt::white);
+    chart.SetLeftMargin(40);
+    chart.SetRightMargin(40);
+    chart.SetTopMargin(50);
+    chart.SetBottomMargin(50);
+    chart.SetViewValue(false);
+}

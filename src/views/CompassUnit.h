@@ -65,3 +65,6 @@ private:
     double FYPos = 0;
     bool FViewValue = true;
 };
+
+// Makes a target the sounding window's inclination target: black rings on white, no value text.
+void makeInclinationTarget(TCompassChart &chart);

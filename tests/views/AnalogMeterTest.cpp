@@ -16,30 +16,6 @@
 
 namespace {
 
-// The speed gauge as the sounding window sets it up, in the same order.
-void makeSpeedGauge(TAnalogMeter &meter)
-{
-    meter.SetShowBackground(false);
-    meter.SetCaption("cm/s");
-    meter.SetCaptionVertAdj(-10);
-    meter.SetValueVertAdj(-15);
-    meter.SetMax(4.0f);
-    meter.SetValue(2.0f);
-    meter.SetValueDigits(2);
-    meter.SetTickCount(11);
-    meter.SetLowZone(38);
-    meter.SetHighZone(62);
-    meter.SetLowZoneColor(Qt::red);
-    meter.SetOKZoneColor(QColor(0, 128, 0));
-    meter.SetTransparentZones(false);
-    meter.SetLowZoneValue(1.5f);
-    meter.SetHighZoneValue(2.5f);
-    meter.SetKnobSize(10);
-    meter.SetNeedleWidth(5);
-    meter.SetShowTicksScale(false);
-    meter.SetColor(Qt::white);
-}
-
 // Records which events fire, in order.
 struct EventLog
 {
@@ -156,6 +132,34 @@ TEST(AnalogMeter, PropertiesAtCreation)
     EXPECT_EQ(meter.Color(), palette.color(QPalette::Button));
     EXPECT_EQ(meter.ZeroAngle(), 45.0f);
     EXPECT_EQ(meter.TxtHeight(), 8);
+}
+
+TEST(AnalogMeter, SpeedGaugeOfTheSoundingWindow)
+{
+    TAnalogMeter meter;
+    makeSpeedGauge(meter);
+    EXPECT_FALSE(meter.ShowBackground());
+    EXPECT_EQ(meter.Caption(), "cm/s");
+    EXPECT_EQ(meter.CaptionVertAdj(), -10);
+    EXPECT_EQ(meter.ValueVertAdj(), -15);
+    EXPECT_EQ(meter.Min(), 0.0f);
+    EXPECT_EQ(meter.Max(), 4.0f);
+    EXPECT_EQ(meter.Value(), 2.0f);
+    EXPECT_EQ(meter.ValueDigits(), 2);
+    EXPECT_EQ(meter.TickCount(), 11);
+    // The percentages give 1.52 and 2.48; the values set after them win.
+    EXPECT_EQ(meter.LowZoneValue(), 1.5f);
+    EXPECT_EQ(meter.HighZoneValue(), 2.5f);
+    EXPECT_EQ(meter.LowZoneColor(), QColor(Qt::red));
+    EXPECT_EQ(meter.OKZoneColor(), QColor(0, 128, 0));
+    EXPECT_EQ(meter.HighZoneColor(), QColor(Qt::red));
+    EXPECT_FALSE(meter.TransparentZones());
+    EXPECT_EQ(meter.KnobSize(), 10);
+    EXPECT_EQ(meter.NeedleWidth(), 5);
+    EXPECT_FALSE(meter.ShowTicksScale());
+    EXPECT_EQ(meter.Color(), QColor(Qt::white));
+    EXPECT_EQ(meter.font().pixelSize(), 19);
+    EXPECT_EQ(meter.TxtHeight(), QFontMetrics(meter.font()).height());
 }
 
 TEST(AnalogMeter, GeometryFitsTheDialInTheControl)

@@ -70,6 +70,31 @@ TEST(CompassChart, PropertiesAtCreation)
     EXPECT_EQ(chart.YPos(), 0.0);
 }
 
+TEST(CompassChart, InclinationTargetOfTheSoundingWindow)
+{
+    TCompassChart chart;
+    chart.resize(145, 145);
+    makeInclinationTarget(chart);
+    EXPECT_EQ(chart.PenWidthCurve(), 1);
+    EXPECT_EQ(chart.EdgeColor(), QColor(Qt::white));
+    EXPECT_EQ(chart.LineColor(), QColor(Qt::black));
+    EXPECT_EQ(chart.ChartBackgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(chart.LeftMargin(), 40);
+    EXPECT_EQ(chart.RightMargin(), 40);
+    EXPECT_EQ(chart.TopMargin(), 50);
+    EXPECT_EQ(chart.BottomMargin(), 50);
+    EXPECT_FALSE(chart.ViewValue());
+    // Black rings on white, and no value text in the bottom-left corner.
+    chart.SetPosition(3, 4);
+    const QImage image = render(chart);
+    EXPECT_TRUE(colourNear(image, onRing(145, 145 / 3.0), Qt::black));
+    EXPECT_EQ(image.pixel(onRing(145, 145 / 4.0).toPoint()), QColor(Qt::white).rgb());
+    const QRect corner(0, 135, 12, 10); // outside the outer ring
+    EXPECT_EQ(countColour(image.copy(corner), Qt::black), 0);
+    chart.SetViewValue(true);
+    EXPECT_GT(countColour(render(chart).copy(corner), Qt::black), 0);
+}
+
 TEST(CompassChart, RingsFor15And10And5Degrees)
 {
     struct Case

@@ -22,6 +22,8 @@ constexpr int RepaintIntervalMs = 40;
 constexpr double MinLabelSpacingAcross = 40;
 constexpr double MinLabelSpacingDown = 20;
 constexpr double Gap = 4;
+// How many plot sizes beyond the plot a drawn point may lie.
+constexpr double OffPlotBand = 100;
 
 double roundStep(double Raw)
 {
@@ -322,8 +324,19 @@ void TSortedLineSeries::Draw(QPainter &Painter, const QRectF &Plot) const
         return;
     const TChartAxis &h = HorizAxis();
     const TChartAxis &v = VertAxis();
-    auto px = [&](int i) { return h.ToPixel(xs[std::size_t(i)], Plot.left(), Plot.right()); };
-    auto py = [&](int i) { return v.ToPixel(ys[std::size_t(i)], Plot.top(), Plot.bottom()); };
+    // The painter's rasteriser breaks down on coordinates far beyond the device, so a point far
+    // off an axis is brought in to a band around the plot: its line still runs off the edge,
+    // at a slope no eye can tell from the true one. Points with no place at all stay out.
+    const double farX = OffPlotBand * std::max(1.0, Plot.width());
+    const double farY = OffPlotBand * std::max(1.0, Plot.height());
+    auto px = [&](int i) {
+        const double p = h.ToPixel(xs[std::size_t(i)], Plot.left(), Plot.right());
+        return std::isfinite(p) ? std::clamp(p, Plot.left() - farX, Plot.right() + farX) : p;
+    };
+    auto py = [&](int i) {
+        const double p = v.ToPixel(ys[std::size_t(i)], Plot.top(), Plot.bottom());
+        return std::isfinite(p) ? std::clamp(p, Plot.top() - farY, Plot.bottom() + farY) : p;
+    };
 
     QPolygonF line;
     const double lines = orderedByY ? Plot.height() : Plot.width();
@@ -635,6 +648,10 @@ void TChart::Paint(QPainter &Painter, QSize Size) const
     for (const TChartAxis *a : {&leftAxis, &topAxis, &bottomAxis, &rightAxis})
         if (a->Visible())
             paintAxis(Painter, *a, plot);
+    // A frame closes the plot where no axis line does (a depth window ends between grid lines).
+    Painter.setPen(QPen(Qt::black, 1));
+    Painter.setBrush(Qt::NoBrush);
+    Painter.drawRect(plot);
     Painter.save();
     Painter.setClipRect(plot);
     Painter.setRenderHint(QPainter::Antialiasing, true);

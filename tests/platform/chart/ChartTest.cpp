@@ -131,6 +131,28 @@ TEST_F(DepthChart, RenderedPointLandsOnItsDepthRow)
     EXPECT_FALSE(blueNear(image, x8, plot.top() + 0.7 * plot.height()));
 }
 
+TEST_F(DepthChart, SpikeFarOffTheAxisRunsOffThePlotEdge)
+{
+    // A value the axis cannot hold (a friction ratio over a cone resistance of almost nothing)
+    // leaves the plot at its edge and paints nothing beside it.
+    for (double spike : {1e12, 1e30, -1e30}) {
+        SCOPED_TRACE(spike);
+        series->Clear();
+        for (int i = 0; i <= 500; ++i)
+            series->AddXY(i == 250 ? spike : 2, i * 0.01);
+        const QSize size(200, 400);
+        const QImage image = chart.render(size);
+        const QRectF plot = chart.PlotRect(size);
+        const double y = plot.top() + 0.5 * plot.height();
+        const double edge = spike > 0 ? plot.right() - 3 : plot.left() + 3;
+        EXPECT_TRUE(blueNear(image, edge, y));
+        for (int row = 0; row < size.height(); ++row)
+            for (int x = 0; x < int(plot.left()) - 1; ++x)
+                ASSERT_FALSE(isBlue(image.pixel(x, row))) << x << ", " << row;
+        EXPECT_TRUE(blueNear(image, plot.left() + 0.2 * plot.width(), plot.top() + 10));
+    }
+}
+
 TEST_F(DepthChart, ThinnedWindowKeepsEachRowsExtremes)
 {
     // Far more points than pixel rows, swinging between 2 and 8: every row must still span both.
