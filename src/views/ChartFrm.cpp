@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,18 +233,28 @@ void TChartFrm::createConePage()
     CPTInfo2StringGrid = makeInfoGrid(BottomPanel, "CPTInfo2StringGrid");
     XYCompassChart = named(new TCompassChart(BottomPanel), "XYCompassChart");
     VelocityAnalogMeter = named(new TAnalogMeter(BottomPanel), "VelocityAnalogMeter");
+    makeInclinationTarget(*XYCompassChart);
+    makeSpeedGauge(*VelocityAnalogMeter);
     SMPCommShape = named(new QFrame(BottomPanel), "SMPCommShape");
     SMPCommShape->setFrameShape(QFrame::Box);
     SMPCommShape->setAutoFillBackground(true);
     SMPCommShape->setGeometry(2, 2, 12, 12);
     SMPCommShape->setVisible(false);
 
-    // "Save current" sits beside the qc value panel.
-    StoreMaxButton = named(
-        new QPushButton(QStringLiteral("Save current"), ConePage->QcGroupBox), "StoreMaxButton");
+    // "Save current" sits beside the qc value panel and no taller than it, so that the qc chart
+    // keeps the height of its neighbours and one depth lies on one row across the page.
+    auto *qcValueRow = new QWidget(ConePage->QcGroupBox);
+    auto *qcValueRowLayout = new QHBoxLayout(qcValueRow);
+    qcValueRowLayout->setContentsMargins(0, 0, 0, 0);
+    qcValueRowLayout->setSpacing(2);
+    delete ConePage->QcGroupBox->layout()->replaceWidget(ConePage->QcValuePanel, qcValueRow);
+    qcValueRowLayout->addWidget(ConePage->QcValuePanel, 1);
+    StoreMaxButton =
+        named(new QPushButton(QStringLiteral("Save current"), qcValueRow), "StoreMaxButton");
     StoreMaxButton->setToolTip(
         QStringLiteral("Here you can save the current value when you hit an obstacle"));
-    ConePage->QcGroupBox->layout()->addWidget(StoreMaxButton);
+    StoreMaxButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    qcValueRowLayout->addWidget(StoreMaxButton);
     connect(StoreMaxButton, &QPushButton::clicked, this, [this] { StoreMaxButtonClick(); });
     ConePage->QcStrPanel->installEventFilter(this);
     MagnetometerPage->MagXStrPanel->installEventFilter(this);
@@ -299,6 +310,8 @@ void TChartFrm::createMagnetometerBottom()
     XYCompassMagPageChart = named(new TCompassChart(MagBottomPanel), "XYCompassMagPageChart");
     VelocityMagPageAnalogMeter =
         named(new TAnalogMeter(MagBottomPanel), "VelocityMagPageAnalogMeter");
+    makeInclinationTarget(*XYCompassMagPageChart);
+    makeSpeedGauge(*VelocityMagPageAnalogMeter);
 
     auto *layout = new QVBoxLayout(MagnetometerTabSheet);
     layout->setContentsMargins(0, 0, 0, 0);

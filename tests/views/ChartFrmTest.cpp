@@ -66,6 +66,17 @@ TEST_F(ChartFrmTest, PagesAndComponentsCarryTheirNames)
     EXPECT_EQ(gridText(frm->CPTInfo1PageMagStringGrid, 0, 3), QStringLiteral("CPT according to:"));
 }
 
+TEST_F(ChartFrmTest, BothPagesShowSpeedGaugesAndInclinationTargets)
+{
+    for (TAnalogMeter *meter : {frm->VelocityAnalogMeter, frm->VelocityMagPageAnalogMeter}) {
+        EXPECT_EQ(meter->Caption(), QStringLiteral("cm/s"));
+        EXPECT_EQ(meter->Max(), 4.0f);
+        EXPECT_EQ(meter->HighZoneValue(), 2.5f);
+    }
+    for (TCompassChart *target : {frm->XYCompassChart, frm->XYCompassMagPageChart})
+        EXPECT_FALSE(target->ViewValue());
+}
+
 TEST_F(ChartFrmTest, MeasuringWindowRefusesToCloseDuringASounding)
 {
     for (S state : {S::sdStarted, S::sdZeroValues, S::sdWaitForPullingRots}) {
@@ -200,6 +211,12 @@ TEST_F(ChartFrmTest, LayoutFollowsTheWindowWidth)
         EXPECT_EQ(frm->VelocityPanel->x(), widths.qc);
         EXPECT_EQ(frm->CPTInfo2StringGrid->width(), widths.fs + widths.u);
         EXPECT_EQ(frm->TemperaturePanel->x(), widths.qc + widths.fs);
+        // One depth lies on one row across the page: "Save current" takes no height of the qc
+        // chart.
+        const auto *qcChart = frm->ConePage->QcGroupBox->findChild<chart::TChart *>();
+        const auto *uChart = frm->ConePage->UGroupBox->findChild<chart::TChart *>();
+        EXPECT_EQ(qcChart->mapTo(frm, QPoint()).y(), uChart->mapTo(frm, QPoint()).y());
+        EXPECT_EQ(qcChart->height(), uChart->height());
 
         const int h = frm->BottomPanel->contentsRect().height();
         EXPECT_EQ(frm->XYCompassChart->geometry(), QRect(w - h - 2, 0, h, h));
