@@ -134,13 +134,20 @@ public:
 
     void control(const QByteArray &Command) { logger.write(Command + '\n'); }
 
+    // Hurries down, then covers the last centimetres at the standard 2 cm/s, so that the speed
+    // shown is the one of a real push.
     bool pushTo(std::size_t Centimetres)
     {
+        const std::size_t slowFrom =
+            Centimetres > SlowCentimetres ? Centimetres - SlowCentimetres : 0;
         control("speed 60");
-        const bool reached = waitFor([&] { return steps() >= Centimetres; });
+        bool reached = waitFor([&] { return steps() >= slowFrom; });
+        control("speed 2");
+        reached = reached && waitFor([&] { return steps() >= Centimetres; });
         control("speed 0");
         return reached || fail("the push");
     }
+    static constexpr std::size_t SlowCentimetres = 4;
 
     // A dissipation test that runs Samples samples.
     bool dissipate(std::size_t Samples)
