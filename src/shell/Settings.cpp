@@ -695,7 +695,10 @@ void WriteSettings(rtl::TCustomIniFile &Ini, const TMainSettings &Settings, TCpt
     w.boolean(General, "EMailAfterCptEnable", s.EMailAfterCptEnable);
     w.boolean(General, "ZeroWarnings", s.ZeroWarnings);
     w.str(General, "MediaDir", s.MediaDir);
-    w.ordinal(General, "LanguageStrIndex", s.LanguageGlobal);
+    // A language this program does not know is saved as English, which every version reads.
+    w.ordinal(General, "LanguageStrIndex",
+        static_cast<std::size_t>(s.LanguageGlobal) < languageCodes.size() ? s.LanguageGlobal
+                                                                          : TLanguage::en);
     w.integer(General, "A10CFT_qc_use", s.A10CFT_qc_use);
     w.str(General, "SMPFileName", s.SMPFileName);
     w.boolean(General, "UseTotalForce", s.UseTotalForce);

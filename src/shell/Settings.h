@@ -37,7 +37,8 @@ QString SettingsFileName();
 // when empty. Shows one message, when the depth sensor's port cannot be opened; never raises.
 void ReadSettings(TMainSettings &Settings, TCpt &CurrentCPT, TMainRunState &RunState,
     const TSettingsPorts &Ports);
-// The same from ini text already loaded, without making any folder.
+// The same from ini text already loaded, without making the projects, log or instruments folder
+// (an empty RootDir is still set to the data folder, which is made when missing).
 void ReadSettings(const rtl::TCustomIniFile &Ini, TMainSettings &Settings, TCpt &CurrentCPT,
     TMainRunState &RunState, const TSettingsPorts &Ports);
 

@@ -700,6 +700,110 @@ TEST_F(SettingsFileTest, SavingWritesThePortsAndTheClassAsTheFileWantsThem)
     EXPECT_EQ(fileValue("Communication", "SMP_Port"), QStringLiteral("2"));
 }
 
+// The sections and keys of a new file, in the order other programs and older versions of this
+// one expect them: a key spelled otherwise would be read back by this program alone.
+TEST_F(SettingsFileTest, ANewFileHoldsEverySectionAndKeyInTheFilesOrder)
+{
+    const std::vector<std::pair<QString, QStringList>> layout {
+        {"Communication",
+            {"Port", "CPT_Logger_Full_Scale_Const", "DigitizerType", "SMP_Port", "GPS_port",
+                "GPS_Baudrate", "DepthSensor_port"}},
+        {"LastCpt",
+            {"Friction reducer used", "Predrilling or trenching type", "PredrillingOtherText",
+                "Method of back filling the hole", "BackfillingText", "PreDrill", "JobNumber",
+                "Soundingnr", "Location", "Client_representative", "CPTNumberClient", "Groundlevel",
+                "WaterLevel", "ProjectName", "ClientName", "Application class", "Test type",
+                "ConeFile", "ModuleFile", "FileName"}},
+        {"General",
+            {"BackgroundColor", "GridColor", "XMLBoreplanFile", "Company executing the test",
+                "Manufacturer unit", "Operator", "Reaction force itemindex", "Reaction force other",
+                "Other type of rig", "ProjectDirStr", "DepthStart", "CopyToMediaEnable",
+                "CompressBackupFiles", "EMailAfterCptEnable", "ZeroWarnings", "MediaDir",
+                "LanguageStrIndex", "A10CFT_qc_use", "SMPFileName", "UseTotalForce", "UseGPS",
+                "GPS_Use_POS_Str_bool", "GPSAntenneHeight", "DistanceTowerGPSAntenna",
+                "AngleBetweenGPS", "TotalForceFileName", "UseFFD", "FFDFileName", "AutoScale",
+                "InvertDepthPuls", "SMPType", "SpecialeModuleShiftValue", "IResInOneFile",
+                "ChartLineWidth", "puls_per_cm", "puls_per_cm_Float", "CapacityOfTheRig",
+                "LogFileStoredDays", "CoorSystem", "PositionPPfilter", "Standard_ECPT",
+                "Standard_MCPT", "Standard_ECPT_Other", "Standard_MCPT_Other", "Criterion_Other",
+                "Saturation_fluid", "OtherSaturation_fluid", "HowStored", "InstrumentDirStr",
+                "LogDir", "FileTypeGEF", "FileType01", "FileTypeQLX", "FileTypeXLS",
+                "FileTypeASCII", "FileTypeCSV", "FileTypeMERVO", "FilterTypeQuillon",
+                "ShiftFsForQuillon", "QuillonDataInterval", "CPT_Unit_name", "Unit_type",
+                "DecimalSeparator", "Use_U_if_pressent", "AlarmEnabled", "OffshoreMode",
+                "FastMagCycle", "AlarmSound", "HighSpeedSampling"}},
+        {"SMPConst",
+            {"EcSpanMeasX", "EcSpanX", "Wg_zerox", "WgzeroMeasx", "WgSpanX", "WgSpanMeasX",
+                "EcZeroX", "EcZeroMeasX", "TempOffX", "FOscX", "LserialX", "RSerialX",
+                "WgZeroMeasY", "WgSpanMeasY", "EcZeroMeasY", "EcSpamEasY", "RSerialY", "LSerialY",
+                "AnX"}},
+        {"Offset",
+            {"qc_OffsetEnabled", "fs_OffsetEnabled", "u_OffsetEnabled", "Qst_OffsetEnabled",
+                "Qt_OffsetEnabled"}},
+        {"ZeroDrift",
+            {"qcZeroDrift", "qcMZeroDrift", "fsZeroDrift", "QtZeroDrift", "uZeroDrift",
+                "qcZeroDriftDuring", "qcMZeroDriftDuring", "fsZeroDriftDuring", "QtZeroDriftDuring",
+                "uZeroDriftDuring"}},
+        {"Plot", {"ColorPlot", "LogoBitmapFileName"}},
+        {"SignalList", {"Count"}},
+        {"Signal1", {"SignalIdent", "View", "Log"}},
+        {"Signal2", {"SignalIdent", "View", "Log"}},
+        {"CptChart",
+            {"FS_qc_var", "MS_qc_var", "FS_fs_var", "MS_fs_var", "FS_pp_var", "MS_pp_var",
+                "FS_Rf_var", "MS_Rf_var", "FS_Qt_var", "MS_Qt_var", "FS_Qst_var", "MS_Qst_var",
+                "FS_inc_var", "MS_inc_var", "FS_Temp_var", "MS_Temp_var", "MS_FFD1_var",
+                "FS_FFD1_var", "MS_FFD2_var", "FS_FFD2_var", "MS_aux_var", "FS_aux_var",
+                "MS_Er_ave_var", "FS_Er_ave_var", "MS_conducave_var", "FS_conducave_var",
+                "DepthInterval"}},
+        {"GEFSettings",
+            {"CompanyNameStr", "CompanyAddressStr", "CompanyLandCode", "FileOwnerStr", "ZIDNumber",
+                "XYIDNumber", "OwnRefLevel", "OwnCoorSystem", "UseXYCoor", "CoorEastWest",
+                "CoorNorthSouth", "AnchoringUsed"}},
+        {"EMail",
+            {"EMail_FromAddress", "EMail_ToAddress", "EMail_SMPT", "EMail_AccountName",
+                "EMail_PassWord", "EMail_DefaultSubject", "EMail_Name"}},
+    };
+    QStringList expected;
+    for (const auto &[section, keys] : layout)
+        expected << u'[' + section + u']' << keys;
+
+    TMainSettings s;
+    TCpt cpt;
+    addSignal(cpt, TSignalIdent::qc, true);
+    addSignal(cpt, TSignalIdent::fs, true);
+    Ports ports;
+    ASSERT_FALSE(QFileInfo::exists(SettingsFileName()));
+    SaveSettings(s, cpt, ports.all());
+
+    QStringList written;
+    for (const QString &line : rtl::ReadAnsiLines(SettingsFileName())) {
+        if (line.startsWith(u'['))
+            written << line;
+        else if (!line.isEmpty())
+            written << line.section(u'=', 0, 0);
+    }
+    EXPECT_EQ(written, expected);
+}
+
+// Two keys are read and never written (the calibration sets one again, the other is a switch for
+// the workshop), and one is written and never read.
+TEST_F(SettingsFileTest, ReadOnlyKeysAreNotSavedAndTheSeparatorKeyIsNotRead)
+{
+    const TMainSettings s = readLines({"[General]", "DepthSymDebugFunctie=1", "UseSMP=1",
+        "DecimalSeparator=,", "GPSAntenneHeight=1.25", "AngleBetweenGPS=1,5"});
+    EXPECT_TRUE(s.DepthSimulationFunction);
+    EXPECT_TRUE(s.UseSMP);
+    EXPECT_EQ(s.GPSAntenneHeight, 1.25);
+    EXPECT_EQ(s.AngleBetweenGPS, 0.0) << "a comma in the file is no separator, whatever it says";
+
+    ASSERT_TRUE(QFile::remove(SettingsFileName()));
+    TCpt cpt;
+    SaveSettings(s, cpt, {});
+    EXPECT_EQ(fileValue("General", "DepthSymDebugFunctie"), QStringLiteral("<absent>"));
+    EXPECT_EQ(fileValue("General", "UseSMP"), QStringLiteral("<absent>"));
+    EXPECT_EQ(fileValue("General", "DecimalSeparator"), QStringLiteral("."));
+}
+
 TEST_F(SettingsFileTest, SavingUpdatesKeysInPlaceAndKeepsForeignLines)
 {
     writeFile(
@@ -872,6 +976,17 @@ TEST_F(SettingsFileTest, LanguageSettingAndItsCode)
         "nl", "en", "fr", "de", "it", "es", "pt", "pl", "tr", "zh", "fa", "ar"};
     for (int i = 0; i < codes.size(); ++i)
         EXPECT_EQ(GetLanguageStr(static_cast<TLanguage>(i)), codes[i]);
+
+    // Saved as its index; one past the list is saved as English.
+    const std::vector<std::pair<TLanguage, QString>> saves {{TLanguage::nl, "0"},
+        {TLanguage::ar, "11"}, {static_cast<TLanguage>(12), "1"},
+        {static_cast<TLanguage>(200), "1"}};
+    for (const auto &[language, written] : saves) {
+        s.LanguageGlobal = language;
+        TCpt cpt;
+        SaveSettings(s, cpt, {});
+        EXPECT_EQ(fileValue("General", "LanguageStrIndex"), written) << int(language);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
