@@ -4,6 +4,9 @@
 #include "links/Hardware_CheckForm.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
+#include "record/CalDevice.h"
+#include "record/NoodStop.h"
+#include "record/NoodStopFrm.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
@@ -45,12 +48,19 @@ TLongLivedForms::TLongLivedForms()
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
+    noodStop = std::make_unique<TNoodStopForm>();
+    NoodStopForm = noodStop.get();
+    // The settings loaded the calibration in use before this window existed: warn now.
+    if (const TCalDevice *device = main->RunState.ACalDevice.get())
+        CheckCalbrationDate(device);
 }
 
 TLongLivedForms::~TLongLivedForms()
 {
     // The main window shuts the sounding down while the logger form still exists.
     main.reset();
+    NoodStopForm = nullptr;
+    noodStop.reset();
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();

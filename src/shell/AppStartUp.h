@@ -11,6 +11,7 @@ class TCalProgessDlg;
 class TDigitiserHiddenForm;
 class TInfoAfterTestForm;
 class TMainAppForm;
+class TNoodStopForm;
 class TOverwriteFileDlg;
 
 namespace sys {
@@ -49,4 +50,5 @@ private:
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
     std::unique_ptr<TCableProblemForm> cableProblem;
+    std::unique_ptr<TNoodStopForm> noodStop;
 };

@@ -12,7 +12,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/MySysUtils.h"
-#include "support/Certificates.h"
+#include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartScaleVars.h"
 
@@ -992,25 +992,9 @@ TEST_F(SettingsFileTest, LanguageSettingAndItsCode)
 // ---------------------------------------------------------------------------------------------
 // The calibration of the last sounding.
 
-QString writeConeFile(const QString &path)
-{
-    const QString date = QStringLiteral("14-03-2024");
-    const QString serial = QStringLiteral("XY7.2018.77");
-    const QStringList lines {"[Instrument]", "Type=1", "SerialNumber=" + serial, "CalDate=" + date,
-        "Ec_Module=1", "Certificate=" + IssueCertificate(date, serial), "[ChannelList]", "Count=2",
-        "[Signal1]", QStringLiteral("Type=%1").arg(GetSignalNumber(TSignalIdent::qc)),
-        "Channel=" + GetSignalChanName(TSignalSource::ch1), "CalType=0", "p1x=100", "p1y=48.25",
-        "[Signal2]", QStringLiteral("Type=%1").arg(GetSignalNumber(TSignalIdent::fs)),
-        "Channel=" + GetSignalChanName(TSignalSource::ch2), "CalType=0", "p1x=1", "p1y=40"};
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(rtl::joinAnsiLines(lines));
-    return path;
-}
-
 TEST_F(SettingsFileTest, TheLastCalibrationIsLoadedBeforeTheSignalList)
 {
-    const QString cone = writeConeFile(home.filePath(QStringLiteral("C1.cal")));
+    const QString cone = WriteCertifiedConeFile(home.filePath(QStringLiteral("C1.cal")));
     writeFile({"[LastCpt]", "ConeFile=" + cone, "[General]", "UseSMP=0", "[SignalList]", "Count=1",
         "[Signal1]", QStringLiteral("SignalIdent=%1").arg(int(TSignalIdent::fs)), "View=0",
         "Log=0"});

@@ -2,18 +2,29 @@
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/LoggerCommands.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/UserFolders.h"
+#include "record/NoodStop.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/Settings.h"
 #include "shell/mainform.h"
+#include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -61,6 +72,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(InfoAfterTestForm, nullptr);
         EXPECT_NE(CalProgessDlg, nullptr);
         EXPECT_NE(OverwriteFileDlg, nullptr);
+        EXPECT_NE(NoodStopForm, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
         EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
@@ -70,6 +82,25 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(CableProblemForm, nullptr);
     EXPECT_EQ(InfoAfterTestForm, nullptr);
     EXPECT_EQ(CalProgessDlg, nullptr);
+    EXPECT_EQ(NoodStopForm, nullptr);
+}
+
+TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
+{
+    const QString cone = WriteCertifiedConeFile(
+        QDir(sys::AppDataFolder()).filePath(QStringLiteral("Old.cal")), "10-12-2025");
+    for (const auto &[today, warned] : {std::pair {rtl::EncodeDate(2026, 12, 11), true},
+             std::pair {rtl::EncodeDate(2026, 12, 9), false}}) {
+        QFile::remove(SettingsFileName());
+        rtl::TIniFile(SettingsFileName())
+            .WriteString(QStringLiteral("LastCpt"), QStringLiteral("ConeFile"), cone);
+        rtl::Clock::SetManual(today);
+        TLongLivedForms forms;
+        auto *warning = dynamic_cast<QWidget *>(NoodStopForm);
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->isVisible(), warned);
+        rtl::Clock::SetAutomatic();
+    }
 }
 
 } // namespace
