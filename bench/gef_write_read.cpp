@@ -1,6 +1,9 @@
 // Speed of writing and reading back a GEF file of a 100 m sounding (10,000 rows, 10 columns),
-// beside writing and reading the same bytes with plain buffered file I/O.
+// beside writing and reading the same bytes with plain buffered file I/O; and the same sounding
+// written from a sounding record by the GEF CPT file writer.
+#include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
+#include "record/CPTclass.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -77,6 +81,45 @@ void GefReadAndGetEveryValue(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(GefReadAndGetEveryValue)->Unit(benchmark::kMillisecond);
+
+// A record of nine stored signals with a sample a centimetre: ten columns with the length.
+void fillRecord(TCpt &ACpt, const QString &fileName)
+{
+    ACpt.FFileName = fileName;
+    const TSignalIdent idents[] = {TSignalIdent::qc, TSignalIdent::fs, TSignalIdent::u2,
+        TSignalIdent::i_x, TSignalIdent::i_y, TSignalIdent::Temperature, TSignalIdent::SampleTime,
+        TSignalIdent::Depth_signal, TSignalIdent::Aux1};
+    int c = 2;
+    for (const TSignalIdent ident : idents) {
+        auto signal = std::make_shared<TSignal>();
+        signal->FSignalIdent = ident;
+        signal->FStore = true;
+        signal->FValueList.resize(Rows);
+        for (int r = 1; r <= Rows; ++r) {
+            TSignalValue &sample = signal->FValueList[std::size_t(r - 1)];
+            sample.Length = float(r - 1) / 100.0F;
+            sample.Value = 10.0 * std::sin(r * 0.001 * c) + c / 3.0;
+        }
+        ACpt.AddSignal(signal);
+        ++c;
+    }
+}
+
+void GefWriteSoundingRecord(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    TCpt cpt;
+    fillRecord(cpt, f.dir.filePath(QStringLiteral("R.GEF")));
+    for (auto _ : state) {
+        // The friction is taken as shifted already, so every pass writes the same record.
+        if (!WriteGEFFile(cpt, false))
+            state.SkipWithError("not written");
+    }
+    QFile written(cpt.FFileName);
+    state.SetBytesProcessed(state.iterations() * written.size());
+    cpt.ClearSignalList();
+}
+BENCHMARK(GefWriteSoundingRecord)->Unit(benchmark::kMillisecond);
 
 void PlainBufferedWrite(benchmark::State &state)
 {

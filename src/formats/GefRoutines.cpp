@@ -235,8 +235,12 @@ const TSignal *depthColumnSignal(const TCpt &ACpt)
 void writeDepthColumn(gef::GefDocument &Gef, const TCpt &ACpt, int k0)
 {
     const TSignal *signal = depthColumnSignal(ACpt);
-    if (!signal)
+    if (!signal) {
+        // No signal has samples: the file still says how many rows it holds, so that it opens
+        // again as an empty sounding.
+        Gef.set_lastscan(Gef.get_scancount());
         return;
+    }
     const int count = int(signal->FValueList.size());
     Gef.set_lastscan(std::max(0, rowOfSample(count, k0)));
     for (int j = k0; j <= count; ++j)

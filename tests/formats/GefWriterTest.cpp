@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -337,14 +338,62 @@ TEST_F(GefWriterTest, RecordWithoutStoredSignalsHasOnlyTheLengthColumn)
     // qc comes first, so column 1 and the last scan are its own even though it is not stored.
     EXPECT_TRUE(lines.contains("#LASTSCAN= 4"));
     EXPECT_EQ(data(bytes), QStringList({"0;!", "0.01;!", "0.02;!", "0.03;!"}));
+}
 
-    TCpt empty;
-    empty.FFileName = dir.filePath("E.GEF");
-    ASSERT_TRUE(WriteGEFFile(empty, true));
-    back.read_gef(empty.FFileName);
-    EXPECT_EQ(back.get_column(), 1);
-    EXPECT_EQ(back.get_lastscan_flag(), 0);
-    EXPECT_EQ(back.get_scancount(), 0);
+// Whatever signal comes first and whether any has samples, the file carries #LASTSCAN equal to
+// its rows and the GEF reader opens it again with the lengths of column 1 (a friction ratio
+// follows cone resistance and friction, as for any file).
+TEST_F(GefWriterTest, EveryWrittenFileOpensAgain)
+{
+    struct Planned
+    {
+        S ident;
+        int samples;
+        bool store;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Planned> planned;
+        std::vector<S> reopened;
+        int rows;
+    };
+    const Case cases[] = {
+        {"no signals", {}, {}, 0},
+        {"stored signals without samples, cone resistance not first",
+            {{S::fs, 0, true}, {S::qc, 0, true}}, {S::fs, S::qc, S::Rf}, 0},
+        {"cone resistance first without samples", {{S::qc, 0, true}, {S::fs, 0, true}},
+            {S::qc, S::fs, S::Rf}, 0},
+        {"first signal empty, a later stored one has samples",
+            {{S::i_res, 0, true}, {S::Temperature, 5, false}, {S::fs, 3, true}}, {S::i_res, S::fs},
+            3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cpt.ClearSignalList();
+        for (const Planned &p : c.planned)
+            addSignal(
+                p.ident, p.samples, [](int j) { return j; }, 0, p.store);
+
+        const QByteArray bytes = writeAndRead();
+        EXPECT_TRUE(header(bytes).contains(QStringLiteral("#LASTSCAN= %1").arg(c.rows)));
+        EXPECT_EQ(back.get_scancount(), c.rows);
+
+        TCpt reopened;
+        ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, cpt.FFileName, reopened));
+        std::vector<S> idents;
+        for (const TSignalPtr &signal : reopened.FSignalList)
+            idents.push_back(signal->FSignalIdent);
+        EXPECT_EQ(idents, c.reopened);
+        for (const TSignalPtr &signal : reopened.FSignalList) {
+            const std::size_t expected =
+                signal->FSignalIdent == S::fs ? std::size_t(c.rows) : std::size_t(0);
+            ASSERT_EQ(signal->FValueList.size(), expected) << int(signal->FSignalIdent);
+            for (std::size_t k = 0; k < expected; ++k)
+                EXPECT_EQ(signal->FValueList[k].Length, float(k) / 100.0F);
+        }
+        reopened.ClearSignalList();
+    }
 }
 
 TEST_F(GefWriterTest, MillivoltTextUsesAPointWhateverTheUsersFormat)
@@ -358,6 +407,29 @@ TEST_F(GefWriterTest, MillivoltTextUsesAPointWhateverTheUsersFormat)
     EXPECT_EQ(GetMvVoltString(-0.06), "[-0.1][mV] ");
     EXPECT_EQ(GetMvVoltString(2500.0), "[2500.0][mV] ");
     rtl::SetUserFormatSettings(saved);
+}
+
+TEST_F(GefWriterTest, WholeFileUsesPointsWhateverTheUsersFormat)
+{
+    rtl::TFormatSettings comma = rtl::UserFormatSettings();
+    const rtl::TFormatSettings saved = comma;
+    comma.DecimalSeparator = ',';
+    comma.ThousandSeparator = '.';
+    rtl::SetUserFormatSettings(comma);
+    cpt.F_ConeInformation.F_fs_offset_mm = 0;
+    addSignal(S::qc, 2, [](int j) { return 1.25 * j; }).FZeroValue1Start_mv = 12.34F;
+    addSignal(S::fs, 2, [](int j) { return 0.015 * j; });
+    cpt.F_PreDrill = 0.75F;
+    const QByteArray bytes = writeAndRead();
+    rtl::SetUserFormatSettings(saved);
+
+    const QStringList lines = header(bytes);
+    for (const char *line :
+        {"#ZID= 31000, -1.25, 0.001", "#MEASUREMENTVAR= 13, 0.75, m, pre-excavated depth",
+            "#MEASUREMENTVAR= 16, 0.01, m, end depth of penetration test"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    EXPECT_TRUE(lines.filter("#MEASUREMENTVAR= 20, ").value(0).contains(", MPa, [12.3][mV] "));
+    EXPECT_EQ(data(bytes), QStringList({"0;1.25;0.015;!", "0.01;2.5;0.03;!"}));
 }
 
 TEST_F(GefWriterTest, ZeroReadingsReadBackWithPointOrComma)

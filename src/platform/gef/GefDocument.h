@@ -150,7 +150,6 @@ public:
     double get_measurementvar_waarde(int number) const;
     QString get_measurementvar_unit(int number) const;
     QString get_measurementvar_grootheid(int number) const;
-    // The #COLUMN record.
     // The #COLUMN record; at most MaxColumns.
     int get_column() const { return std::min(integer("COLUMN", 0), MaxColumns); }
     QString get_columninfo_unit(int column) const;
