@@ -221,6 +221,60 @@ protected:
         return file.writeTo(path(name));
     }
 
+    struct RefusedFile
+    {
+        const char *what;
+        std::function<QString()> file; // writes it (unless it is missing) and gives its path
+    };
+    // Files that no reader accepts: missing, of the older layout, without a date, cut short,
+    // binary. Each is written when asked for, over the previous one.
+    std::vector<RefusedFile> refusedFiles() const
+    {
+        const auto edited = [this](std::function<void(CalFile &)> edit) {
+            return [this, edit] {
+                CalFile f = coneFile();
+                edit(f);
+                return write(f, "refused.cal");
+            };
+        };
+        const auto bytes = [this](QByteArray content) {
+            return [this, content] {
+                QFile file(path("bytes.cal"));
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(content);
+                return file.fileName();
+            };
+        };
+        const QByteArray whole = rtl::joinAnsiLines(coneFile().lines());
+        QByteArray binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.append(char((i * 131 + 7) % 256));
+        return {
+            {"missing file", [this] { return path("none.cal"); }},
+            {"empty name", [] { return QString(); }},
+            {"a folder", [this] { return dir.path(); }},
+            {"older layout",
+                edited([](CalFile &f) { f.set("General", "Calibration_Date", "01-01-2015"); })},
+            {"no CalDate", edited([](CalFile &f) { f.remove("Instrument", "CalDate"); })},
+            {"empty CalDate", edited([](CalFile &f) { f.set("Instrument", "CalDate", ""); })},
+            {"year first",
+                edited([](CalFile &f) { f.set("Instrument", "CalDate", "2024-03-14"); })},
+            {"slashes", edited([](CalFile &f) { f.set("Instrument", "CalDate", "14/03/2024"); })},
+            {"no such day",
+                edited([](CalFile &f) { f.set("Instrument", "CalDate", "31-02-2024"); })},
+            {"text", edited([](CalFile &f) { f.set("Instrument", "CalDate", "March 2024"); })},
+            {"no [Instrument]", edited([](CalFile &f) { f.sections.erase(f.sections.begin()); })},
+            {"count beyond the sections",
+                edited([](CalFile &f) { f.set("ChannelList", "Count", "7"); })},
+            {"count far beyond",
+                edited([](CalFile &f) { f.set("ChannelList", "Count", "2147483647"); })},
+            {"truncated in the signals", bytes(whole.left(whole.indexOf("[Signal4]")))},
+            {"truncated in [Instrument]", bytes(whole.left(whole.indexOf("CalDate") + 10))},
+            {"binary", bytes(binary)},
+            {"empty", bytes({})},
+        };
+    }
+
     QTemporaryDir dir;
     RecordingWarning warning;
     ScopedSettings settings;
@@ -623,53 +677,7 @@ TEST_F(CalibrationFileReading, InstrumentTypeGivesConeTypeAndDevice)
 
 TEST_F(CalibrationFileReading, RefusedFilesTouchNeitherObject)
 {
-    struct Case
-    {
-        const char *what;
-        std::function<QString()> file;
-    };
-    const auto edited = [this](std::function<void(CalFile &)> edit) {
-        return [this, edit] {
-            CalFile f = coneFile();
-            edit(f);
-            return write(f, "refused.cal");
-        };
-    };
-    const auto bytes = [this](QByteArray content) {
-        return [this, content] {
-            QFile file(path("bytes.cal"));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(content);
-            return file.fileName();
-        };
-    };
-    const QByteArray whole = rtl::joinAnsiLines(coneFile().lines());
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary.append(char((i * 131 + 7) % 256));
-    const Case cases[] = {
-        {"missing file", [this] { return path("none.cal"); }},
-        {"empty name", [] { return QString(); }},
-        {"a folder", [this] { return dir.path(); }},
-        {"older layout",
-            edited([](CalFile &f) { f.set("General", "Calibration_Date", "01-01-2015"); })},
-        {"no CalDate", edited([](CalFile &f) { f.remove("Instrument", "CalDate"); })},
-        {"empty CalDate", edited([](CalFile &f) { f.set("Instrument", "CalDate", ""); })},
-        {"year first", edited([](CalFile &f) { f.set("Instrument", "CalDate", "2024-03-14"); })},
-        {"slashes", edited([](CalFile &f) { f.set("Instrument", "CalDate", "14/03/2024"); })},
-        {"no such day", edited([](CalFile &f) { f.set("Instrument", "CalDate", "31-02-2024"); })},
-        {"text", edited([](CalFile &f) { f.set("Instrument", "CalDate", "March 2024"); })},
-        {"no [Instrument]", edited([](CalFile &f) { f.sections.erase(f.sections.begin()); })},
-        {"count beyond the sections",
-            edited([](CalFile &f) { f.set("ChannelList", "Count", "7"); })},
-        {"count far beyond",
-            edited([](CalFile &f) { f.set("ChannelList", "Count", "2147483647"); })},
-        {"truncated in the signals", bytes(whole.left(whole.indexOf("[Signal4]")))},
-        {"truncated in [Instrument]", bytes(whole.left(whole.indexOf("CalDate") + 10))},
-        {"binary", bytes(binary)},
-        {"empty", bytes({})},
-    };
-    for (const Case &c : cases) {
+    for (const RefusedFile &c : refusedFiles()) {
         const QString file = c.file();
         Earlier cone;
         EXPECT_FALSE(ReadCalibrationFile(cone.device, cone.record, file)) << c.what;
@@ -685,6 +693,103 @@ TEST_F(CalibrationFileReading, RefusedFilesTouchNeitherObject)
         EXPECT_EQ(noRecord, nullptr) << c.what;
     }
     EXPECT_EQ(warning.shows, 0);
+}
+
+TEST_F(CalibrationFileReading, RefusedFileInEitherPlaceRefusesTheWholeSetUp)
+{
+    // The set-up reader's false is what start-up reports as a damaged calibration file.
+    const QString cone = write(coneFile(), "cone.cal");
+    const QString module = write(moduleFile(), "module.cal");
+    for (const RefusedFile &c : refusedFiles()) {
+        const QString bad = c.file();
+        if (bad.isEmpty())
+            continue; // an unnamed file is no part of the set-up
+        const std::pair<QString, QString> setUps[] = {
+            {bad, module}, {cone, bad}, {bad, QString()}, {QString(), bad}};
+        for (const auto &[coneName, moduleName] : setUps) {
+            // Each starts from a complete earlier set-up, which must not survive in part.
+            TCalDevice device;
+            TCpt record;
+            ASSERT_TRUE(ReadCalibrationInfo(device, &record, cone, module));
+            EXPECT_FALSE(ReadCalibrationInfo(device, &record, coneName, moduleName))
+                << c.what << " as " << (coneName == bad ? "cone" : "module");
+            EXPECT_TRUE(record.FSignalList.empty()) << c.what;
+            EXPECT_TRUE(device.FSignalList.empty()) << c.what;
+        }
+    }
+    EXPECT_EQ(warning.shows, 0);
+}
+
+TEST_F(CalibrationFileReading, CertificateIssuedInTheFieldIsAcceptedAndNoEditedFieldIs)
+{
+    struct Case
+    {
+        const char *what;
+        const char *key; // null: the file as issued
+        const char *value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"as issued", nullptr, nullptr, true},
+        {"date day", "CalDate", "15-03-2024", false},
+        {"date month", "CalDate", "14-04-2024", false},
+        {"serial digit", "SerialNumber", "XY7.1235", false},
+        {"serial prefix", "SerialNumber", "XY8.1234", false},
+        {"serial case", "SerialNumber", "xy7.1234", false},
+        {"salt digit", "Certificate",
+            "001002003004005006007009PCqugO+WHZiiEFEJeciGK1eI6Q==", false},
+        {"cipher text", "Certificate",
+            "001002003004005006007008PCqugP+WHZiiEFEJeciGK1eI6Q==", false},
+        {"certificate case", "Certificate",
+            "001002003004005006007008pcQUGo+whzIIefejECIgk1Ei6q==", false},
+        {"certificate cut", "Certificate", "001002003004005006007008PCqugO+WHZiiEFEJ", false},
+        {"no certificate", "Certificate", "", false},
+    };
+    for (const Case &c : cases) {
+        CalFile f = coneFile(QStringLiteral("XY7.1234"), QStringLiteral("14-03-2024"));
+        f.set("Instrument", "Certificate", "001002003004005006007008PCqugO+WHZiiEFEJeciGK1eI6Q==");
+        if (c.key)
+            f.set("Instrument", QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+        const QString file = write(f, "field.cal");
+        // The same certificate rules hold for a cone file and for a module file.
+        for (const bool asModule : {false, true}) {
+            TCalDevice device;
+            TCpt record;
+            const bool accepted = asModule ? ReadCalibrationInfo(device, &record, QString(), file)
+                                           : ReadCalibrationInfo(device, &record, file, QString());
+            EXPECT_EQ(accepted, c.accepted) << c.what << (asModule ? " (module)" : " (cone)");
+            EXPECT_EQ(GetASignal(&record, TSignalIdent::qc) != nullptr, c.accepted) << c.what;
+        }
+    }
+}
+
+TEST_F(CalibrationFileReading, MarkersWrittenOutReadAsAbsentKeys)
+{
+    // Signal 1 states every absent-value marker; signal 2 leaves the same keys out.
+    CalFile f;
+    f.set("Instrument", "CalDate", "14-03-2024");
+    f.addSignal(TSignalIdent::u2, TSignalSource::ch3,
+        {{"Area", "1410065407"}, {"CalType", "1410065407"}, {"MaxValue", "9999999999.0"},
+            {"MaxChart", "9999999999"}, {"MinChart", "-9999999999.0"}});
+    f.set("Signal1", "Type", "1410065407");
+    f.addSignal(TSignalIdent::u2, TSignalSource::ch3);
+    f.remove("Signal2", "Type");
+
+    TCalDevice device;
+    TCpt record;
+    ASSERT_TRUE(ReadCalibrationFile(device, record, write(f, "markers.cal")));
+    ASSERT_EQ(record.FSignalList.size(), 2U);
+    const TSignal &stated = *record.FSignalList[0];
+    const TSignal &absent = *record.FSignalList[1];
+    EXPECT_EQ(stated.FSignalIdent, absent.FSignalIdent);
+    EXPECT_EQ(stated.FCaltype, TCaltype::ctNotDefined);
+    EXPECT_EQ(absent.FCaltype, TCaltype::ctNotDefined);
+    EXPECT_EQ(stated.FMaxValue, absent.FMaxValue);
+    EXPECT_EQ(stated.FMaxChart, absent.FMaxChart);
+    EXPECT_EQ(stated.FMinChart, absent.FMinChart);
+    EXPECT_EQ(stated.FMinChart, static_cast<float>(CalFileNoChartMin));
+    EXPECT_EQ(stated.ChanCal()->FChannelCal->FArea, absent.ChanCal()->FChannelCal->FArea);
+    EXPECT_EQ(stated.ChanCal()->FChannelCal->FArea, CalFileNoInteger);
 }
 
 TEST_F(CalibrationFileReading, FileWithoutSignalsReadsAsEmpty)
