@@ -21,9 +21,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -227,6 +229,10 @@ protected:
     {
         control("speed 0");
         control("unloaded on");
+        // The crew takes the end zero once the panel shows the unloaded cone; on a busy machine
+        // the logger's loaded lines may still be on their way.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, WaitMs))
+            << window().ConePage->QcValuePanel->text().toStdString();
         dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
         main().stopcptToolButton->click();
         ASSERT_EQ(state(), S::sdWaitForPullingRots);
@@ -239,6 +245,14 @@ protected:
         window().CalibrateButton->click();
         ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());
         ASSERT_TRUE(dialogs.done());
+    }
+
+    // The cone resistance the Cone page shows under its chart, in MPa.
+    double shownQc()
+    {
+        static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+        const QRegularExpressionMatch match = number.match(window().ConePage->QcValuePanel->text());
+        return match.hasMatch() ? match.captured().toDouble() : 1e9;
     }
 
     QString gefFile(const QString &name)
