@@ -49,6 +49,7 @@ void RemoveReadOnlyAttribute(const QString &FileName);
 
 // The key filter of the numeric edit boxes: the key as it is when the box accepts it at the caret
 // position of Text, else the null character (the caller then beeps). Keys: backspace, Enter,
-// blank, digits, the separators, and a sign at the start or after a thousands separator.
+// blank, digits, the separators, and a sign at the start or after a thousands separator. A decimal
+// separator beyond the first 256 characters passes only with none before the caret and one after.
 QChar FloatInputCheckWith_EditKeyPress(
     const QString &Text, int Caret, QChar Key, QChar DecimalSeparator, QChar ThousandSeparator);
