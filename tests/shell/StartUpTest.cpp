@@ -87,6 +87,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
 
 TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
 {
+    ASSERT_TRUE(QDir().mkpath(sys::AppDataFolder()));
     const QString cone = WriteCertifiedConeFile(
         QDir(sys::AppDataFolder()).filePath(QStringLiteral("Old.cal")), "10-12-2025");
     for (const auto &[today, warned] : {std::pair {rtl::EncodeDate(2026, 12, 11), true},
