@@ -7,6 +7,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "shell/MainAppFields.h"
+#include "support/ScopedUserFormat.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -469,13 +470,10 @@ TEST_F(GefReaderTest, ZerosComeBackIntoANewSounding)
     name.replace(".GEF", ".gef");
     QFile::rename(source.FFileName, name);
     // The user's number format has no say in the file's numbers.
-    const rtl::TFormatSettings saved = rtl::UserFormatSettings();
-    rtl::TFormatSettings comma = saved;
-    comma.DecimalSeparator = ',';
-    comma.ThousandSeparator = '.';
-    rtl::SetUserFormatSettings(comma);
-    InitZeroValuesFromFile(&next, name);
-    rtl::SetUserFormatSettings(saved);
+    {
+        const ScopedUserFormat comma(u',');
+        InitZeroValuesFromFile(&next, name);
+    }
 
     EXPECT_FLOAT_EQ(GetASignal(&next, S::qc)->FZeroValue1Start_mv, 12.3F);
     EXPECT_FLOAT_EQ(GetASignal(&next, S::fs)->FZeroValue1Start_mv, -3.1F);

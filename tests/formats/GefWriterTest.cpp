@@ -7,6 +7,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "shell/MainAppFields.h"
+#include "support/ScopedUserFormat.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -398,30 +399,20 @@ TEST_F(GefWriterTest, EveryWrittenFileOpensAgain)
 
 TEST_F(GefWriterTest, MillivoltTextUsesAPointWhateverTheUsersFormat)
 {
-    rtl::TFormatSettings comma = rtl::UserFormatSettings();
-    const rtl::TFormatSettings saved = comma;
-    comma.DecimalSeparator = ',';
-    comma.ThousandSeparator = '.';
-    rtl::SetUserFormatSettings(comma);
+    const ScopedUserFormat comma(u',');
     EXPECT_EQ(GetMvVoltString(12.34), "[12.3][mV] ");
     EXPECT_EQ(GetMvVoltString(-0.06), "[-0.1][mV] ");
     EXPECT_EQ(GetMvVoltString(2500.0), "[2500.0][mV] ");
-    rtl::SetUserFormatSettings(saved);
 }
 
 TEST_F(GefWriterTest, WholeFileUsesPointsWhateverTheUsersFormat)
 {
-    rtl::TFormatSettings comma = rtl::UserFormatSettings();
-    const rtl::TFormatSettings saved = comma;
-    comma.DecimalSeparator = ',';
-    comma.ThousandSeparator = '.';
-    rtl::SetUserFormatSettings(comma);
+    const ScopedUserFormat comma(u',');
     cpt.F_ConeInformation.F_fs_offset_mm = 0;
     addSignal(S::qc, 2, [](int j) { return 1.25 * j; }).FZeroValue1Start_mv = 12.34F;
     addSignal(S::fs, 2, [](int j) { return 0.015 * j; });
     cpt.F_PreDrill = 0.75F;
     const QByteArray bytes = writeAndRead();
-    rtl::SetUserFormatSettings(saved);
 
     const QStringList lines = header(bytes);
     for (const char *line :

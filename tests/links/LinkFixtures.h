@@ -12,6 +12,7 @@
 #include "platform/serial/FakeComPortDevice.h"
 #include "record/CPTclass.h"
 #include "record/RecordFixtures.h"
+#include "support/ScopedUserFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -170,21 +171,7 @@ public:
 };
 
 // Numbers in the panels as "." decimals, whatever the machine's locale.
-class ScopedUserFormat
-{
-public:
-    ScopedUserFormat()
-        : saved(rtl::UserFormatSettings())
-    {
-        rtl::SetUserFormatSettings(rtl::InvariantFormatSettings());
-    }
-    ~ScopedUserFormat() { rtl::SetUserFormatSettings(saved); }
-    ScopedUserFormat(const ScopedUserFormat &) = delete;
-    ScopedUserFormat &operator=(const ScopedUserFormat &) = delete;
-
-private:
-    rtl::TFormatSettings saved;
-};
+using ::ScopedUserFormat;
 
 // A 12-separator line: channels 1 to 8, the pulse count, a spare field, seconds and hundredths.
 inline QString line12(long long Pulses, double Seconds = 0, long long Ch1 = 0)

@@ -2,6 +2,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
 #include "record/RecordFixtures.h"
+#include "support/ScopedUserFormat.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -45,23 +46,6 @@ TSignalPtr signalWith(TSignalIdent ident, std::unique_ptr<TCalHolder> holder, fl
     signal->FCaltype = caltype;
     return signal;
 }
-
-// The user's number format for the duration of a test: "." as decimal separator.
-class ScopedDotDecimals
-{
-public:
-    ScopedDotDecimals()
-        : saved(rtl::UserFormatSettings())
-    {
-        rtl::SetUserFormatSettings(rtl::InvariantFormatSettings());
-    }
-    ~ScopedDotDecimals() { rtl::SetUserFormatSettings(saved); }
-    ScopedDotDecimals(const ScopedDotDecimals &) = delete;
-    ScopedDotDecimals &operator=(const ScopedDotDecimals &) = delete;
-
-private:
-    rtl::TFormatSettings saved;
-};
 
 } // namespace
 
@@ -126,7 +110,7 @@ TEST(ZeroDrift, DriftDuringTheTestIsAShareOfTheOutputOfTheHoldersChannel)
 
 TEST(ZeroDrift, StartCheckWarnsOverTwoPercentAndAbortStopsTheTest)
 {
-    const ScopedDotDecimals dots;
+    const ScopedUserFormat dots;
     TCpt cpt;
     cpt.AddSignal(signalWith(TSignalIdent::qc, chanCal(0, 50), 1.5F));
     cpt.AddSignal(signalWith(TSignalIdent::fs, chanCal(0, 50), 1.0F)); // 2.00 %: not warned
@@ -158,7 +142,7 @@ TEST(ZeroDrift, StartCheckWithinTheLimitAsksNothing)
 
 TEST(ZeroDrift, StartCheckListsEveryQuantityInOrderWithItsHolderRules)
 {
-    const ScopedDotDecimals dots;
+    const ScopedUserFormat dots;
     TCpt cpt;
     cpt.F_Test_type = QStringLiteral("TE2");
     // Listed out of order on purpose: the message follows the quantities' order.
@@ -191,7 +175,7 @@ TEST(ZeroDrift, StartCheckListsEveryQuantityInOrderWithItsHolderRules)
 
 TEST(ZeroDrift, EndCheckReportsOverOnePercentForEveryHolderAndEveryTestType)
 {
-    const ScopedDotDecimals dots;
+    const ScopedUserFormat dots;
     TCpt cpt;
     cpt.F_Test_type = QStringLiteral("TE1");
     cpt.AddSignal(signalWith(TSignalIdent::qc, chanCal(0, 50), 1.0F, 0.5F));           // 1 %

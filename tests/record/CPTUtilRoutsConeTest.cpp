@@ -4,6 +4,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "shell/MainAppFields.h"
+#include "support/ScopedUserFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -34,26 +35,6 @@ public:
 
 private:
     TMainSettings saved;
-};
-
-// Sets the user's number format for the life of the object.
-class ScopedUserFormat
-{
-public:
-    explicit ScopedUserFormat(QChar Decimal)
-        : saved(rtl::UserFormatSettings())
-    {
-        rtl::TFormatSettings format = saved;
-        format.DecimalSeparator = Decimal;
-        format.ThousandSeparator = Decimal == u',' ? QChar(u'.') : QChar(u',');
-        rtl::SetUserFormatSettings(format);
-    }
-    ~ScopedUserFormat() { rtl::SetUserFormatSettings(saved); }
-    ScopedUserFormat(const ScopedUserFormat &) = delete;
-    ScopedUserFormat &operator=(const ScopedUserFormat &) = delete;
-
-private:
-    rtl::TFormatSettings saved;
 };
 
 // Installs a calibration-file reader for the life of the object.

@@ -10,6 +10,7 @@
 #include "record/NoodStop.h"
 #include "shell/MainAppFields.h"
 #include "support/Certificates.h"
+#include "support/ScopedUserFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -603,17 +604,10 @@ TEST_F(CalibrationFileReading, AbsentKeysTextAndMarkersReadAsTheirDefaults)
 
 TEST_F(CalibrationFileReading, NumbersCarryAPointWhateverTheUserLocale)
 {
-    const rtl::TFormatSettings saved = rtl::UserFormatSettings();
-    rtl::TFormatSettings comma = saved;
-    comma.DecimalSeparator = u',';
-    comma.ThousandSeparator = u'.';
-    rtl::SetUserFormatSettings(comma);
-
+    const ScopedUserFormat comma(u',');
     TCalDevice device;
     TCpt record;
-    const bool read = ReadCalibrationFile(device, record, write(coneFile(), "cone.cal"));
-    rtl::SetUserFormatSettings(saved);
-    ASSERT_TRUE(read);
+    ASSERT_TRUE(ReadCalibrationFile(device, record, write(coneFile(), "cone.cal")));
     EXPECT_DOUBLE_EQ(record.FSignalList[0]->ChanCal()->FChannelCal->FCalValue, 48.25);
     EXPECT_DOUBLE_EQ(device.FNet_area_ratio, 0.65);
 }
