@@ -13,6 +13,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/MySysUtils.h"
+#include "record/MySysUtilsWidgets.h"
 #include "shell/MainAppFields.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
@@ -23,7 +24,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,29 +52,6 @@ QString replaceLast3(const QString &FileName, const QString &Ending)
 {
     return FileName.left(FileName.size() - 3) + Ending;
 }
-
-// Passes only the keys a number may take at the caret (the numeric edits' key filter).
-class TFloatKeyFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        auto *edit = qobject_cast<QLineEdit *>(Watched);
-        if (!edit || Event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint())
-            return false;
-        const rtl::TFormatSettings &fs = rtl::UserFormatSettings();
-        const QChar accepted = FloatInputCheckWith_EditKeyPress(edit->text(),
-            edit->cursorPosition(), text.at(0), fs.DecimalSeparator, fs.ThousandSeparator);
-        return accepted.isNull();
-    }
-};
 
 QLineEdit *edit(QWidget *Parent, const char *Name, int MaxLength = 32767)
 {
@@ -128,7 +105,6 @@ void TChartFrm::createCptInfoPage()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
     auto *columns = new QHBoxLayout(content);
-    auto *floatKeys = new TFloatKeyFilter(this);
 
     // First column: the test's identity and description.
     auto *testBox = named(new QGroupBox(content), "TestDataGroupBox");
@@ -149,7 +125,7 @@ void TChartFrm::createCptInfoPage()
     DepthReEdit = edit(testBox, "DepthReEdit");
     CapacityTestEdit = edit(testBox, "CapacityTestEdit");
     for (QLineEdit *numeric : {GroundLevelEdit, DepthReEdit})
-        numeric->installEventFilter(floatKeys);
+        InstallFloatInputCheck(numeric);
     int row = 0;
     auto addRow = [&](const char *Caption, QWidget *Field, const char *Unit = nullptr) {
         auto *l = label(Caption);
@@ -283,7 +259,7 @@ void TChartFrm::createCptInfoPage()
     PredrillingEdit = edit(predrillBox, "PredrillingEdit");
     PredrillingEdit->setVisible(false);
     PreDrillDepthEdit = edit(predrillBox, "PreDrillDepthEdit");
-    PreDrillDepthEdit->installEventFilter(floatKeys);
+    InstallFloatInputCheck(PreDrillDepthEdit);
     auto *predrillLayout = new QGridLayout(predrillBox);
     predrillLayout->addWidget(PredrillingComboBox, 0, 0, 1, 3);
     predrillLayout->addWidget(PredrillingEdit, 1, 0, 1, 3);

@@ -1,6 +1,7 @@
 // The CPT info page driven as a crew fills it: "Next" with its checks, the record and settings it
 // stores, the output file name and the start of the logger detection, and "Stop".
 #include "ChartFrmFixture.h"
+#include "platform/system/Beep.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 
@@ -192,9 +193,11 @@ TEST_F(InfoPageTest, NumbersTakeCommaOrPointAndDefaults)
     fillValid();
     QTest::keyClicks(frm->GroundLevelEdit, QStringLiteral("-1,5"));
     QTest::keyClicks(frm->PreDrillDepthEdit, QStringLiteral("2.25"));
-    // The numeric edits refuse letters.
+    // The numeric edits refuse letters, with a beep.
+    const int beepsBefore = sys::BeepCount();
     QTest::keyClicks(frm->DepthReEdit, QStringLiteral("0x5"));
     EXPECT_EQ(frm->DepthReEdit->text(), QStringLiteral("05"));
+    EXPECT_EQ(sys::BeepCount() - beepsBefore, 1);
     QTest::keyClicks(frm->CapacityTestEdit, QStringLiteral("12,5"));
     QTest::keyClicks(frm->LocalGridXOffsetEdit, QStringLiteral("12,3456"));
     QTest::keyClicks(frm->LocalGridYOffsetEdit, QStringLiteral("1234567"));
