@@ -176,8 +176,8 @@ private:
 };
 
 // The window of the depth charts (metres) that shows Depth with a window DepthInterval high:
-// consecutive windows overlap by 0.4 of their height. None when DepthInterval is 0 and Depth is
-// not below it: the axis stays as it is.
+// consecutive windows overlap by 0.4 of their height. None when DepthInterval is not positive or
+// Depth is no number: the axes stay as they are.
 struct TDepthWindow
 {
     double Minimum;

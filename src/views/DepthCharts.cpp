@@ -1,5 +1,6 @@
 #include "views/DepthCharts.h"
 
+#include "links/DigitiserLink.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
 #include "record/Signal.h"
@@ -31,18 +32,6 @@ double rounded(double Value)
 }
 
 } // namespace
-
-std::optional<std::pair<double, double>> DepthWindowAt(double Depth, int DepthInterval)
-{
-    const double di = DepthInterval;
-    if (Depth < di)
-        return std::pair(0.0, di);
-    if (DepthInterval == 0)
-        return std::nullopt;
-    const double step = di - di / 2.5;
-    const double k = double(rtl::Trunc((Depth - di) / step));
-    return std::pair(step * (k + 1), step * (k + 1) + di);
-}
 
 TDepthCharts::TDepthCharts(TConePage *Cone, TMagnetometerPage *Mag, QObject *parent)
     : QObject(parent)
@@ -286,12 +275,12 @@ void TDepthCharts::SetFitInterval()
 
 void TDepthCharts::SetChartDepth(double Depth)
 {
-    const auto window = DepthWindowAt(Depth, DepthInterval);
+    const auto window = ChartDepthWindow(Depth, DepthInterval);
     if (!window)
         return;
     for (chart::TChart *c : AllCharts())
         if (c->Tag == 0)
-            c->LeftAxis().SetMinMax(window->first, window->second);
+            c->LeftAxis().SetMinMax(window->Minimum, window->Maximum);
 }
 
 void TDepthCharts::ScrollVertical(int Value)

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <utility>
 
 class QAction;
@@ -21,11 +20,6 @@ class TSignal;
 // The calibration files' value for a missing chart limit; compared as the Single a signal holds.
 inline constexpr double ChartMaxAbsent = 9999999999.0;
 inline constexpr double ChartMinAbsent = -9999999999.0;
-
-// The depth axis range for a depth window of DepthInterval metres at a depth in metres: from 0
-// while the depth is within the first window, then windows of DepthInterval overlapping by 0.4 of
-// it. None when DepthInterval is 0 (the axes stay as they are).
-std::optional<std::pair<double, double>> DepthWindowAt(double Depth, int DepthInterval);
 
 class TDepthCharts : public QObject
 {

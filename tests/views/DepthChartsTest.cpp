@@ -337,7 +337,11 @@ TEST_F(DepthChartsTest, DepthWindowSlidesWithTheDepth)
         }
         EXPECT_EQ(left(mag.MagZChart), kept);
     }
-    EXPECT_EQ(DepthWindowAt(7, 0), std::nullopt);
+    // Without a depth window the axes stay as they are.
+    charts.DepthInterval = 0;
+    const auto before = left(charts.AllCharts().front());
+    charts.SetChartDepth(7);
+    EXPECT_EQ(left(charts.AllCharts().front()), before);
 }
 
 TEST_F(DepthChartsTest, ScrollingMovesOnlyTheConeCharts)
