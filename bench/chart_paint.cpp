@@ -2,6 +2,7 @@
 // paging of the depth axes, a new speed and inclination, and a repaint of the whole page (charts
 // over the bottom panel with the speed gauge and the inclination target) at 1600 x 900, at short
 // and long soundings. The figure must not grow with the number of points already drawn.
+#include "QtBenchMain.h"
 #include "record/CPTclass.h"
 #include "views/AnalogMeter.h"
 #include "views/CompassUnit.h"
@@ -112,13 +113,5 @@ BENCHMARK(BM_ChartLine)->Arg(100)->Arg(10000)->Arg(30000)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInQtApplication<QApplication>(argc, argv);
 }

@@ -9,6 +9,7 @@
 // The rate is the logger's pace as the link sustains it; the link's own cost per line is
 // cpu_us_per_line (this thread's processor time), and bench_logger_receive has the receive path
 // alone.
+#include "QtBenchMain.h"
 #include "links/DigitiserLink.h"
 #include "links/DigitiserRoutines.h"
 #include "links/LinkPeers.h"
@@ -211,11 +212,5 @@ BENCHMARK(BM_SimLoggerLinesThroughLink)
 // The serial layer's events and the link's timers run on a Qt event loop.
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInQtApplication<QCoreApplication>(argc, argv);
 }

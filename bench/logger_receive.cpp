@@ -2,6 +2,7 @@
 // receiver, the routing, the speed, the live values and the step into a 12-signal record, at a
 // short and at a long sounding (the two must cost the same).
 #include "BenchRecord.h"
+#include "QtBenchMain.h"
 #include "links/DigitiserLink.h"
 #include "links/DigitiserRoutines.h"
 #include "platform/rtl/Clock.h"
@@ -102,11 +103,5 @@ BENCHMARK(BM_LoggerLineToStoredStep)->Arg(10)->Arg(10000);
 // The link's timers are Qt timers: they want an application object.
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInQtApplication<QCoreApplication>(argc, argv);
 }

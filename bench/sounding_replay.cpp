@@ -3,6 +3,7 @@
 // writer, for a cone with a full module: lines per second, stored steps per line (must be 1: no
 // line lost) and peak memory.
 #include "BenchRecord.h"
+#include "QtBenchMain.h"
 #include "formats/GefRoutines.h"
 #include "links/DigitiserLink.h"
 #include "links/DigitiserRoutines.h"
@@ -98,11 +99,5 @@ BENCHMARK(BM_WholeSoundingReplay)->Unit(benchmark::kMillisecond);
 // The charts are widgets and the link's timers Qt timers: they want an application object.
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInQtApplication<QApplication>(argc, argv);
 }
