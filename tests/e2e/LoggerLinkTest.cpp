@@ -1,6 +1,7 @@
 // A push through the real serial layer: the simulated logger on a pseudo-terminal, the logger link
 // on the port, and a sounding record that must hold every depth step. The waits are bounded at a
 // few seconds each.
+#include "SimLoggerProcess.h"
 #include "links/DigitiserLink.h"
 #include "links/DigitiserRoutines.h"
 #include "platform/serial/ApdComPort.h"
@@ -51,18 +52,9 @@ protected:
     // Starts the simulated logger and opens its terminal as COM7 for the logger link.
     void start(const QStringList &arguments)
     {
-        const QString program = QCoreApplication::applicationDirPath() + "/sondara-simlogger";
-        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-        logger.start(program, arguments);
-        ASSERT_TRUE(logger.waitForStarted(WaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return logger.canReadLine(); }, WaitMs));
-        const QString terminal = QString::fromLocal8Bit(logger.readLine()).trimmed();
-        ASSERT_TRUE(terminal.startsWith("/dev/")) << terminal.toStdString();
-
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
-        ASSERT_TRUE(QDir().mkpath(serial::ComPortLinkFolder()));
-        ASSERT_TRUE(QFile::link(terminal, serial::ComPortLinkFolder() + "/com7"));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7, WaitMs));
 
         port = std::make_unique<serial::TApdComPort>();
         port->SetComNumber(7);

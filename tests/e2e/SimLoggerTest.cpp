@@ -1,5 +1,6 @@
 // The real serial layer against the simulated logger on a pseudo-terminal. These tests wait for
 // real input, each wait bounded at a few seconds.
+#include "SimLoggerProcess.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/system/UserFolders.h"
 
@@ -55,18 +56,9 @@ public:
     // Starts the logger with the given options and opens its terminal as COM7.
     void start(const QStringList &arguments = {})
     {
-        const QString program = QCoreApplication::applicationDirPath() + "/sondara-simlogger";
-        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-        logger.start(program, arguments);
-        ASSERT_TRUE(logger.waitForStarted(WaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return logger.canReadLine(); }, WaitMs));
-        const QString terminal = QString::fromLocal8Bit(logger.readLine()).trimmed();
-        ASSERT_TRUE(terminal.startsWith("/dev/")) << terminal.toStdString();
-
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
-        ASSERT_TRUE(QDir().mkpath(serial::ComPortLinkFolder()));
-        ASSERT_TRUE(QFile::link(terminal, serial::ComPortLinkFolder() + "/com7"));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7, WaitMs));
 
         port = std::make_unique<TApdComPort>();
         port->SetComNumber(7);

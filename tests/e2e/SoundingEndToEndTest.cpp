@@ -2,6 +2,7 @@
 // the real serial layer against the simulated logger on a pseudo-terminal, the 500 ms tick and
 // the forms' timers running in the event loop, every dialog answered by the script. Each wait is
 // bounded; nothing waits a fixed time.
+#include "SimLoggerProcess.h"
 #include "formats/GEF_Import.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/serial/ComPortDevice.h"
@@ -154,15 +155,7 @@ protected:
     // Starts the simulated logger and links its terminal as COM1, the settings' logger port.
     void startLogger(const QStringList &arguments)
     {
-        const QString program = QCoreApplication::applicationDirPath() + "/sondara-simlogger";
-        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-        logger.start(program, arguments);
-        ASSERT_TRUE(logger.waitForStarted(WaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return logger.canReadLine(); }, WaitMs));
-        const QString terminal = QString::fromLocal8Bit(logger.readLine()).trimmed();
-        ASSERT_TRUE(terminal.startsWith("/dev/")) << terminal.toStdString();
-        ASSERT_TRUE(QDir().mkpath(serial::ComPortLinkFolder()));
-        ASSERT_TRUE(QFile::link(terminal, serial::ComPortLinkFolder() + "/com1"));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 1, WaitMs));
     }
 
     void control(const QByteArray &command) { logger.write(command + '\n'); }
