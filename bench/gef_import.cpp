@@ -2,6 +2,7 @@
 // signals feed chart series, beside parsing the same file into numbers only.
 #include "formats/GEF_Import.h"
 
+#include "BenchGef.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/gef/GefDocument.h"
 #include "record/CPTclass.h"
@@ -108,15 +109,7 @@ void GefParseIntoNumbers(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        gef::GefDocument doc;
-        doc.read_gef(f.path);
-        double sum = 0;
-        const int rows = doc.get_lastscan();
-        const int columns = doc.get_column();
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns; ++c)
-                sum += doc.get_data(c, r);
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(ReadEveryGefCell(f.path));
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }

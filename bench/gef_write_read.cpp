@@ -1,6 +1,7 @@
 // Speed of writing and reading back a GEF file of a 100 m sounding (10,000 rows, 10 columns),
 // beside writing and reading the same bytes with plain buffered file I/O; and the same sounding
 // written from a sounding record by the GEF CPT file writer.
+#include "BenchGef.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
 #include "record/CPTclass.h"
@@ -68,15 +69,7 @@ void GefReadAndGetEveryValue(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        gef::GefDocument doc;
-        doc.read_gef(f.path);
-        double sum = 0;
-        const int rows = doc.get_lastscan();
-        const int columns = doc.get_column();
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns; ++c)
-                sum += doc.get_data(c, r);
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(ReadEveryGefCell(f.path));
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
