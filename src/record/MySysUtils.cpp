@@ -152,11 +152,9 @@ QChar FloatInputCheckWith_EditKeyPress(
 
     const QStringView before = QStringView(Text).left(std::clamp<qsizetype>(Caret, 0, Text.size()));
     if (Key == DecimalSeparator) {
-        // A separator of the first 256 characters always passes, as the key test has always let
-        // it; a wider one only where the text has none before the caret and one after it.
-        const QStringView after = QStringView(Text).sliced(before.size());
-        if (Key.unicode() < 256 ||
-            (!before.contains(DecimalSeparator) && after.contains(DecimalSeparator)))
+        // Separators of the first 256 characters always pass, as the original's character set
+        // test let them; a wider one only when the text has no separator yet.
+        if (Key.unicode() < 256 || !Text.contains(DecimalSeparator))
             return Key;
         return rejected;
     }

@@ -201,28 +201,17 @@ TEST(FloatInputCheck, LetsThroughNumbersAndPlacedSigns)
     }
 }
 
-TEST(FloatInputCheck, AWideDecimalSeparatorNeedsNoneBeforeTheCaretAndOneAfterIt)
+TEST(FloatInputCheck, AWideDecimalSeparatorPassesOnlyOnce)
 {
-    const QChar wide(0x066B); // the Arabic decimal separator
-    const QString sep(wide);
-    const struct
-    {
-        QString text;
-        int caret;
-        bool accepted;
-    } cases[] = {
-        {QStringLiteral("12"), 2, false},
-        {QStringLiteral("12"), 0, false},
-        {QString(), 0, false},
-        {QStringLiteral("1") + sep + QStringLiteral("5"), 1, true},
-        {QStringLiteral("1") + sep + QStringLiteral("5"), 0, true},
-        {QStringLiteral("1") + sep + QStringLiteral("5"), 2, false},
-        {QStringLiteral("1") + sep + QStringLiteral("5"), 3, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.text.toStdString() << " at " << c.caret);
-        const QChar result =
-            FloatInputCheckWith_EditKeyPress(c.text, c.caret, wide, wide, QLatin1Char(','));
-        EXPECT_EQ(result, c.accepted ? wide : QChar(0));
-    }
+    const QChar arabicDecimal(0x066B);
+    EXPECT_EQ(FloatInputCheckWith_EditKeyPress(
+                  QStringLiteral("12"), 2, arabicDecimal, arabicDecimal, QLatin1Char(',')),
+        arabicDecimal);
+    EXPECT_TRUE(FloatInputCheckWith_EditKeyPress(
+        QStringLiteral("1") + arabicDecimal, 2, arabicDecimal, arabicDecimal, QLatin1Char(','))
+                    .isNull());
+    // Nor before a separator that is already there: a number holds one.
+    EXPECT_TRUE(FloatInputCheckWith_EditKeyPress(QStringLiteral("1") + arabicDecimal + "5", 1,
+        arabicDecimal, arabicDecimal, QLatin1Char(','))
+                    .isNull());
 }
