@@ -632,6 +632,29 @@ int GefDocument::writtenColumns() const
 
 QByteArray GefDocument::gefText() const
 {
+    const int columns = writtenColumns();
+    std::vector<QByteArray> voidTexts;
+    for (int c = 1; c <= columns; ++c) {
+        const bool own = std::size_t(c) <= voids.size() && voids[std::size_t(c - 1)];
+        voidTexts.push_back(doubleText(own ? *voids[std::size_t(c - 1)] : DefaultVoid).toLatin1());
+    }
+    // One buffer: the data are written behind room for the header, which goes in front once the
+    // report data format it may carry is known. "F64.63 " is the longest a column's can be.
+    const QString longestFormat(std::max(0, columns * 7 - 1), u'X');
+    const qsizetype headerRoom = headerText(columns, voidTexts, longestFormat).size();
+    QString reportFormat;
+    QByteArray text =
+        dataText(headerRoom, columns, voidTexts, reportFormatOfData ? &reportFormat : nullptr);
+    const QByteArray header = headerText(columns, voidTexts, reportFormat);
+    const qsizetype start = headerRoom - header.size();
+    std::memcpy(text.data() + start, header.constData(), std::size_t(header.size()));
+    text.remove(0, start);
+    return text;
+}
+
+QByteArray GefDocument::headerText(
+    int columns, const std::vector<QByteArray> &voidTexts, const QString &reportFormat) const
+{
     QStringList header;
     auto add = [&](const QString &keyword, Fields fields) {
         while (fields.size() > 1 && fields.last().isEmpty())
@@ -650,16 +673,6 @@ QByteArray GefDocument::gefText() const
         for (const Fields &fields : numbered.value(QLatin1String(keyword)))
             add(QLatin1String(keyword), fields);
     };
-
-    const int columns = writtenColumns();
-    std::vector<QByteArray> voidTexts;
-    for (int c = 1; c <= columns; ++c) {
-        const bool own = std::size_t(c) <= voids.size() && voids[std::size_t(c - 1)];
-        voidTexts.push_back(doubleText(own ? *voids[std::size_t(c - 1)] : DefaultVoid).toLatin1());
-    }
-    QString reportFormat;
-    const QByteArray data =
-        dataText(columns, voidTexts, reportFormatOfData ? &reportFormat : nullptr);
 
     add(QStringLiteral("GEFID"), {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")});
     for (const char *keyword : HeaderOrder)
@@ -690,8 +703,7 @@ QByteArray GefDocument::gefText() const
             add(record.key(), record.value());
     }
     header.append(QStringLiteral("#EOH="));
-
-    return rtl::joinAnsiLines(header) + data;
+    return rtl::joinAnsiLines(header);
 }
 
 namespace {
@@ -724,8 +736,8 @@ struct ColumnLayout
 
 // The data block, written straight into one buffer: each cell by the shortest text that reads
 // back as its value (as a single in a column of singles).
-QByteArray GefDocument::dataText(
-    int columns, const std::vector<QByteArray> &voidTexts, QString *reportFormat) const
+QByteArray GefDocument::dataText(qsizetype offset, int columns,
+    const std::vector<QByteArray> &voidTexts, QString *reportFormat) const
 {
     std::vector<ColumnLayout> layouts(std::size_t(reportFormat ? columns : 0));
     qsizetype longestVoid = 0;
@@ -735,9 +747,10 @@ QByteArray GefDocument::dataText(
         columns * (std::max<qsizetype>(rtl::ShortestTextRoom, longestVoid) + 1) + 3;
 
     QByteArray data;
-    data.resize(std::max<qsizetype>(rowRoom, qsizetype(rowCount) * (columns * 10 + 3)));
+    // Room for a single's usual text and its separator in every cell.
+    data.resize(offset + std::max<qsizetype>(rowRoom, qsizetype(rowCount) * (columns * 12 + 3)));
     char *out = data.data();
-    qsizetype used = 0;
+    qsizetype used = offset;
     for (int r = 0; r < rowCount; ++r) {
         if (data.size() - used < rowRoom) {
             data.resize(data.size() * 2);

@@ -200,8 +200,12 @@ private:
     double cellAt(int column, int row) const;
     bool isVoid(int column, double value) const;
     int writtenColumns() const;
-    QByteArray dataText(
-        int columns, const std::vector<QByteArray> &voidTexts, QString *reportFormat) const;
+    QByteArray headerText(
+        int columns, const std::vector<QByteArray> &voidTexts, const QString &reportFormat) const;
+    // The data block behind offset bytes of room; reportFormat, when given, gets the report data
+    // format of the cells written.
+    QByteArray dataText(qsizetype offset, int columns, const std::vector<QByteArray> &voidTexts,
+        QString *reportFormat) const;
     // The header records up to #EOH; false when the text has no #EOH.
     bool parseHeader(const QString &text);
     void parseData(const char *begin, const char *end);

@@ -467,7 +467,7 @@ TEST(GefDocumentRead, PublicFilesDetails)
 TEST(GefDocumentRead, PublicFilesKeepEveryCellThroughWritingAndReadingAgain)
 {
     REQUIRE_SHARED_GEF_FILES();
-    const QDir folder(sharedGefFolder());
+    const QDir folder(SharedGefFolder());
     const QStringList names = folder.entryList({"*.gef", "*.GEF"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty());
     for (const QString &name : names) {
