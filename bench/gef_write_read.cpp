@@ -4,6 +4,7 @@
 #include "BenchGef.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
+#include "platform/rtl/AnsiText.h"
 #include "record/CPTclass.h"
 
 #include <QFile>
@@ -137,6 +138,17 @@ void PlainBufferedWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(PlainBufferedWrite)->Unit(benchmark::kMillisecond);
+
+// The same bytes saved the way every GEF file is: a temporary file, synced, renamed over.
+void PlainAtomicWrite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString plain = f.dir.filePath(QStringLiteral("plain.txt"));
+    for (auto _ : state)
+        rtl::writeFileAtomically(plain, f.bytes);
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(PlainAtomicWrite)->Unit(benchmark::kMillisecond);
 
 void PlainBufferedRead(benchmark::State &state)
 {
