@@ -8,6 +8,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/NoodStop.h"
+#include "record/RecordFixtures.h"
 #include "shell/MainAppFields.h"
 #include "support/Certificates.h"
 #include "support/ScopedUserFormat.h"
@@ -493,6 +494,38 @@ TEST_F(CalibrationFileReading, CalibrationTypes)
     // A straight line without its points: no load, and the absent-value output.
     EXPECT_DOUBLE_EQ(cal(13).FLoad, 0.0);
     EXPECT_DOUBLE_EQ(cal(13).FCalValue, CalFileNoValue);
+}
+
+TEST_F(CalibrationFileReading, SixPointInclinationsConvertWithTheirPoints)
+{
+    const recordtest::ScopedCountsTo_mV counts(1000);
+    // Outputs 0, 10, ..., 50 mV at 0, 5, ..., 25 degrees on both axes.
+    const Keys sixPoints {{"CalType", "4"}, {"p0y", "0"}, {"p1y", "10"}, {"p2y", "20"},
+        {"p3y", "30"}, {"p4y", "40"}, {"p5y", "50"}};
+    CalFile f = coneFile();
+    f.set("Signal4", "CalType", "4").set("Signal5", "CalType", "4");
+    for (const char *section : {"Signal4", "Signal5"})
+        for (const auto &[key, value] : sixPoints)
+            f.set(section, key, value);
+    TCalDevice device;
+    TCpt record;
+    ASSERT_TRUE(ReadCalibrationInfo(device, &record, write(f.certify(), "six.cal"), QString()));
+
+    const struct
+    {
+        TSignalIdent ident;
+        double counts;
+        double degrees;
+    } cases[] = {{TSignalIdent::i_x, 25000, 12.5}, {TSignalIdent::i_y, 42000, 21}};
+    for (const auto &c : cases) {
+        TSignal *signal = GetASignal(&record, c.ident);
+        ASSERT_NE(signal, nullptr);
+        ASSERT_EQ(signal->FCaltype, TCaltype::ct6Points);
+        double value1 = c.counts;
+        double value2 = 0;
+        EXPECT_DOUBLE_EQ(signal->CalcEngValue(value1, value2, 0, 0, false, true), c.degrees)
+            << GetSignalName(c.ident).toStdString();
+    }
 }
 
 TEST_F(CalibrationFileReading, ConversionMethodAndZeroCorrectionFollowTheQuantity)
