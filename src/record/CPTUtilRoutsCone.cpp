@@ -144,8 +144,8 @@ std::optional<TMRVConeSignals> magnetometerSet(const Presence &p)
     return std::nullopt;
 }
 
-// Whether a total force next to qc_a makes a CT_A head only without a mechanical total (Qst):
-// so for naming the cone; the builder of the derived signals takes any total force.
+// A head with qc_a and a total force is named CT_A only without Qst, while its derived signals
+// are built as CT_A whatever else it measures.
 enum class TotalForceRule : std::uint8_t { withoutQst, any };
 
 // The sets of the automated heads and mechanical cones, in the order their rules apply.
