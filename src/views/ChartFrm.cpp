@@ -678,6 +678,11 @@ void TChartFrm::AppendPanelText(TLinkPanel Panel, const QString &Text)
     SetCaptionOf(w, CaptionOf(w) + Text);
 }
 
+void TChartFrm::SetPanelColor(TLinkPanel Panel, TColor Color)
+{
+    SetColorOf(linkPanel(Panel), QColor::fromRgb(Color));
+}
+
 void TChartFrm::SetAnalogMeter(TLinkMeter Meter, double Value)
 {
     (Meter == TLinkMeter::VelocityAnalogMeter ? VelocityAnalogMeter : VelocityMagPageAnalogMeter)
