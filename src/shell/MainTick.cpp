@@ -118,14 +118,18 @@ void TMainAppForm::MainTickTimerTimer()
                 rtl::GetTickCount() / 1000.0 - RunState.StartTijdstip_offshore_cpt, 'f', 3));
         handleItems = runStateAction();
     } catch (...) {
-        ScopedFlag showing(mainLoopErrorActive);
-        vcl::MessageDlg(
-            QStringLiteral("Mainloop error! ") + GetStateDescription(RunState.SoundingStates),
-            vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+        reportMainLoopError(RunState.SoundingStates);
         return;
     }
     if (handleItems)
         HandleEnabledItems();
+}
+
+void TMainAppForm::reportMainLoopError(TSoundingStates State)
+{
+    ScopedFlag showing(mainLoopErrorActive);
+    vcl::MessageDlg(QStringLiteral("Mainloop error! ") + GetStateDescription(State),
+        vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
 }
 
 void TMainAppForm::checkCalFileAndUsbDrives()
@@ -547,8 +551,7 @@ void TMainAppForm::writeResultFilesBeforeExit()
         try {
             runStateAction();
         } catch (...) {
-            vcl::MessageDlg(QStringLiteral("Mainloop error! ") + GetStateDescription(step),
-                vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+            reportMainLoopError(step);
             return;
         }
         if (RunState.SoundingStates == step)

@@ -206,6 +206,8 @@ private:
 
     // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
     bool runStateAction();
+    // "Mainloop error! " and the state's description, one box at a time.
+    void reportMainLoopError(TSoundingStates State);
     void checkCalFileAndUsbDrives();
     void detectAt(int Baud);
     bool dataLineArrived(bool At9600);
