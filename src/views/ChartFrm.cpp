@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -424,6 +425,10 @@ void TChartFrm::closeEvent(QCloseEvent *Event)
     PPDPage->ASounding = nullptr;
     MagCentring->ASounding = nullptr;
     ASounding.reset();
+    // The frame of the work area goes with the window, so no empty frame (or the controls of a
+    // maximised one) stays behind.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->deleteLater();
     Event->accept();
 }
 
