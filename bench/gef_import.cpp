@@ -8,6 +8,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/gef/GefDocument.h"
 #include "record/CPTclass.h"
+#include "record/Signal.h"
 
 #include <QTemporaryDir>
 
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +112,30 @@ BENCHMARK(GefOpenIntoRecordWithSeries)
     ->Name("GefOpenIntoRecordWithSeriesInAFreshProcess")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The memory an open fills, alone: sample lists and point arrays of the record's sizes, filled
+// the same way (a sample per signal per row, a point per sample) with nothing read or converted.
+// The allocator takes this memory afresh from the system for every open and gives it back when
+// the record goes, so where fresh pages are dear this figure, not the parse, sets the warm open.
+void SampleAndPointArraysOfAnOpen(benchmark::State &state)
+{
+    constexpr std::size_t Signals = Columns - 1;
+    for (auto _ : state) {
+        std::vector<std::vector<TSignalValue>> samples(Signals);
+        std::vector<std::vector<std::pair<double, double>>> points(Signals);
+        for (int r = 0; r < Rows; ++r) {
+            const auto length = double(r) / 100.0;
+            for (std::size_t s = 0; s < Signals; ++s) {
+                samples[s].push_back({0, float(length), length, 0, length});
+                points[s].push_back({length, length});
+            }
+        }
+        benchmark::DoNotOptimize(samples.back().data());
+        benchmark::DoNotOptimize(points.back().data());
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(SampleAndPointArraysOfAnOpen)->Unit(benchmark::kMillisecond);
 
 void GefParseIntoNumbers(benchmark::State &state)
 {
