@@ -1,9 +1,10 @@
-// Entry point of every test program: one QApplication, user folders in a temporary folder of
-// this process so that no test reads or writes the real home folder, and a dialog handler that
-// fails the test on any dialog it did not script, so that no test waits in a modal loop.
+// Entry point of every test program: the program's own application object, user folders in a
+// temporary folder of this process so that no test reads or writes the real home folder, and a
+// dialog handler that fails the test on any dialog it did not script, so that no test waits in a
+// modal loop.
 #include "ScriptedDialogs.h"
+#include "platform/vcl/Application.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    // The program's own application object, with its last-resort handler.
+    vcl::TApplication app(argc, argv);
     vcl::SetDialogHandler(&ScriptedDialogs::unexpected);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
