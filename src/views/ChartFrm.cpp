@@ -139,7 +139,7 @@ TChartFrm::TChartFrm(QWidget *parent)
     createPopupItems();
     // The start zeros of a stored GEF file or MRV header file.
     LoadZeroValuesFromFile = [](const QString &FileName, TCpt &ACpt) {
-        InitZeroValuesFromFile(&ACpt, FileName);
+        return InitZeroValuesFromFile(&ACpt, FileName);
     };
     GpsInfoLabel->clear();
     GPSInfo2Label->clear();

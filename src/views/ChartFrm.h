@@ -334,9 +334,9 @@ public:
     // "View" on the info page: the borehole plan view, which sets BoreholeChosen and the
     // borehole's fields when the crew picks one.
     std::function<void()> OnViewBoreholes;
-    // Reads the start zeros of a stored sounding file into the record (the file readers);
-    // none: a chosen file changes nothing.
-    std::function<void(const QString &FileName, TCpt &ACpt)> LoadZeroValuesFromFile;
+    // Reads the start zeros of a stored sounding file into the record (the file readers) and
+    // says why a file gave none (empty: taken); none: a chosen file changes nothing.
+    std::function<QString(const QString &FileName, TCpt &ACpt)> LoadZeroValuesFromFile;
 
     // What a stored file's reader fills: this window's depth charts.
     TGefReadTarget &GefReadTarget();
