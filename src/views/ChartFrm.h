@@ -292,6 +292,9 @@ public:
     void SetNewCurrentCptInfo();
     bool IsCPTInfoOK();
     bool ValidateFileName();
+    // Every number field of the page holds a number within its range, or is empty; else an
+    // error box names the first field that does not, and that field takes the focus.
+    bool NumberFieldsOK();
     void NextAfterInfoButtonClick();
     void StopInfoButtonClick();
     void ElecStandardRadioGroupClick();
