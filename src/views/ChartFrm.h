@@ -387,6 +387,7 @@ private:
     void removeFromCalDevice(TSignalIdent Ident);
 
     bool FActiveCPT = false;
+    bool firstShowDone = false;
     QString projectFolderError;
     std::unique_ptr<TDissipationLinkPeers> ppdPeers;
     std::unique_ptr<TDepthChartsGefTarget> gefTarget;
