@@ -1,8 +1,8 @@
 // Cost of one depth step of a sounding (AddDigitiserLine) for a 12-signal record, at a short and a
 // long sounding, and the memory a stored sample takes.
 #include "BenchRecord.h"
-#include "links/DigitiserRoutines.h"
 #include "record/CPTclass.h"
+#include "record/DigitiserRoutines.h"
 
 #include <QString>
 

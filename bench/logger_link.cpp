@@ -11,13 +11,13 @@
 // alone.
 #include "QtBenchMain.h"
 #include "links/DigitiserLink.h"
-#include "links/DigitiserRoutines.h"
 #include "links/LinkPeers.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/serial/ComPortDevice.h"
 #include "platform/system/UserFolders.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "BenchRecord.h"
 #include "QtBenchMain.h"
 #include "links/DigitiserLink.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/Clock.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/serial/FakeComPortDevice.h"
 #include "platform/system/UserFolders.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

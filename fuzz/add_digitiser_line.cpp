@@ -1,8 +1,8 @@
 // Logger lines into a sounding record: whatever a line holds, every signal gets one sample per
 // step, failing writers are absorbed, and nothing escapes the intake.
-#include "links/DigitiserRoutines.h"
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
+#include "record/DigitiserRoutines.h"
 
 #include <QString>
 

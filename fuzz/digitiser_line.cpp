@@ -1,7 +1,7 @@
 // Logger lines from the serial port: whatever bytes arrive, the line routines read zeros or
 // refuse the line, and never fail.
-#include "links/DigitiserLine.h"
-#include "links/DigitiserRoutines.h"
+#include "record/DigitiserLine.h"
+#include "record/DigitiserRoutines.h"
 
 #include <QString>
 

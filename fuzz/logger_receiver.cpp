@@ -3,7 +3,6 @@
 // arrives, nothing escapes the port event, the line buffer stays bounded, the depth routine is
 // released, and on an electric cone the depth is exactly the number of stored steps.
 #include "links/DigitiserLink.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/Clock.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/serial/FakeComPortDevice.h"
@@ -11,8 +10,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/PPDTest.h"
-#include "shell/MainAppFields.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

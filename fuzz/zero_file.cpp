@@ -3,7 +3,7 @@
 #include "platform/rtl/AnsiText.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTUtilRouts.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <QFile>
 #include <QTemporaryDir>

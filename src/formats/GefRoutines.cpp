@@ -5,7 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <algorithm>
 #include <exception>

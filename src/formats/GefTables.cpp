@@ -2,7 +2,7 @@
 #include "formats/GefRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "record/AppStrings.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <array>
 

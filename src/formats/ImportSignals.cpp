@@ -2,7 +2,7 @@
 
 #include "platform/gettext/gnugettext.h"
 #include "record/CPTUtilRouts.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <initializer_list>
 #include <memory>

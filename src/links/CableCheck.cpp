@@ -1,6 +1,6 @@
 #include "links/CableCheck.h"
 
-#include "links/DigitiserRoutines.h"
+#include "record/DigitiserRoutines.h"
 
 std::function<void(bool Visible)> SetCableProblemWarningVisible;
 

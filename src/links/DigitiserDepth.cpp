@@ -1,6 +1,5 @@
 // The logger link's depth steps, push speed, live values, dissipation intake and zero readings.
 #include "links/DigitiserLink.h"
-#include "links/DigitiserRoutines.h"
 #include "links/LinkPeers.h"
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
@@ -8,9 +7,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
-#include "shell/MainAppFields.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <algorithm>
 

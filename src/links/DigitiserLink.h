@@ -4,10 +4,10 @@
 // logger form is this class on a widget.
 #pragma once
 
-#include "links/DigitiserLine.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
 #include "record/CptTypes.h"
+#include "record/DigitiserLine.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "links/alarm.h"
 
-#include "links/DigitiserRoutines.h"
 #include "platform/system/Beep.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/IniFiles.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <QFileInfo>
 

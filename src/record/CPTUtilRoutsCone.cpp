@@ -1,5 +1,4 @@
 // Signal sets, cone designation, derived signals and the instrument library's texts.
-#include "links/DigitiserRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -7,8 +6,9 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/SignalCalc.h"
-#include "shell/MainAppFields.h"
 
 #include <algorithm>
 #include <array>

@@ -1,15 +1,15 @@
 // Values along a sounding: samples by length, shifted values, zero readings and drifts in
 // engineering units, the zero value of an older zero file and the logger's counts range.
-#include "formats/FileFinder.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/FileFinder.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/SignalCalc.h"
-#include "shell/MainAppFields.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,13 @@
 #include "record/CPTclass.h"
 
-#include "links/DigitiserLine.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CptStepWriters.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserLine.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 
 #include <algorithm>
 #include <exception>

@@ -6,9 +6,9 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
-#include "shell/MainAppFields.h"
 
 #include <QFileInfo>
 

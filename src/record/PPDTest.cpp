@@ -1,13 +1,13 @@
 #include "record/PPDTest.h"
 
-#include "formats/QuillonFiles.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
+#include "record/DigitiserRoutines.h"
+#include "record/QuillonFileName.h"
 
 #include <exception>
 #include <initializer_list>

@@ -4,9 +4,9 @@
 #include "record/CPTCalculations.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/Signal.h"
 #include "record/SignalCalcBlocks.h"
-#include "shell/MainAppFields.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // calibration formulas and the inclination curves.
 #pragma once
 
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/Exceptions.h"
 #include "record/ConeInformation.h"
 #include "record/CptTypes.h"
+#include "record/DigitiserRoutines.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/Signal.h"
 #include "record/SignalCalc.h"
 #include "record/SignalCalcBlocks.h"
-#include "shell/MainAppFields.h"
 
 #include <cmath>
 #include <numbers>

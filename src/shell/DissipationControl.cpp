@@ -1,6 +1,5 @@
 #include "shell/DissipationControl.h"
 
-#include "formats/QuillonFiles.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
@@ -8,8 +7,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/PPDTest.h"
-#include "shell/MainAppFields.h"
+#include "record/QuillonFileName.h"
 
 #include <exception>
 #include <memory>

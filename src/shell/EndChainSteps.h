@@ -5,7 +5,7 @@
 // of the calls, or make one fail).
 #pragma once
 
-#include "formats/QuillonFiles.h"
+#include "record/QuillonFileName.h"
 
 #include <QString>
 #include <QStringList>

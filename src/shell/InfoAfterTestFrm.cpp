@@ -5,9 +5,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventRules.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/MySysUtilsWidgets.h"
-#include "shell/MainAppFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,6 @@
 // The main window's 500 ms tick: logger detection, the zero-reading states, the end-of-sounding
 // chain one step per tick, and the command states of each state.
 #include "links/DigitiserHiddenFrm.h"
-#include "links/DigitiserRoutines.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/ZeroDriftRoutines.h"
 #include "platform/gettext/gnugettext.h"
@@ -11,6 +10,7 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/DigitiserRoutines.h"
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"

@@ -1,6 +1,5 @@
 #include "shell/Settings.h"
 
-#include "links/DigitiserRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,6 +9,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/DigitiserRoutines.h"
 #include "record/MySysUtils.h"
 #include "views/ChartScaleVars.h"
 

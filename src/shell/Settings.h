@@ -2,7 +2,7 @@
 // sounding, read into and saved from the main window's settings fields, and the language setting.
 #pragma once
 
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 #include "shell/Settings.h"
 
 #include <QList>

@@ -10,7 +10,7 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 #include "views/AnalogMeter.h"
 #include "views/ChartFrmParts.h"
 #include "views/CompassUnit.h"

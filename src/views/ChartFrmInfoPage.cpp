@@ -12,9 +12,9 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/MySysUtilsWidgets.h"
-#include "shell/MainAppFields.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 

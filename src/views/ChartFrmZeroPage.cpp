@@ -1,7 +1,6 @@
 // The Zero Values page: the grid of zero readings against the calibration, the "Zero reading"
 // command before and after the push, and the timers of the logger detection.
 #include "links/DigitiserHiddenFrm.h"
-#include "links/DigitiserRoutines.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/LoggerCommands.h"
 #include "links/ZeroDriftRoutines.h"
@@ -12,7 +11,8 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 

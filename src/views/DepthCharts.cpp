@@ -3,8 +3,8 @@
 #include "links/DigitiserLink.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/Signal.h"
-#include "shell/MainAppFields.h"
 
 #include <QAction>
 #include <QCursor>

@@ -6,7 +6,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/vcl/Timer.h"
 #include "record/CptTypes.h"
-#include "shell/DissipationControl.h"
+#include "views/DissipationWindow.h"
 
 #include <QFrame>
 #include <QObject>

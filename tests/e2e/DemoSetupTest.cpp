@@ -3,8 +3,8 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/MainAppFields.h"
 #include "record/NoodStop.h"
-#include "shell/MainAppFields.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 // few seconds each.
 #include "SimLoggerProcess.h"
 #include "links/DigitiserLink.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/system/UserFolders.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 
 #include <QCoreApplication>
 #include <QDir>

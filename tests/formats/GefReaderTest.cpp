@@ -6,7 +6,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
+#include "support/DataFolders.h"
 #include "support/ScopedUserFormat.h"
 #include "support/ScriptedDialogs.h"
 
@@ -491,25 +492,16 @@ TEST_F(GefReaderTest, ZerosComeBackIntoANewSounding)
 // ---------------------------------------------------------------------------------------------
 // The public GEF files made by other software.
 
-QString sharedGefFolder()
-{
-    for (QDir dir(QStringLiteral(SONDARA_TEST_DATA)); !dir.isRoot(); dir.cdUp()) {
-        if (QDir(dir.filePath("shared/data/gef")).exists())
-            return dir.filePath("shared/data/gef/");
-    }
-    return QStringLiteral(SONDARA_SHARED_DATA "/gef/");
-}
-
 TEST_F(GefReaderTest, PublicFilesOpenWithWhatTheirHeadersDescribe)
 {
-    if (!QDir(sharedGefFolder()).exists())
+    if (!QDir(SharedGefFolder()).exists())
         GTEST_SKIP() << "the public GEF files are not beside this checkout";
     const QStringList files =
-        QDir(sharedGefFolder()).entryList({"*.gef", "*.GEF"}, QDir::Files, QDir::Name);
+        QDir(SharedGefFolder()).entryList({"*.gef", "*.GEF"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
-        const QString path = sharedGefFolder() + name;
+        const QString path = SharedGefFolder() + name;
         gef::GefDocument doc;
         ASSERT_TRUE(doc.read_gef(path));
         read.ClearSignalList();
@@ -549,7 +541,7 @@ TEST_F(GefReaderTest, PublicFilesOpenWithWhatTheirHeadersDescribe)
 
 TEST_F(GefReaderTest, PublicFileWithManyQuantitiesReadsTheOnesWeWrite)
 {
-    const QString path = sharedGefFolder() + "test-artf52193cpt.gef";
+    const QString path = SharedGefFolder() + "test-artf52193cpt.gef";
     if (!QFile::exists(path))
         GTEST_SKIP() << "the public GEF files are not beside this checkout";
     ASSERT_TRUE(ReadGEFFileAndMakeACPT(&window, path, read));

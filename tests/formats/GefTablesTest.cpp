@@ -1,6 +1,6 @@
 #include "formats/GefRoutines.h"
 #include "record/AppStrings.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "formats/ImportSignals.h"
 
 #include "formats/MRVimport.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <gtest/gtest.h>
 

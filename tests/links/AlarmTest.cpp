@@ -1,9 +1,9 @@
 #include "links/alarm.h"
 
-#include "links/DigitiserRoutines.h"
 #include "platform/system/Beep.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
-#include "shell/MainAppFields.h"
 
 #include <QStringList>
 

@@ -3,8 +3,8 @@
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
-#include "shell/MainAppFields.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 #include "support/ScopedUserFormat.h"
 
 #include <gtest/gtest.h>

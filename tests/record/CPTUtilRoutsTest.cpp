@@ -1,7 +1,7 @@
 #include "record/CPTUtilRouts.h"
 
 #include "platform/gettext/gnugettext.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <QDataStream>
 #include <QDir>

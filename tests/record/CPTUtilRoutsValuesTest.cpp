@@ -4,7 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/MainAppFields.h"
 #include "record/NoodStop.h"
-#include "shell/MainAppFields.h"
 #include "support/Certificates.h"
 #include "support/ScopedUserFormat.h"
 

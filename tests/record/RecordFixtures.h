@@ -1,13 +1,13 @@
 // Test doubles and scoped global settings shared by the sounding-record tests.
 #pragma once
 
-#include "links/DigitiserLine.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/chart/ChartSeries.h"
 #include "record/ConeInformation.h"
 #include "record/CptStepWriters.h"
+#include "record/DigitiserLine.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/Signal.h"
-#include "shell/MainAppFields.h"
 
 #include <QString>
 #include <QStringList>

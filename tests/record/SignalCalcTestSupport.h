@@ -3,12 +3,12 @@
 #pragma once
 
 #include "RecordFixtures.h"
-#include "links/DigitiserRoutines.h"
 #include "record/ConeInformation.h"
 #include "record/CptTypes.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "record/Signal.h"
 #include "record/SignalCalc.h"
-#include "shell/MainAppFields.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "formats/GefRoutines.h"
 #include "platform/vcl/EventRules.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 // The 500 ms tick: logger detection, the zero readings on land and offshore, the end-of-sounding
 // chain, failures inside a tick and the command states of each state.
 #include "MainFormFixture.h"
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/Clock.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
+#include "record/DigitiserRoutines.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "views/ChartFrmPanel.h"

@@ -1,6 +1,5 @@
 #include "shell/Settings.h"
 
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -11,8 +10,10 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/DigitiserRoutines.h"
 #include "record/MySysUtils.h"
 #include "support/ConeFiles.h"
+#include "support/DataFolders.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartScaleVars.h"
 
@@ -912,7 +913,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesThePreviousFileWhole)
 
 TEST_F(SettingsFileTest, BadInputLoadsWithDefaultsForWhatCannotBeRead)
 {
-    QFile::copy(QStringLiteral(SONDARA_TEST_DATA "/settings/bad-input.ini"), SettingsFileName());
+    QFile::copy(TestDataFolder() + "/settings/bad-input.ini", SettingsFileName());
     TMainSettings s;
     TCpt cpt;
     cpt.SetPreDrill(2.0F);

@@ -5,7 +5,7 @@
 #include "links/DigitiserHiddenFrm.h"
 #include "links/LinkFixtures.h"
 #include "record/AppStrings.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"

@@ -5,7 +5,7 @@
 #include "platform/gef/GefDocument.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <gtest/gtest.h>
 

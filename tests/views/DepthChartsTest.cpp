@@ -1,8 +1,8 @@
 #include "views/DepthCharts.h"
 
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/Signal.h"
-#include "shell/MainAppFields.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // Draws the sounding window's CPT Info page, filled in as a crew would, and its Zero Values page
 // after a start zero reading of a made-up cone, into PNGs for the README.
 #include "Shots.h"
-#include "links/DigitiserRoutines.h"
 #include "links/LoggerCommands.h"
 #include "platform/serial/ApdComPort.h"
 #include "record/AppStrings.h"
 #include "record/CPTclass.h"
-#include "shell/MainAppFields.h"
+#include "record/DigitiserRoutines.h"
+#include "record/MainAppFields.h"
 #include "views/ChartFrm.h"
 
 #include <QApplication>

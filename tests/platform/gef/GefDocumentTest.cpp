@@ -2,6 +2,7 @@
 
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/DataFolders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,20 +17,9 @@ namespace {
 
 using gef::GefDocument;
 
-// The public GEF files: beside the project, found from the test data folder upwards so that a
-// work tree in another folder finds them too.
-QString sharedGefFolder()
-{
-    for (QDir dir(QStringLiteral(SONDARA_TEST_DATA)); !dir.isRoot(); dir.cdUp()) {
-        if (QDir(dir.filePath("shared/data/gef")).exists())
-            return dir.filePath("shared/data/gef/");
-    }
-    return QStringLiteral(SONDARA_SHARED_DATA "/gef/");
-}
-
 // The public files live outside this repository; a checkout without them skips these tests.
 #define REQUIRE_SHARED_GEF_FILES()                                                                 \
-    if (!QDir(sharedGefFolder()).exists())                                                         \
+    if (!QDir(SharedGefFolder()).exists())                                                         \
     GTEST_SKIP() << "the public GEF files are not beside this checkout"
 
 QStringList headerLines(const QByteArray &bytes)
@@ -400,7 +390,7 @@ TEST(GefDocumentRead, PublicFilesReadAsTheirHeadersSay)
     REQUIRE_SHARED_GEF_FILES();
     for (const SharedFile &file : files) {
         SCOPED_TRACE(file.name);
-        const QString path = sharedGefFolder() + file.name;
+        const QString path = SharedGefFolder() + file.name;
         GefDocument doc;
         ASSERT_TRUE(doc.read_gef(path));
         EXPECT_EQ(doc.get_gefid_flag(), 1);
@@ -426,7 +416,7 @@ TEST(GefDocumentRead, PublicFilesReadAsTheirHeadersSay)
 TEST(GefDocumentRead, PublicFilesDetails)
 {
     REQUIRE_SHARED_GEF_FILES();
-    const QString folder = sharedGefFolder();
+    const QString folder = SharedGefFolder();
     GefDocument doc;
 
     ASSERT_TRUE(doc.read_gef(folder + "anonymised-columnvoid-cpt.gef"));

@@ -1,4 +1,4 @@
-#include "formats/FileFinder.h"
+#include "platform/system/FileFinder.h"
 
 #include <QDir>
 #include <QFileInfo>

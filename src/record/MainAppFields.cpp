@@ -1,4 +1,4 @@
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
 // The raw and processed Quillon file names that the dissipation sections are written to.
-#include "formats/QuillonFiles.h"
+#include "record/QuillonFileName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "links/DigitiserLine.h"
+#include "record/DigitiserLine.h"
 
-#include "links/DigitiserRoutines.h"
+#include "record/DigitiserRoutines.h"
 
 #include <QStringList>
 

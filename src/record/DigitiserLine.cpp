@@ -1,7 +1,7 @@
-#include "links/DigitiserLine.h"
+#include "record/DigitiserLine.h"
 
-#include "links/DigitiserRoutines.h"
 #include "platform/rtl/SysUtils.h"
+#include "record/DigitiserRoutines.h"
 
 #include <cmath>
 #include <cstdint>

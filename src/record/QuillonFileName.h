@@ -1,4 +1,4 @@
-// The Quillon files of a sounding: the raw file and the processed one, and their names.
+// The names of the two Quillon files of a sounding: the raw file and the processed one.
 #pragma once
 
 #include <QString>

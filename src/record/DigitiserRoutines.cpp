@@ -1,4 +1,4 @@
-#include "links/DigitiserRoutines.h"
+#include "record/DigitiserRoutines.h"
 
 #include "platform/rtl/SysUtils.h"
 

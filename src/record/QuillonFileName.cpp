@@ -1,4 +1,4 @@
-#include "formats/QuillonFiles.h"
+#include "record/QuillonFileName.h"
 
 #include <QRegularExpression>
 

@@ -1,0 +1,11 @@
+// Where the tests find their fixture files and the public GEF files made by other software.
+#pragma once
+
+#include <QString>
+
+// tests/data of this checkout.
+QString TestDataFolder();
+
+// The public GEF files, with a trailing "/": beside the project, found from the test data folder
+// upwards so that a work tree in another folder finds them too.
+QString SharedGefFolder();
