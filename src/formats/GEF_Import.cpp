@@ -10,7 +10,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTCalculations.h"
 #include "record/CPTUtilRouts.h"
-#include "shell/MainAppFields.h"
+#include "record/MainAppFields.h"
 
 #include <QFile>
 
