@@ -522,7 +522,7 @@ bool ReadGEFFileAndMakeACPT(TGefReadTarget *ChartForm, const QString &FName, TCp
 
 namespace {
 
-// The signals whose start zeros a file gives, and the quantity each one's zero is kept under.
+// The signals whose start zeros a file gives, each under the quantity zeroRecordOf names.
 const S ZeroTakers[] = {S::qc, S::fs, S::fs_SubCone, S::u2};
 
 // Why AFileName cannot give CurrentCPT's start zeros; empty when it can.

@@ -370,6 +370,12 @@ void TChartFrm::createCptInfoPage()
     for (QLineEdit *e :
         {ProjectNumberEdit, TestNumberEdit, ClientEdit, ClientRepEdit, CPTNumberClientEdit})
         vcl::onChange(e, this, [this] { ProjectNumberEditChange(); });
+    // The crew's typing never makes a file name longer than 56 characters, nor longer than the
+    // composed name being edited; a name edited down to 56 keeps that limit.
+    connect(FileNameEdit, &QLineEdit::textEdited, this, [this](const QString &Text) {
+        if (Text.size() <= MaxFileNameLength)
+            FileNameEdit->setMaxLength(MaxFileNameLength);
+    });
     for (QLineEdit *e : {CoordinateEastWestEdit, CoordinateNorthSouthEdit})
         connect(e, &QLineEdit::textEdited, this, [this] { CoordinateEditChange(); });
     vcl::onChange(CoordinateSysComboBox, this, [this] { CoordinateSysComboBoxChange(); });

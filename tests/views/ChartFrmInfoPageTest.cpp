@@ -302,15 +302,17 @@ TEST_F(InfoPageTest, ALongProjectNumberNeverCutsTheComposedFileName)
     EXPECT_TRUE(frm->OutputFilePath().endsWith(
         QStringLiteral("/CPT data/") + project + QStringLiteral("_CPT-0002.GEF")));
 
-    // The crew's own typing in the file-name edit stops at 56 characters.
+    // The crew's own typing never makes a name longer than 56 characters, nor longer than the
+    // composed name being edited.
+    QTest::keyClick(frm->FileNameEdit, Qt::Key_End);
+    QTest::keyClicks(frm->FileNameEdit, QStringLiteral("x"));
+    EXPECT_EQ(frm->FileNameEdit->text(), project + QStringLiteral("_CPT-0002.GEF"));
+    QTest::keyClick(frm->FileNameEdit, Qt::Key_Backspace);
+    QTest::keyClicks(frm->FileNameEdit, QStringLiteral("XY"));
+    EXPECT_EQ(frm->FileNameEdit->text(), project + QStringLiteral("_CPT-0002.GEX"));
     frm->FileNameEdit->clear();
     QTest::keyClicks(frm->FileNameEdit, QString(70, QLatin1Char('n')));
-    EXPECT_EQ(frm->FileNameEdit->text().size(), 56);
-    frm->ProjectNumberEdit->setText(QStringLiteral("P"));
-    EXPECT_EQ(frm->FileNameEdit->text(), QStringLiteral("P_CPT-0002.GEF"));
-    frm->FileNameEdit->clear();
-    QTest::keyClicks(frm->FileNameEdit, QString(70, QLatin1Char('n')));
-    EXPECT_EQ(frm->FileNameEdit->text().size(), 56);
+    EXPECT_EQ(frm->FileNameEdit->text(), QString(56, QLatin1Char('n')));
 }
 
 TEST_F(InfoPageTest, ChosenBoreholeOffsetsKeepTwoDecimalsWithAPoint)
