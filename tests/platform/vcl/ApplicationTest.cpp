@@ -6,13 +6,26 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QTest>
+#include <QEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Throws out of its first user event: a failure in a handler of the program's own.
+struct Thrower : QObject
+{
+    int events = 0;
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        if (++events == 1)
+            throw 42;
+        return true;
+    }
+};
 
 TEST(Application, AnErrorOutOfAnEventHandlerIsShownAndTheProgramGoesOn)
 {
@@ -31,20 +44,16 @@ TEST(Application, AnErrorOutOfAnEventHandlerIsShownAndTheProgramGoesOn)
     EXPECT_TRUE(dialogs.done());
     EXPECT_TRUE(later) << "the message loop went on";
 
-    // A button's click, as "Next" is; an exception without a message gets a general text.
-    QPushButton button;
-    button.show();
-    int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-        if (++clicks == 1)
-            throw 42;
-    });
+    // An object's own event handler; an exception without a message gets a general text, and
+    // the next event is delivered as usual.
+    Thrower thrower;
     dialogs.expect(
         vcl::TMsgDlgType::mtError, QStringLiteral("An unexpected error occurred."), vcl::mrOk);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&thrower);
     EXPECT_TRUE(dialogs.done());
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(thrower.events, 2);
     EXPECT_EQ(dialogs.shown().size(), 2U);
 }
 
