@@ -1,5 +1,7 @@
-// Opening a GEF file of a 100 m sounding (10,000 rows, 10 columns) into a sounding record whose
-// signals feed chart series, beside parsing the same file into numbers only.
+// Opening a GEF file of a 300 m sounding (30,000 rows, 10 columns) into a sounding record whose
+// signals feed chart series, beside parsing the same file into numbers only and beside the plain
+// read of its bytes with std::from_chars. The "InAFreshProcess" runs do one pass, so that run
+// alone (--benchmark_filter) they give the figure of a program that opens its first file.
 #include "formats/GEF_Import.h"
 
 #include "BenchGef.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr int Rows = 10'000;
+constexpr int Rows = 30'000;
 // Length, then qc, fs, Rf, u2, inclination resultant, N-S, E-W, time, temperature.
 constexpr int Quantities[] = {1, 2, 3, 4, 6, 8, 9, 10, 12, 129};
 constexpr int Columns = int(std::size(Quantities));
@@ -69,11 +71,11 @@ struct Fixture
                 c, QStringLiteral("-"), QStringLiteral("column %1").arg(c), Quantities[c - 1]);
         doc.set_firstscan(1);
         doc.set_lastscan(Rows);
-        // Values as a sounding holds them: computed doubles, not tidy decimals.
+        // Values as a sounding holds them: measured singles, not tidy decimals.
         for (int r = 1; r <= Rows; ++r) {
-            doc.set_data(1, r, (r - 1) / 100.0);
+            doc.set_data_single(1, r, float(r - 1) / 100.0F);
             for (int c = 2; c <= Columns; ++c)
-                doc.set_data(c, r, 10.0 * std::sin(r * 0.001 * c) + c / 3.0);
+                doc.set_data_single(c, r, float(10.0 * std::sin(r * 0.001 * c) + c / 3.0));
         }
         doc.write_gef(path);
     }
@@ -104,6 +106,10 @@ void GefOpenIntoRecordWithSeries(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(GefOpenIntoRecordWithSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(GefOpenIntoRecordWithSeries)
+    ->Name("GefOpenIntoRecordWithSeriesInAFreshProcess")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void GefParseIntoNumbers(benchmark::State &state)
 {
@@ -114,6 +120,24 @@ void GefParseIntoNumbers(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(GefParseIntoNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(GefParseIntoNumbers)
+    ->Name("GefParseIntoNumbersInAFreshProcess")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void PlainReadWithFromChars(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PlainReadAndFromChars(f.path));
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+BENCHMARK(PlainReadWithFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadWithFromChars)
+    ->Name("PlainReadWithFromCharsInAFreshProcess")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

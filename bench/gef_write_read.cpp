@@ -4,6 +4,7 @@
 #include "BenchGef.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
+#include "platform/rtl/AnsiText.h"
 #include "record/CPTclass.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ namespace {
 constexpr int Rows = 10'000;
 constexpr int Columns = 10;
 
-// Values as a sounding holds them: computed doubles, not tidy decimals.
+// Values as a sounding holds them: measured singles, not tidy decimals.
 gef::GefDocument sounding()
 {
     gef::GefDocument doc;
@@ -28,9 +29,9 @@ gef::GefDocument sounding()
         doc.set_columninfo(c, QStringLiteral("MPa"), QStringLiteral("column %1").arg(c), c);
     doc.set_lastscan(Rows);
     for (int r = 1; r <= Rows; ++r) {
-        doc.set_data(1, r, (r - 1) / 100.0);
+        doc.set_data_single(1, r, float(r - 1) / 100.0F);
         for (int c = 2; c <= Columns; ++c)
-            doc.set_data(c, r, 10.0 * std::sin(r * 0.001 * c) + c / 3.0);
+            doc.set_data_single(c, r, float(10.0 * std::sin(r * 0.001 * c) + c / 3.0));
     }
     return doc;
 }
@@ -64,6 +65,16 @@ void GefWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(GefWrite)->Unit(benchmark::kMillisecond);
+
+// The text alone, without the file: what the number-to-text conversion costs.
+void GefTextIntoOneBuffer(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.doc.gefText());
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(GefTextIntoOneBuffer)->Unit(benchmark::kMillisecond);
 
 void GefReadAndGetEveryValue(benchmark::State &state)
 {
@@ -127,6 +138,17 @@ void PlainBufferedWrite(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(PlainBufferedWrite)->Unit(benchmark::kMillisecond);
+
+// The same bytes saved the way every GEF file is: a temporary file, synced, renamed over.
+void PlainAtomicWrite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString plain = f.dir.filePath(QStringLiteral("plain.txt"));
+    for (auto _ : state)
+        rtl::writeFileAtomically(plain, f.bytes);
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(PlainAtomicWrite)->Unit(benchmark::kMillisecond);
 
 void PlainBufferedRead(benchmark::State &state)
 {

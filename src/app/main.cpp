@@ -14,8 +14,8 @@ int main(int argc, char **argv)
         return 0;
 
     vcl::TStyleManager::TrySetStyle(QStringLiteral("Sky"));
+    // Only the name: a display name would be appended to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Sondara"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Sondara"));
 
     int result = 0;
     {

@@ -1,11 +1,13 @@
 #include "formats/GEF_Import.h"
 
+#include "formats/GefRoutines.h"
 #include "formats/ImportSignals.h"
 #include "formats/MRVimport.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTCalculations.h"
@@ -72,7 +74,8 @@ std::optional<S> conductivityOf(const QString &name, const FileColumns &file)
     if (file.has(229))
         return S::EC_MRV_EC;
     // A two-ring module writes its upper ring next to a lower ring and an average.
-    if (file.has(123) || file.hasName(23, _("average conductivity")) ||
+    if (file.has(123) || file.has(OwnQuantityNumber(S::conducave)) ||
+        file.hasName(23, _("average conductivity")) ||
         file.hasName(23, QStringLiteral("average conductivity")))
         return S::conducUp;
     return S::conducave;
@@ -82,7 +85,7 @@ std::optional<S> permittivityOf(const QString &name, const FileColumns &file)
 {
     if (isText(name, "average permittivity"))
         return S::Er_ave;
-    return file.has(125) ? S::RelPermUp : S::Er_ave;
+    return file.has(125) || file.has(OwnQuantityNumber(S::Er_ave)) ? S::RelPermUp : S::Er_ave;
 }
 
 std::optional<S> magnetometerOf(int number, const QString &name)
@@ -171,6 +174,9 @@ std::optional<S> identityOf(
     case 230:
         return S::Gamma_count;
     default:
+        // A column whose table number an earlier column of the file took.
+        if (const S own = IdentOfOwnQuantityNumber(number); own != S::NoSignal)
+            return own;
         return std::nullopt;
     }
 }
@@ -269,8 +275,8 @@ bool isDissipationReport(const gef::GefDocument &Gef)
         Gef.get_reportcode_code().contains(QLatin1String("DISS"), Qt::CaseInsensitive);
 }
 
-// The rows the reader walks: #FIRSTSCAN (1 without it) to #LASTSCAN, no further than the rows
-// the file holds, so a wrong count in the header costs nothing.
+// The rows the reader walks: #FIRSTSCAN (1 without it) to the last record the data block
+// holds. #LASTSCAN is only a hint: files from the field hold more records than it says.
 struct RowRange
 {
     int first;
@@ -280,7 +286,16 @@ struct RowRange
 RowRange rowRange(const gef::GefDocument &Gef)
 {
     const int first = Gef.get_firstscan_flag() == 1 ? std::max(1, Gef.get_firstscan()) : 1;
-    return {first, std::min(Gef.get_lastscan(), Gef.get_scancount())};
+    return {first, Gef.get_scancount()};
+}
+
+// The column of the penetration length (quantity 1), wherever the file puts it; 0 without one.
+int lengthColumn(const gef::GefDocument &Gef)
+{
+    for (int c = 1; c <= Gef.get_column(); ++c)
+        if (Gef.get_columninfo_flag(c) == 1 && Gef.get_columninfo_nummer(c) == 1)
+            return c;
+    return 0;
 }
 
 // A header that promises rows while the file holds none was cut off before its data.
@@ -349,7 +364,8 @@ std::optional<double> cell(const gef::GefDocument &Gef, int column, int row)
     return value;
 }
 
-std::vector<ReadColumn> createColumnSignals(const gef::GefDocument &Gef, TCpt &ACpt)
+std::vector<ReadColumn> createColumnSignals(
+    const gef::GefDocument &Gef, TCpt &ACpt, int lengthColumn)
 {
     const int n = Gef.get_column();
     FileColumns file;
@@ -360,7 +376,9 @@ std::vector<ReadColumn> createColumnSignals(const gef::GefDocument &Gef, TCpt &A
     const bool axial = isAxialCone(measurementText(Gef, 4), ACpt.F_ConeInformation.F_ConeSignals);
     std::vector<ReadColumn> columns;
     bool temperatureSeen = false;
-    for (int c = 2; c <= n; ++c) {
+    for (int c = 1; c <= n; ++c) {
+        if (c == lengthColumn)
+            continue;
         const int number = file.numbers[std::size_t(c - 1)];
         const QString &name = file.names[std::size_t(c - 1)];
         const std::optional<S> ident = identityOf(number, name, axial, file, temperatureSeen);
@@ -379,11 +397,53 @@ std::vector<ReadColumn> createColumnSignals(const gef::GefDocument &Gef, TCpt &A
     return columns;
 }
 
-void readColumns(const gef::GefDocument &Gef, const std::vector<ReadColumn> &columns,
-    const RowRange &rows, rtl::TDateTime stamp)
+// A length of nines (-999.999, 9999, -9999999) is a void that the file did not declare: no
+// sounding reaches 999 m.
+bool isUndeclaredVoid(double length)
 {
+    const double metres = std::abs(length);
+    if (metres < 999)
+        return false;
+    const QString digits = rtl::ShortestSingleText(float(metres)).remove(u'.');
+    return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'9'; });
+}
+
+// The length of every row walked, by row - rows.first; none where the row has no place on the
+// depth axis. A file that writes every depth as zero or below gives them as depths downwards.
+std::vector<std::optional<double>> lengthsOf(
+    const gef::GefDocument &Gef, int column, const RowRange &rows)
+{
+    std::vector<std::optional<double>> lengths;
+    lengths.reserve(std::size_t(std::max(0, rows.last - rows.first + 1)));
+    bool downwards = true;
     for (int row = rows.first; row <= rows.last; ++row) {
-        const std::optional<double> length = cell(Gef, 1, row);
+        std::optional<double> length = cell(Gef, column, row);
+        if (length && isUndeclaredVoid(*length))
+            length.reset();
+        downwards = downwards && (!length || *length <= 0);
+        lengths.push_back(length);
+    }
+    if (downwards) {
+        for (std::optional<double> &length : lengths)
+            if (length)
+                length = std::abs(*length);
+    }
+    return lengths;
+}
+
+struct Lengths
+{
+    RowRange rows;
+    std::vector<std::optional<double>> byRow;
+
+    const std::optional<double> &of(int row) const { return byRow[std::size_t(row - rows.first)]; }
+};
+
+void readColumns(const gef::GefDocument &Gef, const std::vector<ReadColumn> &columns,
+    const Lengths &lengths, rtl::TDateTime stamp)
+{
+    for (int row = lengths.rows.first; row <= lengths.rows.last; ++row) {
+        const std::optional<double> &length = lengths.of(row);
         if (!length)
             continue; // a row without a length has no place on the depth axis
         for (const ReadColumn &column : columns) {
@@ -404,10 +464,10 @@ const ReadColumn *firstColumn(const std::vector<ReadColumn> &columns, int number
 // in one never pairs values of different depths.
 template<class Combine>
 void addComputed(const gef::GefDocument &Gef, TSignal &target, int columnA, int columnB,
-    const RowRange &rows, rtl::TDateTime stamp, Combine combine)
+    const Lengths &lengths, rtl::TDateTime stamp, Combine combine)
 {
-    for (int row = rows.first; row <= rows.last; ++row) {
-        const std::optional<double> length = cell(Gef, 1, row);
+    for (int row = lengths.rows.first; row <= lengths.rows.last; ++row) {
+        const std::optional<double> &length = lengths.of(row);
         const std::optional<double> a = cell(Gef, columnA, row);
         const std::optional<double> b = cell(Gef, columnB, row);
         if (length && a && b)
@@ -416,7 +476,7 @@ void addComputed(const gef::GefDocument &Gef, TSignal &target, int columnA, int 
 }
 
 void addResultantInclination(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCpt &ACpt,
-    const std::vector<ReadColumn> &columns, const RowRange &rows, rtl::TDateTime stamp)
+    const std::vector<ReadColumn> &columns, const Lengths &lengths, rtl::TDateTime stamp)
 {
     const ReadColumn *x = firstColumn(columns, 9);
     const ReadColumn *y = firstColumn(columns, 10);
@@ -427,12 +487,12 @@ void addResultantInclination(TGefReadTarget *ChartForm, const gef::GefDocument &
         ChartForm->BindIResSeries(ires);
         ChartForm->SetIResChartRange(0, 15);
     }
-    addComputed(Gef, ires, x->column, y->column, rows, stamp,
+    addComputed(Gef, ires, x->column, y->column, lengths, stamp,
         [](double ix, double iy) { return std::sqrt(ix * ix + iy * iy); });
 }
 
 void addFrictionRatio(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCpt &ACpt,
-    const std::vector<ReadColumn> &columns, const RowRange &rows, rtl::TDateTime stamp)
+    const std::vector<ReadColumn> &columns, const Lengths &lengths, rtl::TDateTime stamp)
 {
     const ReadColumn *qc = firstColumn(columns, 2);
     const ReadColumn *fs = firstColumn(columns, 3);
@@ -443,7 +503,7 @@ void addFrictionRatio(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TC
         ChartForm->BindRfSeries(rf);
         ChartForm->SetRfChartRange(0, 10);
     }
-    addComputed(Gef, rf, qc->column, fs->column, rows, stamp, CalcFrictionRatio);
+    addComputed(Gef, rf, qc->column, fs->column, lengths, stamp, CalcFrictionRatio);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -496,17 +556,25 @@ bool MakeACPTFromGef(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCp
     }
     if (Gef.get_column_flag() != 1 || Gef.get_lastscan_flag() != 1 || isCutOff(Gef))
         return false;
+    const int length = lengthColumn(Gef);
+    if (length == 0) {
+        vcl::MessageDlg(_("This GEF file has no penetration length column (quantity number 1); "
+                          "it cannot be opened as a sounding."),
+            vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+        return false;
+    }
 
     readHeader(Gef, ACpt);
     const RowRange rows = rowRange(Gef);
-    const std::vector<ReadColumn> columns = createColumnSignals(Gef, ACpt);
+    const Lengths lengths {rows, lengthsOf(Gef, length, rows)};
+    const std::vector<ReadColumn> columns = createColumnSignals(Gef, ACpt, length);
     if (ChartForm)
         ChartForm->ConnectSignalsToChart(false, false);
     // One moment for every sample: the file holds no sample times of its own.
     const rtl::TDateTime stamp = rtl::Now();
-    readColumns(Gef, columns, rows, stamp);
-    addResultantInclination(ChartForm, Gef, ACpt, columns, rows, stamp);
-    addFrictionRatio(ChartForm, Gef, ACpt, columns, rows, stamp);
+    readColumns(Gef, columns, lengths, stamp);
+    addResultantInclination(ChartForm, Gef, ACpt, columns, lengths, stamp);
+    addFrictionRatio(ChartForm, Gef, ACpt, columns, lengths, stamp);
     return true;
 }
 

@@ -2,14 +2,18 @@
 
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "record/MainAppFields.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <initializer_list>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -38,15 +42,6 @@ bool hasSignal(const TCpt &ACpt, std::initializer_list<S> idents)
 {
     return std::any_of(
         idents.begin(), idents.end(), [&](S ident) { return GetASignal(&ACpt, ident); });
-}
-
-// A sample's length is a single: written with the digits a single holds, 0.01 and not
-// 0.0099999997764825821.
-double lengthInMetres(float length)
-{
-    return rtl::FloatToStrF(
-        length, rtl::TFloatFormat::ffGeneral, 7, 0, rtl::InvariantFormatSettings())
-        .toDouble();
 }
 
 // The file name without its folder, whichever separator the folder uses.
@@ -109,7 +104,8 @@ void writeMeasurementTexts(gef::GefDocument &Gef, const TCpt &ACpt)
         QLatin1String(" Ton; ") + (settings.AnchoringUsed ? YesAnchoringStr : NoAnchoringStr);
     Gef.set_measurementtext(5, equipment, PenetraEquipStr);
 
-    Gef.set_measurementtext(24, _("Sondara version number: "), _("V0.86"));
+    // The version is the text and the label its description, as in every other record.
+    Gef.set_measurementtext(24, _("V0.86"), _("Sondara version number"));
     const TCalDevice *device = MainRunState->ACalDevice.get();
     const QString calDate =
         device ? (OnlyModule(&ACpt) ? device->FModuleCalDateStr : device->FCalDateStr) : QString();
@@ -173,9 +169,11 @@ void writeMeasurementVars(gef::GefDocument &Gef, const TCpt &ACpt)
             break;
         }
     }
-    Gef.set_measurementvar(10, 1, QStringLiteral("-"), _("use of back-flow compensator"));
+    // Numbered as the GEF standard numbers them, so that readers report an inclination only
+    // for cones that measure one.
     if (hasSignal(ACpt, {S::i_res, S::i_x}))
-        Gef.set_measurementvar(11, 1, QStringLiteral("-"), _("inclination measurement present"));
+        Gef.set_measurementvar(10, 1, QStringLiteral("-"), _("inclination measurement present"));
+    Gef.set_measurementvar(11, 1, QStringLiteral("-"), _("use of back-flow compensator"));
 
     switch (cone.F_ConeType) {
     case TConeType::ctSubtraction:
@@ -232,50 +230,102 @@ const TSignal *depthColumnSignal(const TCpt &ACpt)
     return nullptr;
 }
 
-void writeDepthColumn(gef::GefDocument &Gef, const TCpt &ACpt, int k0)
+// The signals whose samples make the data rows, one a depth step: column 1's signal and every
+// stored signal that is not placed by its own length.
+std::vector<const TSignal *> rowSignals(const TCpt &ACpt)
 {
-    const TSignal *signal = depthColumnSignal(ACpt);
-    if (!signal) {
-        // No signal has samples: the file still says how many rows it holds, so that it opens
-        // again as an empty sounding.
-        Gef.set_lastscan(Gef.get_scancount());
-        return;
-    }
-    const int count = int(signal->FValueList.size());
-    Gef.set_lastscan(std::max(0, rowOfSample(count, k0)));
-    for (int j = k0; j <= count; ++j)
-        Gef.set_data(
-            1, rowOfSample(j, k0), lengthInMetres(signal->FValueList[std::size_t(j - 1)].Length));
+    std::vector<const TSignal *> stepSignals;
+    if (const TSignal *depth = depthColumnSignal(ACpt))
+        stepSignals.push_back(depth);
+    for (const TSignalPtr &signal : ACpt.FSignalList)
+        if (signal && signal->FStore && !isModuleSignal(signal->FSignalIdent))
+            stepSignals.push_back(signal.get());
+    return stepSignals;
 }
 
-void writeSignalColumn(gef::GefDocument &Gef, const TSignal &signal, int column, int k0)
+// The data rows: one for each depth step from sample k0 on that a signal holds.
+int dataRows(const TCpt &ACpt, int k0)
 {
-    const bool magnetometer = isMagnetometerSignal(signal.FSignalIdent);
+    int rows = 0;
+    for (const TSignal *signal : rowSignals(ACpt))
+        rows = std::max(rows, rowOfSample(int(signal->FValueList.size()), k0));
+    return rows;
+}
+
+// Column 1: the lengths of its signal, and below its last sample those of the signals that go
+// deeper, so that every row written has a length.
+void writeDepthColumn(gef::GefDocument &Gef, const TCpt &ACpt, int k0, int rows)
+{
+    Gef.set_lastscan(rows);
+    const std::vector<const TSignal *> stepSignals = rowSignals(ACpt);
+    for (int row = 1; row <= rows; ++row) {
+        const std::size_t sample = std::size_t(row + k0 - 2);
+        const auto holder = std::find_if(stepSignals.begin(), stepSignals.end(),
+            [sample](const TSignal *signal) { return sample < signal->FValueList.size(); });
+        Gef.set_data_single(1, row, (*holder)->FValueList[sample].Length);
+    }
+}
+
+// Values are written as the singles the logger delivers.
+void writeSignalColumn(gef::GefDocument &Gef, const TSignal &signal, int column, int k0, int rows)
+{
     // Microtesla to nanotesla.
-    const double factor = magnetometer ? 1000.0 : 1.0;
-    const int count = int(signal.FValueList.size());
+    const double factor = isMagnetometerSignal(signal.FSignalIdent) ? 1000.0 : 1.0;
     if (isModuleSignal(signal.FSignalIdent)) {
         for (const TSignalValue &sample : signal.FValueList) {
             const int row = int(rtl::Round(double(sample.Length) * 100)) + 1 - (k0 - 1);
-            if (row >= 1)
-                Gef.set_data(column, row, sample.Value * factor);
+            if (row >= 1 && row <= rows)
+                Gef.set_data_single(column, row, float(sample.Value * factor));
         }
         return;
     }
-    for (int j = k0; j <= count; ++j)
-        Gef.set_data(
-            column, rowOfSample(j, k0), signal.FValueList[std::size_t(j - 1)].Value * factor);
+    const int last = std::min(int(signal.FValueList.size()), rows + k0 - 1);
+    for (int j = k0; j <= last; ++j)
+        Gef.set_data_single(column, rowOfSample(j, k0),
+            float(signal.FValueList[std::size_t(j - 1)].Value * factor));
+}
+
+// The column record of a stored signal. No quantity number appears twice in a file: a signal
+// whose table number an earlier column took gets its own; and no field is left empty, which
+// readers take for a missing one.
+void writeColumnInfo(gef::GefDocument &Gef, const TSignal &signal, int column, std::set<int> &used)
+{
+    int number = GetQunatityNumber(&signal);
+    if (used.count(number))
+        number = OwnQuantityNumber(signal.FSignalIdent);
+    while (used.count(number))
+        number = std::max(number + 1, FirstFreeQuantityNumber);
+    used.insert(number);
+    QString unit = GetUnit(&signal);
+    if (unit.trimmed().isEmpty())
+        unit = QStringLiteral("-");
+    QString name = GetQuantityName(&signal);
+    if (name.trimmed().isEmpty())
+        name = GetSignalName(signal.FSignalIdent);
+    Gef.set_columninfo(column, unit, name, number);
+}
+
+// The first sample written with a predrill start: the one after the predrill's zero samples,
+// and never before the first sample, whatever predrill the record holds.
+int firstSample(const TCpt &ACpt)
+{
+    const double centimetres = double(ACpt.F_PreDrill) * 100;
+    if (!(centimetres > 0))
+        return 1;
+    return int(rtl::Round(std::min(centimetres, double(INT_MAX / 2)))) + 1;
 }
 
 void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
 {
     const TMainSettings &settings = *MainSettings;
-    const int k0 = settings.DepthStart == TDepthStart::dsPreDrillDepth
-        ? int(rtl::Round(double(ACpt.F_PreDrill) * 100)) + 1
-        : 1;
+    const int k0 = settings.DepthStart == TDepthStart::dsPreDrillDepth ? firstSample(ACpt) : 1;
     shiftSamples(ACpt, ShiftfsAllowed);
-    // Never negative: the table grows when more rows are written than the count says.
-    Gef.init_gef_for_editing(GetColCount(ACpt), std::max(0, GetScanCount(ACpt) - (k0 - 1)));
+    const TConeType coneType = ACpt.F_ConeInformation.F_ConeType;
+    // The stroke-wise part lays out its own rows.
+    const int rows = coneType == TConeType::ctDiscDoubleAuto
+        ? std::max(0, GetScanCount(ACpt) - (k0 - 1))
+        : dataRows(ACpt, k0);
+    Gef.init_gef_for_editing(GetColCount(ACpt), rows);
     Gef.set_columninfo(1, QStringLiteral("m"), QStringLiteral("penetration length"), 1);
     Gef.set_os(QStringLiteral("WIN32"));
 
@@ -303,21 +353,21 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
         // The procedure record is not worth losing the file for.
     }
     Gef.set_firstscan(1);
-    Gef.set_zid(settings.ZIDNumber, ACpt.F_GroundLevel, 0.001);
+    Gef.set_zid(settings.ZIDNumber, rtl::DecimalOfSingle(ACpt.F_GroundLevel), 0.001);
 
     try {
         for (std::size_t k = 0; k < ACpt.FPPDList.size(); ++k) {
             const TPPDTest *test = ACpt.FPPDList[k].get();
             if (!test)
                 continue;
-            Gef.set_child(int(k + 1), withoutFolder(test->FPPDMRVFileName), test->FDepth / 100.0,
-                QStringLiteral("m"), _("penetration length"), 2, QString());
+            Gef.set_child(int(k + 1), withoutFolder(test->FPPDMRVFileName),
+                rtl::DecimalOfSingle(float(test->FDepth / 100.0)), QStringLiteral("m"),
+                _("penetration length"), 2, QString());
         }
     } catch (const std::exception &) {
         // A bad dissipation entry costs the remaining child records only.
     }
 
-    const TConeType coneType = ACpt.F_ConeInformation.F_ConeType;
     switch (coneType) {
     case TConeType::ctSubtraction:
     case TConeType::ctCompression:
@@ -352,20 +402,21 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
     Gef.set_measurementtext(9, GroundLevelStr, HorRefLevelStr);
 
     if (coneType != TConeType::ctDiscDoubleAuto)
-        writeDepthColumn(Gef, ACpt, k0);
+        writeDepthColumn(Gef, ACpt, k0, rows);
     const bool strokeWise =
         coneType == TConeType::ctDiscDoubleAuto || coneType == TConeType::ctDiscFrictionAuto;
     int c = 1;
+    std::set<int> used {1};
     for (const TSignalPtr &signal : ACpt.FSignalList) {
         if (!signal || !signal->FStore)
             continue;
         ++c;
-        Gef.set_columninfo(c, GetUnit(signal.get()), GetQuantityName(signal.get()),
-            GetQunatityNumber(signal.get()));
+        writeColumnInfo(Gef, *signal, c, used);
         if (!strokeWise)
-            writeSignalColumn(Gef, *signal, c, k0);
+            writeSignalColumn(Gef, *signal, c, k0, rows);
     }
-    Gef.set_reportdataformat(QStringLiteral("E7.6") + QStringLiteral(" E7.6").repeated(c - 1));
+    // The cells' own widths and decimals: each is written by its shortest exact text.
+    Gef.set_reportdataformat_of_data();
 
     if (coneType == TConeType::ctDiscDoubleAuto && WriteAutoDiscDataPartGEF)
         WriteAutoDiscDataPartGEF(ACpt, Gef);

@@ -52,6 +52,13 @@ void InitGefStrings();
 // The GEF column of a signal: quantity number (0 for identities without a column), unit and
 // name. Pore pressures follow the setting PositionPPfilter, not their identity.
 int GetQunatityNumber(const TSignal *Asignal);
+// Where two columns of a file would share a quantity number, the later one gets the number of
+// its own identity from a range that the column table leaves free; the reader maps it back.
+inline constexpr int FirstOwnQuantityNumber = 300;
+inline constexpr int FirstFreeQuantityNumber = FirstOwnQuantityNumber + SignalIdentCount;
+int OwnQuantityNumber(TSignalIdent Ident);
+// The identity of an own quantity number; NoSignal for any other number.
+TSignalIdent IdentOfOwnQuantityNumber(int Number);
 QString GetUnit(const TSignal *Asignal);
 QString GetQuantityName(const TSignal *Asignal);
 // Indexes outside 0..8 give the text of 0.

@@ -199,6 +199,18 @@ int GetQunatityNumber(const TSignal *Asignal)
     return columnOf(Asignal).quantity;
 }
 
+int OwnQuantityNumber(TSignalIdent Ident)
+{
+    return FirstOwnQuantityNumber + int(Ident);
+}
+
+TSignalIdent IdentOfOwnQuantityNumber(int Number)
+{
+    return Number >= FirstOwnQuantityNumber && Number < FirstFreeQuantityNumber
+        ? TSignalIdent(Number - FirstOwnQuantityNumber)
+        : TSignalIdent::NoSignal;
+}
+
 QString GetUnit(const TSignal *Asignal)
 {
     return columnOf(Asignal).unit;

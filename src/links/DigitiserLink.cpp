@@ -323,6 +323,10 @@ void TDigitiserLink::CommunicationTimerTimer()
     } release {NoCommMessageActive};
     SetTimeBasedVar(samplingInterval());
     DigitiserContinue();
+    // Outside the measuring states nothing waits for the lines: one retry, then the link waits
+    // for the next command instead of pestering a logger that may be unplugged.
+    if (!watchdogState(MainRunState->SoundingStates))
+        CommunicationTimer.SetEnabled(false);
 }
 
 void TDigitiserLink::DiscStatesTimerTimer()

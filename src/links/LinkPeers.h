@@ -5,6 +5,7 @@
 #pragma once
 
 #include "record/CptTypes.h"
+#include "record/Signal.h"
 
 #include <QString>
 
@@ -61,6 +62,8 @@ public:
     virtual void SetPanelText(TLinkPanel /*Panel*/, const QString & /*Text*/) { }
     // <Panel>.Caption := <Panel>.Caption + Text.
     virtual void AppendPanelText(TLinkPanel /*Panel*/, const QString & /*Text*/) { }
+    // <Panel>.Color := Color (the limit alarms' red and white).
+    virtual void SetPanelColor(TLinkPanel /*Panel*/, TColor /*Color*/) { }
     // <Meter>.Value := Value (VelocityAnalogMeter, VelocityMagPageAnalogMeter).
     virtual void SetAnalogMeter(TLinkMeter /*Meter*/, double /*Value*/) { }
     // <Compass>.SetPosition(X, Y) (XYCompassChart, XYCompassMagPageChart).

@@ -1,5 +1,6 @@
 #include "links/alarm.h"
 
+#include "links/LinkPeers.h"
 #include "platform/system/Beep.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
@@ -37,14 +38,13 @@ void call(const std::function<void()> &outlet)
         outlet();
 }
 
-void colourPanel(std::optional<TAlarmPanel> panel, TColor color)
+void colourPanel(std::optional<TLinkPanel> panel, TColor color)
 {
-    if (panel && AlarmOutlets.SetPanelColor)
-        AlarmOutlets.SetPanelColor(*panel, color);
+    if (panel)
+        LinkPeers->SetPanelColor(*panel, color);
 }
 
-void check(
-    TAlarm &alarm, double value, double limit, double depth, std::optional<TAlarmPanel> panel)
+void check(TAlarm &alarm, double value, double limit, double depth, std::optional<TLinkPanel> panel)
 {
     if (value - limit <= 0) {
         alarm.Active = false;
@@ -63,7 +63,7 @@ void check(
 // A comparison nobody can compute is treated as over the limit: a cone without a usable
 // calibration must not push on unguarded.
 void checkComputed(TAlarm &alarm, std::optional<double> value, std::optional<double> limit,
-    double depth, TAlarmPanel panel)
+    double depth, TLinkPanel panel)
 {
     if (!value || !limit || !std::isfinite(*value) || !std::isfinite(*limit)) {
         alarm.Active = true;
@@ -145,7 +145,7 @@ void CheckFor_qc_alarm(double Value, const TSignal &ASignal, double Depth, int /
         if (area != 0)
             limit = ASignal.FMaxValue * 10.0 / area;
     }
-    checkComputed(qc_alarm, Value, limit, Depth, TAlarmPanel::QcValuePanel);
+    checkComputed(qc_alarm, Value, limit, Depth, TLinkPanel::QcValuePanel);
 }
 
 void CheckFor_fs_alarm(double Value, const TSignal &ASignal, double Depth, int /*GrBoxIndex*/)
@@ -154,22 +154,22 @@ void CheckFor_fs_alarm(double Value, const TSignal &ASignal, double Depth, int /
     if (const TChannelCal *cal = fsChannelCal(ASignal);
         cal && cal->FCalValue != 0 && CountsTo_mV != 0)
         load = Value / CountsTo_mV / cal->FCalValue * cal->FLoad;
-    checkComputed(fs_alarm, load, ASignal.FMaxValue, Depth, TAlarmPanel::FsValuePanel);
+    checkComputed(fs_alarm, load, ASignal.FMaxValue, Depth, TLinkPanel::FsValuePanel);
 }
 
 void CheckFor_Qst_alarm(double Value, double MaxValue, double Depth, int /*GrBoxIndex*/)
 {
-    check(qst_alarm, Value, MaxValue, Depth, TAlarmPanel::FsValuePanel);
+    check(qst_alarm, Value, MaxValue, Depth, TLinkPanel::FsValuePanel);
 }
 
 void CheckFor_pp_alarm(double Value, double MaxValue, double Depth, int /*GrBoxIndex*/)
 {
-    check(pp_alarm, Value, MaxValue, Depth, TAlarmPanel::UValuePanel);
+    check(pp_alarm, Value, MaxValue, Depth, TLinkPanel::UValuePanel);
 }
 
 void CheckFor_incl_alarm(double Value, double MaxValue, double Depth, int /*GrBoxIndex*/)
 {
-    check(incl_alarm, Value, MaxValue, Depth, TAlarmPanel::IresValuePanel);
+    check(incl_alarm, Value, MaxValue, Depth, TLinkPanel::IresValuePanel);
 }
 
 // These quantities have no panel of their own to colour.

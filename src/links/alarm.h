@@ -3,7 +3,6 @@
 
 #include "record/Signal.h"
 
-#include <cstdint>
 #include <functional>
 
 // One alarm per quantity. Only Active drives behaviour; the largest value is kept for reference.
@@ -29,9 +28,8 @@ extern int AlarmTickCount;
 // The alarm valve has been switched on for the alarm in progress.
 extern bool AlarmActive;
 
-// The live-value panels of the measuring window that turn red over a limit.
-enum class TAlarmPanel : std::uint8_t { QcValuePanel, FsValuePanel, UValuePanel, IresValuePanel };
-
+// The colours of a live-value panel of the measuring window over and below its limit; the link's
+// peers (the measuring window) paint them.
 inline constexpr TColor AlarmPanelColor = RGB(255, 0, 0);
 inline constexpr TColor NormalPanelColor = RGB(255, 255, 255);
 
@@ -46,8 +44,6 @@ struct TAlarmOutlets
     std::function<void()> ResetAlarmValveResetCounter;
     // The main window's AlarmVisibleTimer.
     std::function<void()> StartAlarmVisibleTimer;
-    // A live-value panel of the measuring window.
-    std::function<void(TAlarmPanel, TColor)> SetPanelColor;
 };
 extern TAlarmOutlets AlarmOutlets;
 

@@ -144,8 +144,12 @@ std::optional<TMRVConeSignals> magnetometerSet(const Presence &p)
     return std::nullopt;
 }
 
+// A head with qc_a and a total force is named CT_A only without Qst, while its derived signals
+// are built as CT_A whatever else it measures.
+enum class TotalForceRule : std::uint8_t { withoutQst, any };
+
 // The sets of the automated heads and mechanical cones, in the order their rules apply.
-std::vector<TMRVConeSignals> headSets(const Presence &p)
+std::vector<TMRVConeSignals> headSets(const Presence &p, TotalForceRule ctA)
 {
     std::vector<TMRVConeSignals> sets;
     if (p.q && p.qst)
@@ -154,7 +158,7 @@ std::vector<TMRVConeSignals> headSets(const Presence &p)
         sets.push_back(CT_C);
     if (p.qa && !p.qst)
         sets.push_back(M10C);
-    if (p.qa && p.qt && !p.qst)
+    if (p.qa && p.qt && (ctA == TotalForceRule::any || !p.qst))
         sets.push_back(CT_A);
     if (p.fa && p.qa && p.qt)
         sets.push_back(CFT_A);
@@ -415,7 +419,7 @@ TMRVConeSignals GetConeType(const TCpt *ACpt)
         if (r.holds(p))
             result = r.result;
     }
-    const std::vector<TMRVConeSignals> heads = headSets(p);
+    const std::vector<TMRVConeSignals> heads = headSets(p, TotalForceRule::withoutQst);
     if (!heads.empty())
         result = heads.back();
     return result;
@@ -495,7 +499,7 @@ void SetDispGraphPosAndCreateSecundarySignals(TCpt &ACpt)
             if (rule(set).holds(p))
                 info.SetConeSignals(set);
         }
-        for (TMRVConeSignals set : headSets(p))
+        for (TMRVConeSignals set : headSets(p, TotalForceRule::any))
             info.SetConeSignals(set);
     }
 
@@ -515,8 +519,9 @@ void SetDispGraphPosAndCreateSecundarySignals(TCpt &ACpt)
         AddTotalForceSignal(ACpt);
     if (MainSettings->UseFFD)
         AddFFDSignals(ACpt);
-    // 5.-7.
-    if (info.F_ConeSignals == CT_C)
+    // 5.-7. A derived signal needs the signals it is computed from: without them it would only
+    // fill a column of zeros that looks like data (a mechanical cone has no qc_a for Qt).
+    if (info.F_ConeSignals == CT_C && p.qa && p.qst)
         AddQtSignal(ACpt);
     AddSampleTimeSignal(ACpt);
     if (p.mag2) {

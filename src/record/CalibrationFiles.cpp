@@ -395,6 +395,13 @@ void clearSignals(TCalDevice &device, TCpt &record)
     device.ClearSignalList();
 }
 
+// A record about to receive another calibration keeps nothing of the cone it held.
+void forgetPreviousCone(TCpt &record)
+{
+    record.F_ConeInformation.ResetForNewCone();
+    record.f_Inlinometer = false;
+}
+
 void applyCone(
     TCalDevice &device, TCpt &record, CalibrationFileContent &&content, const QString &fileName)
 {
@@ -406,6 +413,7 @@ void applyCone(
     device.FNet_area_ratio = content.netAreaRatio;
     device.FNet_area_ratio_sleeve = content.netAreaRatioSleeve;
 
+    forgetPreviousCone(record);
     TConeInfoObject &cone = record.F_ConeInformation;
     cone.F_fs_offset_mm = content.distTipSleeve_mm;
     cone.SetConeSerialnr(GetSerieNummer(content.serialNumber));
@@ -550,6 +558,7 @@ bool ReadCalibrationInfo(
     // Whatever was loaded before belongs to another set-up.
     clearSignals(CalDevice, *ACpt);
     resetIdentity(CalDevice);
+    forgetPreviousCone(*ACpt);
     ACpt->F_ConeInformation.SetConeSerialnr(QString());
     ACpt->F_ConeInformation.SetCalDate(QString());
     ACpt->F_ConeInformation.F_ModuleSerialnr.clear();

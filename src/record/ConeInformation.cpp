@@ -146,14 +146,27 @@ void TChanRfCal::AssignTo(TCalHolder &Dest) const
 
 TConeInfoObject::TConeInfoObject()
 {
+    makeChannelCals();
+    F_ViewRf = true;
+    F_ViewQt = true;
+    LoadDefaults();
+}
+
+void TConeInfoObject::makeChannelCals()
+{
     for (TChannelCalPtr *cal : {&F_Channel1Cal, &F_Channel2Cal, &F_Channel3Cal, &F_Channel4Cal,
              &F_Channel5Cal, &F_Channel6Cal, &F_Channel7Cal, &F_Channel8Cal}) {
         *cal = std::make_shared<TChannelCal>();
         (*cal)->FStore = true;
         (*cal)->FView = true;
     }
-    F_ViewRf = true;
-    F_ViewQt = true;
+}
+
+void TConeInfoObject::ResetForNewCone()
+{
+    // The old calibrations may still serve the previous cone's signals (a copy in a window):
+    // they are let go, never cleared in place.
+    makeChannelCals();
     LoadDefaults();
 }
 

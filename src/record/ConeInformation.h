@@ -249,6 +249,9 @@ public:
     int F_fs_offset_mm = 70;
 
     void LoadDefaults();
+    // Before another cone's calibration is read: fresh channel calibrations and the defaults, so
+    // nothing of the previous cone (its type, channel kinds, signal set) is left behind.
+    void ResetForNewCone();
     // Channel 1..8; any other number gives null.
     TChannelCalPtr ChannelCal(int Channel) const;
 
@@ -271,4 +274,7 @@ public:
     void AssignTo(TConeInfoObject &Dest) const;
     // The cone-type letter of the MRV header file.
     QChar GetConeTypeChar() const;
+
+private:
+    void makeChannelCals();
 };

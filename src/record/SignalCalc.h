@@ -63,6 +63,7 @@ double CalcEngUnit13001(const TSignal &ASignal, double Value1);
 // same output raise rtl::Exception (the conversions using them answer it).
 double Calc10Points(double Value, const TChannelCal &ACal);
 double Calc9Points(double Value, const TChannelCal &ACal);
+// Over the six outputs at 0, 5, ..., 25 degrees held in the slope fields; gives degrees.
 double Calc6Points(double Value, const TChannelCal &ACal);
 double Interpolation(double x, double xa, double xb, double ya, double yb);
 

@@ -5,6 +5,7 @@
 #include "record/SignalCalc.h"
 #include "record/SignalCalcBlocks.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,25 +27,30 @@ double incl3(double m, double Xm, double X0, double Xp)
     return quotient(m - X0, X0 - Xm) * 20;
 }
 
-// The linear step between calibration points Low and Low + 1.
-double pointSegment(double Value, const TChannelCal &C, int Low)
+// Piecewise-linear curve over points 0..Last, Output(i) and Load(i) giving point i; the end
+// segments extend beyond their points. FirstSegmentBelow sends a value below point 0 to the
+// first segment at once, whatever the later outputs are.
+template<class OutputOf, class LoadOf>
+double curve(double Value, int Last, bool FirstSegmentBelow, OutputOf Output, LoadOf Load)
 {
-    return Interpolation(Value, C.GetCalValuesOutput(Low), C.GetCalValuesOutput(Low + 1),
-        C.GetCalValuesLoad(Low), C.GetCalValuesLoad(Low + 1));
+    const auto segment = [&](int Low) {
+        return Interpolation(Value, Output(Low), Output(Low + 1), Load(Low), Load(Low + 1));
+    };
+    if (FirstSegmentBelow && Value < Output(0))
+        return segment(0);
+    for (int i = 1; i <= Last; ++i) {
+        if (Value < Output(i))
+            return segment(i - 1);
+    }
+    return segment(Last - 1);
 }
 
-// Piecewise-linear curve over points 0..Last; the end segments extend beyond their points.
-// FirstSegmentBelow sends a value below point 0 to the first segment at once, whatever the
-// later outputs are.
+// The curve over the calibration points of C.
 double pointsCurve(double Value, const TChannelCal &C, int Last, bool FirstSegmentBelow)
 {
-    if (FirstSegmentBelow && Value < C.GetCalValuesOutput(0))
-        return pointSegment(Value, C, 0);
-    for (int i = 1; i <= Last; ++i) {
-        if (Value < C.GetCalValuesOutput(i))
-            return pointSegment(Value, C, i - 1);
-    }
-    return pointSegment(Value, C, Last - 1);
+    return curve(
+        Value, Last, FirstSegmentBelow, [&C](int i) { return C.GetCalValuesOutput(i); },
+        [&C](int i) { return C.GetCalValuesLoad(i); });
 }
 
 // Inclination in radians of a sibling's channel, 0 without the signal or its calibration.
@@ -115,7 +121,12 @@ double Calc9Points(double Value, const TChannelCal &ACal)
 
 double Calc6Points(double Value, const TChannelCal &ACal)
 {
-    return pointsCurve(Value, ACal, 6, false);
+    // A six-point calibration file gives the outputs at 0, 5, ..., 25 degrees, and the reader
+    // keeps them in the six slope fields.
+    const std::array<double, 6> outputs {ACal.FSlope0_or_Xmin20, ACal.FSlope5_or_X0,
+        ACal.FSlope10_or_X20, ACal.FSlope15_or_Ymin20, ACal.FSlope20_or_Y0, ACal.FSlope25_or_Y20};
+    return curve(
+        Value, 5, false, [&outputs](int i) { return outputs[i]; }, [](int i) { return 5.0 * i; });
 }
 
 double CalcEngUnit3(const TSignal &ASignal, double Value1)

@@ -149,7 +149,7 @@ void TInfoAfterTestForm::fillFrom(const TCpt &Record)
     WaterLevelEdit->clear();
     NoWaterCheckBox->setChecked(false);
     CPT_hole_collapsedCheckBox->setChecked(false);
-    move(0, 0);
+    // The dialog layer opens it centred on the main window, widened to show its whole title.
     resize(FormWidth, sizeHint().height());
     OtherStopCriterionEdit->setText(MainSettings->OtherStopCriterion);
 }

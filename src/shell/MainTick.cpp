@@ -84,6 +84,13 @@ bool isChainState(TSoundingStates State)
     return State >= S::sdSaveData_atEnd && State <= S::sd_SaveSettingssdEnd_of_CPT;
 }
 
+// The chain's steps that write files, from the GEF file to the Mervo log header.
+bool isFileWritingState(TSoundingStates State)
+{
+    using S = TSoundingStates;
+    return State >= S::sdSaveData_at_End_O_File && State <= S::sd_SaveSettingssdEnd_of_CPT;
+}
+
 void enableItems(std::initializer_list<QAction *> Items, bool Enabled)
 {
     for (QAction *item : Items)
@@ -111,14 +118,18 @@ void TMainAppForm::MainTickTimerTimer()
                 rtl::GetTickCount() / 1000.0 - RunState.StartTijdstip_offshore_cpt, 'f', 3));
         handleItems = runStateAction();
     } catch (...) {
-        ScopedFlag showing(mainLoopErrorActive);
-        vcl::MessageDlg(
-            QStringLiteral("Mainloop error! ") + GetStateDescription(RunState.SoundingStates),
-            vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+        reportMainLoopError(RunState.SoundingStates);
         return;
     }
     if (handleItems)
         HandleEnabledItems();
+}
+
+void TMainAppForm::reportMainLoopError(TSoundingStates State)
+{
+    ScopedFlag showing(mainLoopErrorActive);
+    vcl::MessageDlg(QStringLiteral("Mainloop error! ") + GetStateDescription(State),
+        vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
 }
 
 void TMainAppForm::checkCalFileAndUsbDrives()
@@ -508,6 +519,44 @@ void TMainAppForm::saveDataAtEnd()
     if (CableProblemForm)
         CableProblemForm->hide();
     RunState.SoundingStates = TSoundingStates::sdEnd;
+}
+
+bool TMainAppForm::resultFilesPending() const
+{
+    using S = TSoundingStates;
+    const S state = RunState.SoundingStates;
+    if (!ActiveChartForm)
+        return false;
+    return (state >= S::sdStarted && state <= S::sdInfoAfter) ||
+        state == S::sd_stop_hardware_at_end || isFileWritingState(state) ||
+        state == S::sdZeroSeabedEnd_offshore || state == S::sdZeroCalSeabedEnd_offshore ||
+        state == S::sdHoisting_offshore;
+}
+
+void TMainAppForm::writeResultFilesBeforeExit()
+{
+    using S = TSoundingStates;
+    if (!resultFilesPending())
+        return;
+    TCpt &record = *ActiveChartForm->ASounding;
+    const S state = RunState.SoundingStates;
+    if (!isFileWritingState(state)) {
+        if (state >= S::sdStarted && state <= S::sdDepthReached)
+            record.SetEndDepthTimeData(rtl::Now());
+        record.F_EndOfTestTime = rtl::Now();
+        RunState.SoundingStates = S::sdSaveData_atEnd_GEF;
+    }
+    while (isFileWritingState(RunState.SoundingStates)) {
+        const S step = RunState.SoundingStates;
+        try {
+            runStateAction();
+        } catch (...) {
+            reportMainLoopError(step);
+            return;
+        }
+        if (RunState.SoundingStates == step)
+            return;
+    }
 }
 
 void TMainAppForm::endOfSounding()

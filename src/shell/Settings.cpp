@@ -13,6 +13,7 @@
 #include "record/MySysUtils.h"
 #include "views/ChartScaleVars.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,6 +40,10 @@ const QString EMail = QStringLiteral("EMail");
 const QString SignalSectionPrefix = QStringLiteral("Signal");
 
 constexpr int DefaultGPSBaudrate = 115200;
+// The depth encoders in use give a few to a few hundred pulses per cm.
+constexpr double DefaultPulsesPerCm = 10.0;
+constexpr double MinPulsesPerCm = 0.5;
+constexpr double MaxPulsesPerCm = 10000.0;
 constexpr int NoSignalOrdinal = static_cast<int>(TSignalIdent::NoSignal);
 // The coordinate-system list of the CPT info page (GetCoorSystemsItems) has this many entries.
 constexpr int CoorSystemCount = 9;
@@ -394,7 +399,17 @@ void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &r
     if (pulses != 0.0)
         s.puls_per_cm = pulses;
     else
-        s.puls_per_cm = wholePulses != 0 ? wholePulses : 10.0;
+        s.puls_per_cm = wholePulses != 0 ? wholePulses : DefaultPulsesPerCm;
+    // A count far off any depth encoder would make each line jump metres (or never step at all).
+    if (!(s.puls_per_cm >= MinPulsesPerCm && s.puls_per_cm <= MaxPulsesPerCm)) {
+        const QString note = QStringLiteral(
+            "Settings: %1 pulses per cm is outside %2 to %3; %4 pulses per cm is used");
+        qWarning().noquote() << note.arg(s.puls_per_cm)
+                                    .arg(MinPulsesPerCm)
+                                    .arg(MaxPulsesPerCm)
+                                    .arg(DefaultPulsesPerCm);
+        s.puls_per_cm = DefaultPulsesPerCm;
+    }
 
     s.AlarmEnabled = keys.boolean(General, "AlarmEnabled", false);
     s.AlarmSound = keys.boolean(General, "AlarmSound", false);

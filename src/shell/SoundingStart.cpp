@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,13 +71,13 @@ void TMainAppForm::StartCptButtonClick()
     StartcptToolButton->setEnabled(false);
 
     auto *window = new TChartFrm(MdiArea);
-    MdiArea->addSubWindow(window);
+    QMdiSubWindow *frame = MdiArea->addSubWindow(window);
     if (!ChartFormList.contains(window))
         ChartFormList.append(window);
     window->SetActiveCPT(true);
     window->PageControl->setCurrentIndex(TChartFrm::CPTInfoPageIndex);
     SetActiveChartForm(window);
-    window->show();
+    frame->showMaximized();
 
     InitCptInfo();
     RunState.UsePrevZeros = false;

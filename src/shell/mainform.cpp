@@ -342,11 +342,16 @@ void TMainAppForm::showEvent(QShowEvent *event)
 
 bool TMainAppForm::FormClose()
 {
-    if (ActiveChartForm && ActiveChartForm->ActiveCPT() &&
-        vcl::MessageDlg(Can_not_closeStr, vcl::TMsgDlgType::mtWarning,
-            {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes)
-        return false;
-    shutDown();
+    if (ActiveChartForm && ActiveChartForm->ActiveCPT()) {
+        QString question = Can_not_closeStr;
+        if (resultFilesPending())
+            question += QStringLiteral("\n\n") +
+                _("What was measured is written to the result files before the program ends.");
+        if (vcl::MessageDlg(question, vcl::TMsgDlgType::mtWarning,
+                {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) != vcl::mrYes)
+            return false;
+    }
+    shutDown(true);
     return true;
 }
 
@@ -363,7 +368,7 @@ void TMainAppForm::ExitMenuItemClick()
     close();
 }
 
-void TMainAppForm::shutDown()
+void TMainAppForm::shutDown(bool WriteResultFiles)
 {
     if (shutDownDone)
         return;
@@ -380,6 +385,8 @@ void TMainAppForm::shutDown()
     DepthSensorApdComPort.OnTriggerAvail = nullptr;
     if (pushRunning && ApdDigitizerPort.Open())
         SendString(QStringLiteral("Q"));
+    if (WriteResultFiles)
+        writeResultFilesBeforeExit();
 
     SaveSettingsFile();
 

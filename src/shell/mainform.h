@@ -208,6 +208,8 @@ private:
 
     // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
     bool runStateAction();
+    // "Mainloop error! " and the state's description, one box at a time.
+    void reportMainLoopError(TSoundingStates State);
     void checkCalFileAndUsbDrives();
     void detectAt(int Baud);
     bool dataLineArrived(bool At9600);
@@ -221,6 +223,12 @@ private:
     void saveDataAtEndQLX();
     void saveDataAtEnd();
     void endOfSounding();
+    // Whether the measuring window's record holds measurements whose result files are not
+    // written yet.
+    bool resultFilesPending() const;
+    // Ending the program mid-sounding: the result files are written from what was measured, as
+    // the end chain writes them, without the end zero reading and the after-test form.
+    void writeResultFilesBeforeExit();
     // The common start of the zero-reading states (steps 3.2): dialog hidden, buttons enabled.
     void zeroReadingAccepted();
     void positionConeMessage();
@@ -232,8 +240,9 @@ private:
     // The end steps shared by the land and offshore stops.
     void endSteps();
     // Shut-down: the tick and the port events stop, the logger is told to stop when a push runs,
-    // every sounding window closes, the settings are saved and the ports closed.
-    void shutDown();
+    // the result files are written when asked, every sounding window closes, the settings are
+    // saved and the ports closed.
+    void shutDown(bool WriteResultFiles = false);
     // Whether a key press may act as a command key: no text field has the focus, no modal dialog.
     static bool commandKeyAllowed();
 

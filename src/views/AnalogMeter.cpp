@@ -620,9 +620,11 @@ void TAnalogMeter::drawInnerFace(QImage &image) const
         drawTicks(painter);
     if (fShowTicksScale && fTickCount > 1)
         drawTickLabels(painter);
+    drawNeedle(painter);
+    // The unit goes over the needle, on a plate of the face colour, so that it stays readable
+    // wherever the needle points.
     if (!fCaption.isEmpty())
         drawCaption(painter);
-    drawNeedle(painter);
     if (fShowValue)
         drawValueText(painter);
     if (fShowFrame)
@@ -705,7 +707,10 @@ void TAnalogMeter::drawCaption(QPainter &painter) const
                 2 +
             fCaptionVAdj - metrics.height() / 2;
     const int w = metrics.horizontalAdvance(fCaption);
-    painter.drawText(fCentrePoint.x() - w / 2, top + metrics.ascent(), fCaption);
+    const QRect text(fCentrePoint.x() - w / 2, top, w, metrics.height());
+    if (!fShowBackground)
+        painter.fillRect(text.adjusted(-2, 0, 2, 0), fColor);
+    painter.drawText(text.x(), top + metrics.ascent(), fCaption);
 }
 
 void TAnalogMeter::drawNeedle(QPainter &painter) const

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -428,6 +429,10 @@ void TChartFrm::closeEvent(QCloseEvent *Event)
     PPDPage->ASounding = nullptr;
     MagCentring->ASounding = nullptr;
     ASounding.reset();
+    // The frame of the work area goes with the window, so no empty frame (or the controls of a
+    // maximised one) stays behind.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->deleteLater();
     Event->accept();
 }
 
@@ -680,6 +685,11 @@ void TChartFrm::AppendPanelText(TLinkPanel Panel, const QString &Text)
 {
     QWidget *w = linkPanel(Panel);
     SetCaptionOf(w, CaptionOf(w) + Text);
+}
+
+void TChartFrm::SetPanelColor(TLinkPanel Panel, TColor Color)
+{
+    SetColorOf(linkPanel(Panel), QColor::fromRgb(Color));
 }
 
 void TChartFrm::SetAnalogMeter(TLinkMeter Meter, double Value)

@@ -354,6 +354,7 @@ public:
     void SetDepthAxis(double Minimum, double Maximum) override;
     void SetPanelText(TLinkPanel Panel, const QString &Text) override;
     void AppendPanelText(TLinkPanel Panel, const QString &Text) override;
+    void SetPanelColor(TLinkPanel Panel, TColor Color) override;
     void SetAnalogMeter(TLinkMeter Meter, double Value) override;
     void SetCompassPosition(TLinkCompass Compass, double X, double Y) override;
     void SetCalProgressBar(int Position) override;

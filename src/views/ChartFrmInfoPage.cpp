@@ -3,6 +3,7 @@
 #include "formats/GefRoutines.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
+#include "links/OffshoreRouts.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
@@ -784,9 +785,12 @@ void TChartFrm::NextAfterInfoButtonClick()
     }
     StopCommDelayTimer.SetEnabled(true);
     MainRunState->SoundingStates = TSoundingStates::sdCheckIfThereIsDataNow;
-    if (DigitiserHiddenForm)
+    if (DigitiserHiddenForm) {
         DigitiserHiddenForm->StopCommunication();
-    MainRunState->StartTijdstip_offshore_cpt = rtl::GetTickCount() / 1000.0;
+        StartOffshoreLog(DigitiserHiddenForm->buffer_CPT_log_File);
+    } else {
+        MainRunState->StartTijdstip_offshore_cpt = rtl::GetTickCount() / 1000.0;
+    }
     // The GPS port belongs to the main window's GPS input, which closes it itself.
 }
 

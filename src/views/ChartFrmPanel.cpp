@@ -191,6 +191,28 @@ QString CaptionOf(const QWidget *Widget)
     return {};
 }
 
+void SetColorOf(QWidget *Widget, const QColor &Color)
+{
+    if (auto *panel = qobject_cast<TPanel *>(Widget)) {
+        panel->SetColor(Color);
+    } else if (auto *label = qobject_cast<QLabel *>(Widget)) {
+        QPalette palette = label->palette();
+        palette.setColor(label->backgroundRole(), Color);
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+    }
+}
+
+QColor ColorOf(const QWidget *Widget)
+{
+    if (const auto *panel = qobject_cast<const TPanel *>(Widget))
+        return panel->Color();
+    if (const auto *label = qobject_cast<const QLabel *>(Widget))
+        return label->autoFillBackground() ? label->palette().color(label->backgroundRole())
+                                           : QColor();
+    return {};
+}
+
 ConeWidths ConeGroupWidths(int W, bool Mechanical, bool U_pressent)
 {
     auto r = [W](double Share) { return static_cast<int>(rtl::Round(Share * W)); };

@@ -4,6 +4,7 @@
 
 #include "views/ChartFrmPanel.h"
 
+#include <QColor>
 #include <QString>
 
 class QTableWidget;
@@ -25,3 +26,6 @@ QString gridText(const QTableWidget *Grid, int ACol, int ARow);
 // The caption of a TPanel or the text of a label.
 void SetCaptionOf(QWidget *Widget, const QString &Text);
 QString CaptionOf(const QWidget *Widget);
+// The fill colour of a TPanel or a label; invalid for a label that shows its parent's.
+void SetColorOf(QWidget *Widget, const QColor &Color);
+QColor ColorOf(const QWidget *Widget);

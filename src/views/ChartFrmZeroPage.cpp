@@ -210,7 +210,7 @@ double percentOfFullScale(const TSignal &S, double Value)
     return fullScale == 0 || !std::isfinite(p) ? 100.0 : p;
 }
 
-// Paints the cells over their limit red after the normal drawing.
+// Paints the cells over their limit red, their text white and placed as in every other cell.
 class TZeroGridDelegate : public QStyledItemDelegate
 {
 public:
@@ -219,18 +219,15 @@ public:
         , form(Form)
     { }
 
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
-        const QModelIndex &Index) const override
+protected:
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override
     {
-        QStyledItemDelegate::paint(Painter, Option, Index);
+        QStyledItemDelegate::initStyleOption(Option, Index);
         if (!form->ZeroCellRed(Index.column(), Index.row()))
             return;
-        Painter->save();
-        Painter->fillRect(Option.rect, Qt::red);
-        Painter->setPen(Option.palette.color(QPalette::Text));
-        Painter->drawText(Option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-            Index.data().toString());
-        Painter->restore();
+        Option->backgroundBrush = QBrush(Qt::red);
+        Option->palette.setColor(QPalette::Text, Qt::white);
+        Option->palette.setColor(QPalette::HighlightedText, Qt::white);
     }
 
 private:

@@ -1,10 +1,12 @@
 // The first run without a rig: the demonstration cone that the run command selects must be one
 // that the program loads as a certified cone, matching the simulated logger's channels.
+#include "platform/system/SingleInstance.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
+#include "shell/AppStartUp.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -34,13 +38,16 @@ TEST(DemoSetup, SelectsACertifiedConeThatTheProgramLoadsAndKeepsItNextTime)
 {
     QFile::remove(SettingsFileName());
     EXPECT_EQ(runDemoSetup({"--logger-port"}), "1");
-    EXPECT_TRUE(runDemoSetup().startsWith("Demonstration cone selected: "));
+    const QString firstRun = runDemoSetup();
+    EXPECT_TRUE(firstRun.contains("Demonstration cone selected: ")) << firstRun.toStdString();
 
     TMainSettings settings;
     TMainRunState runState;
     TCpt cpt;
     ReadSettings(settings, cpt, runState, TSettingsPorts());
     EXPECT_FALSE(runState.CalFileCorruptOrDamaged);
+    // Its files name an owner.
+    EXPECT_FALSE(settings.Company_executing.trimmed().isEmpty());
     ASSERT_TRUE(runState.ACalDevice);
     EXPECT_EQ(runState.ACalDevice->FSerialNumber, "DEMO.0001");
     EXPECT_TRUE(CheckCertificate(runState.ACalDevice.get()));
@@ -54,4 +61,22 @@ TEST(DemoSetup, SelectsACertifiedConeThatTheProgramLoadsAndKeepsItNextTime)
         EXPECT_NE(GetASignal(&cpt, ident), nullptr) << int(ident);
 
     EXPECT_EQ(runDemoSetup(), "Cone in use: " + cone);
+}
+
+// The run command asks before it touches any logger link: a copy that runs keeps its logger.
+TEST(DemoSetup, TellsWhetherACopyOfTheProgramRuns)
+{
+    const auto ask = [] {
+        QProcess tool;
+        tool.start(
+            QCoreApplication::applicationDirPath() + "/sondara-demo-setup", {"--program-running"});
+        EXPECT_TRUE(tool.waitForFinished(10000));
+        return std::pair {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput())};
+    };
+    EXPECT_EQ(ask(), std::pair(1, QStringLiteral("not running\n")));
+    sys::TSingleInstanceLock running(SingleInstanceLockName);
+    ASSERT_TRUE(running.TryLock());
+    EXPECT_EQ(ask(), std::pair(0, QStringLiteral("running\n")));
+    running.Unlock();
+    EXPECT_EQ(ask().first, 1);
 }

@@ -81,8 +81,8 @@ TEST_F(LoggerLinkPush, EveryDepthStepOfAPushReachesTheRecord)
 {
     // 20 cm/s at 10 pulses a centimetre: two steps a line at 100 ms. Now and then a garbled
     // line, a line without its CR (which spoils the next one too) and a logger restart.
-    ASSERT_NO_FATAL_FAILURE(start({"--speed", "20", "--pulses-per-cm", "10", "--fault", "garbled:7",
-        "--fault", "nocr:11", "--fault", "banner:25"}));
+    ASSERT_NO_FATAL_FAILURE(start({"--push", "always", "--speed", "20", "--pulses-per-cm", "10",
+        "--fault", "garbled:7", "--fault", "nocr:11", "--fault", "banner:25"}));
 
     CountsTo_mV = 1000;
     MainSettings->puls_per_cm = 10;

@@ -53,12 +53,14 @@ public:
         sys::SetUserFolders({}, {});
     }
 
-    // Starts the logger with the given options and opens its terminal as COM7.
-    void start(const QStringList &arguments = {})
+    // Starts the logger with the given options and opens its terminal as COM7. Unless the test
+    // asks for the rig, the cone goes down from the first start, as the line tests need.
+    void start(const QStringList &arguments = {}, bool rig = false)
     {
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7, WaitMs));
+        const QStringList push = rig ? QStringList {} : QStringList {"--push", "always"};
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, push + arguments, 7, WaitMs));
 
         port = std::make_unique<TApdComPort>();
         port->SetComNumber(7);
@@ -162,6 +164,58 @@ TEST_F(SimLoggerTest, SendsLinesWithAnAdvancingPulseCounterUntilStopped)
     port->PutString("C");
     ASSERT_TRUE(waitForDataLines(2, before));
     EXPECT_GT(dataLines(before).first().pulses(), data.last().pulses());
+}
+
+// As Sondara drives a sounding: the zero page, the zero reading (10 lines, then a stop), the
+// start of the push, the stop of the push (the valve reset) and the end zero reading.
+TEST_F(SimLoggerTest, TheRigPushesOnlyBetweenTheZeroReadingAndTheEndOfThePush)
+{
+    ASSERT_NO_FATAL_FAILURE(start({"--noise", "0"}, true));
+    const auto run = [this](const char *Commands, qsizetype Lines) {
+        const qsizetype from = lines.size();
+        port->PutString(Commands);
+        EXPECT_TRUE(waitForDataLines(Lines, from));
+        return dataLines(from).mid(0, Lines);
+    };
+    const auto atRest = [](const QList<Line> &Data) {
+        for (const Line &line : Data) {
+            EXPECT_EQ(line.pulses(), 0) << line.text.toStdString();
+            EXPECT_NEAR(line.field(1), 450000, 1) << line.text.toStdString();
+            EXPECT_NEAR(line.field(2), 50000, 1) << line.text.toStdString();
+        }
+    };
+    const auto pushes = [](const QList<Line> &Data) {
+        EXPECT_GT(Data.last().pulses(), Data.first().pulses());
+        EXPECT_GT(Data.last().field(1), 450000);
+    };
+
+    // The zero page shows the cone at rest, however long the crew looks at it.
+    atRest(run("T010G", 25));
+    // The zero reading: still at rest; then the push starts.
+    atRest(run("T010G", 11));
+    port->PutString("Q");
+    pushes(run("QX0T010G", 15));
+    // A dissipation test stops and resumes the logger without ending the push.
+    port->PutString("Q");
+    ASSERT_TRUE(staysQuiet());
+    pushes(run("T025C", 4));
+    // A closed valve holds the rig; opened again, the push goes on.
+    const qint64 held = run("QX1T010C", 3).last().pulses();
+    EXPECT_EQ(run("", 3).last().pulses(), held);
+    pushes(run("QX0T010C", 6));
+    // The stop of the push; when the end zero reading starts the rods are up, and the reading is
+    // the surface's.
+    pushes(run("QX0T010C", 4));
+    port->PutString("Q");
+    run("QX0T010C", 1);
+    atRest(run("T010G", 11));
+    port->PutString("Q");
+    ASSERT_TRUE(staysQuiet());
+    // The next sounding's logger detection and zero page find the cone at rest again.
+    run("QX0T010C", 1);
+    port->PutString("Q");
+    ASSERT_TRUE(staysQuiet());
+    atRest(run("T010G", 20));
 }
 
 TEST_F(SimLoggerTest, LayoutAndCountsFollowTheOptions)

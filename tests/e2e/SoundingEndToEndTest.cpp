@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -160,8 +161,9 @@ protected:
 
     void control(const QByteArray &command) { logger.write(command + '\n'); }
 
-    // The demonstration cone selected, then the program's forms as start-up makes them.
-    void startProgram()
+    // The demonstration set-up, then the program's forms as start-up makes them; unless the
+    // test runs the demonstration as it comes, GEF output only, alarms off, fast sampling.
+    void startProgram(bool AsTheDemonstrationComes = false)
     {
         QProcess tool;
         tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
@@ -170,6 +172,8 @@ protected:
 
         forms = std::make_unique<TLongLivedForms>();
         TMainAppForm &m = main();
+        if (AsTheDemonstrationComes)
+            return;
         m.Settings.CPTFileTypeSet = {TCPTFileType::GEF};
         m.Settings.AlarmEnabled = false;
         m.Settings.HighSpeedSampling = true;
@@ -345,6 +349,63 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
         EXPECT_NEAR(qc->FValueList[i].Length, gef.value(i, 1), 1e-4) << i;
         EXPECT_NEAR(qc->FValueList[i].Value, gef.value(i, 2), 1e-4) << i;
     }
+}
+
+// The README's first sounding: the simulated logger and the demonstration set-up as they come,
+// the crew pressing each button as soon as it may. Every dialog but the sounding's own questions
+// fails the test, so a zero-drift warning at the start or the end shows as a failure.
+TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(true));
+    ASSERT_TRUE(main().Settings.CPTFileTypeSet.contains(TCPTFileType::GEF));
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("1")));
+    ASSERT_TRUE(waitForState(S::sdZeroValues)) << int(state());
+
+    // The zero page, read for a while: no cell turns red.
+    const auto cell = [&](int Column, int Row) {
+        const QTableWidgetItem *item = window().ZeroValuesStringGrid->item(Row, Column);
+        return item ? item->text() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(5, 2).endsWith('%'); }, WaitMs));
+    // Each line's noise changes the current qc reading: fifteen changes are fifteen lines.
+    QString lastShown = cell(1, 2);
+    int changes = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (cell(1, 2) != lastShown) {
+                lastShown = cell(1, 2);
+                ++changes;
+            }
+            return changes >= 15;
+        },
+        WaitMs));
+    EXPECT_LE(window().Dev_qc_pr, 2) << cell(5, 2).toStdString();
+    EXPECT_LE(window().Dev_fs_pr, 2) << cell(5, 3).toStdString();
+    EXPECT_LE(window().Dev_U_pr, 2) << cell(5, 4).toStdString();
+
+    dialogs.expect(TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
+    window().CalibrateButton->click();
+    ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, WaitMs)) << steps();
+
+    dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
+    main().stopcptToolButton->click();
+    ASSERT_EQ(state(), S::sdWaitForPullingRots);
+    dialogs.expectForm("InfoAfterTestForm", [](QDialog *) { return int(vcl::mrOk); });
+    dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    window().CalibrateButton->click();
+    ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());
+
+    // The file starts at the zero the cone read at rest, and names the demonstration's company.
+    const GefTable gef = readGefTable(gefFile(QStringLiteral("*_1.GEF")));
+    ASSERT_GE(gef.rows.size(), 10) << gef.text.toStdString();
+    for (qsizetype r = 0; r < gef.rows.size(); ++r)
+        EXPECT_GT(gef.value(r, 2), -0.1) << "row " << r;
+    const QString company = main().Settings.Company_executing;
+    EXPECT_FALSE(company.isEmpty());
+    EXPECT_TRUE(gef.text.contains("#FILEOWNER= " + company + "\r\n")) << gef.text.toStdString();
 }
 
 TEST_F(SoundingEndToEnd, ALoggerThatIsSwitchedOffSendsTheCrewBackToTheInfoPage)

@@ -268,8 +268,11 @@ TEST_F(GefReaderTest, EveryConeKindReadsBackIntoTheSignalsItWasWrittenFrom)
             const std::vector<double> want = valuesOf(from);
             const std::vector<double> got = valuesOf(back);
             ASSERT_EQ(got.size(), want.size()) << int(from.FSignalIdent);
+            // Values come back as the singles the file holds (magnetometers in nanotesla).
+            const S ident = from.FSignalIdent;
+            const double unit = ident >= S::MagX && ident <= S::MagZ2 ? 1000.0 : 1.0;
             for (std::size_t k = 0; k < want.size(); ++k)
-                EXPECT_NEAR(got[k], want[k], 1e-12 * std::abs(want[k])) << int(from.FSignalIdent);
+                EXPECT_EQ(float(got[k] * unit), float(want[k] * unit)) << int(ident);
             EXPECT_EQ(back.FCalcMethod, TCalcMethod::calcm10);
             // Each signal is bound once, and its samples reached its series.
             EXPECT_EQ(window.series[back.FSignalIdent].points.size(),
@@ -335,6 +338,61 @@ TEST_F(GefReaderTest, ColumnsOfOneQuantityFillTheirOwnSignalsAndVoidsSkipOnlyThe
     EXPECT_EQ(lengthsOf(rf), (std::vector<float> {0.01F, 0.03F, 0.04F}));
     EXPECT_DOUBLE_EQ(rf.FValueList[0].Value, 1.0);
     EXPECT_DOUBLE_EQ(rf.FValueList[1].Value, 2.0);
+}
+
+// Files from the field: the length is the column of quantity 1 wherever it is, every record the
+// data block holds is read, a void length has no place on the depth axis, and depths written
+// downwards as negative numbers are depths.
+TEST_F(GefReaderTest, LengthsComeFromTheLengthColumnOfEveryRecord)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList columns;
+        int lastScan;
+        QStringList data;
+        std::vector<double> qc;
+        std::vector<float> lengths;
+    };
+    const QStringList lengthFirst {"m, penetration length, 1", "MPa, Tip resistance, 2"};
+    const Case cases[] = {
+        {"length in column 2",
+            {"MPa, Tip resistance, 2", "m, penetration length, 1", "MPa, Local sleeve friction, 3"},
+            2, {"1.5;0.01;0.1!", "1.6;0.02;0.2!"}, {1.5, 1.6}, {0.01F, 0.02F}},
+        {"records past the last scan", lengthFirst, 1, {"0.01;1.5!", "0.02;1.6!", "0.03;1.7!"},
+            {1.5, 1.6, 1.7}, {0.01F, 0.02F, 0.03F}},
+        {"void lengths the file does not declare", lengthFirst, 3,
+            {"-999.999;1.4!", "0.01;1.5!", "9999;1.6!"}, {1.5}, {0.01F}},
+        {"depths written as negative numbers", lengthFirst, 3,
+            {"0;1.4!", "-0.01;1.5!", "-0.02;1.6!"}, {1.4, 1.5, 1.6}, {0.0F, 0.01F, 0.02F}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        read.ClearSignalList();
+        QStringList lines {"#GEFID= 1, 1, 0", "#COLUMNSEPARATOR= ;", "#RECORDSEPARATOR= !",
+            QStringLiteral("#COLUMN= %1").arg(c.columns.size()),
+            QStringLiteral("#LASTSCAN= %1").arg(c.lastScan)};
+        for (qsizetype i = 0; i < c.columns.size(); ++i)
+            lines << QStringLiteral("#COLUMNINFO= %1, %2").arg(i + 1).arg(c.columns[i])
+                  << QStringLiteral("#COLUMNVOID= %1, -9999999").arg(i + 1);
+        lines << "#EOH=";
+
+        EXPECT_TRUE(MakeACPTFromGef(&window, gefOf(lines + c.data), read));
+        const TSignal *qc = GetASignal(&read, S::qc);
+        EXPECT_EQ(qc ? valuesOf(*qc) : std::vector<double>(), c.qc);
+        EXPECT_EQ(qc ? lengthsOf(*qc) : std::vector<float>(), c.lengths);
+        EXPECT_EQ(GetASignal(&read, S::Depth_signal), nullptr);
+    }
+
+    // Without a length column there are no depths to place the values at.
+    const QStringList noLength {"#GEFID= 1, 1, 0", "#COLUMN= 2", "#LASTSCAN= 1",
+        "#COLUMNINFO= 1, MPa, Tip resistance, 2", "#COLUMNINFO= 2, MPa, Local sleeve friction, 3",
+        "#EOH=", "1.5 0.1"};
+    read.ClearSignalList();
+    dialogs.expect(vcl::TMsgDlgType::mtError, "penetration length", vcl::mrOk);
+    EXPECT_FALSE(MakeACPTFromGef(&window, gefOf(noLength), read));
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_TRUE(read.FSignalList.empty());
 }
 
 TEST_F(GefReaderTest, StartDateFallsBackToTheFileDate)

@@ -3,6 +3,7 @@
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
@@ -10,6 +11,7 @@
 #include "support/ScopedUserFormat.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,7 +157,7 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
         "#COLUMNINFO= 4, MPa, Pore pressure u2, 6",
         "#COLUMNINFO= 5, degrees, Inclination (resultant), 8", "#COLUMNVOID= 1, -9999999",
         "#COLUMNVOID= 5, -9999999", "#COLUMNSEPARATOR= ;", "#RECORDSEPARATOR= !",
-        "#DATAFORMAT= ASCII", "#REPORTDATAFORMAT= E7.6 E7.6 E7.6 E7.6 E7.6", "#FIRSTSCAN= 1",
+        "#DATAFORMAT= ASCII", "#REPORTDATAFORMAT= F4.2 F3.1 F1.0 F5.3 F3.1", "#FIRSTSCAN= 1",
         "#LASTSCAN= 6", "#MEASUREMENTTEXT= 1, Water board, Client name",
         "#MEASUREMENTTEXT= 2, Dike\\, north, Project name",
         "#MEASUREMENTTEXT= 3, Ostbeek, Location",
@@ -163,7 +165,7 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
         "#MEASUREMENTTEXT= 5, Rig 3; Crawler based; 20 Ton; Anchoring used, Penetration equipment",
         "#MEASUREMENTTEXT= 6, ISO 22476-1 Application class 1 plus, Applied standard",
         "#MEASUREMENTTEXT= 9, Ground level, Fixed horizontal level",
-        "#MEASUREMENTTEXT= 24, Sondara version number: , V0.86",
+        "#MEASUREMENTTEXT= 24, V0.86, Sondara version number",
         "#MEASUREMENTTEXT= 1014, 01-02-2026, date of last calibration of sensors",
         "#MEASUREMENTTEXT= 1015, Glycerin , saturation fluid used in pore pressure system (if "
         "piezocone) ",
@@ -174,8 +176,8 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
         "#MEASUREMENTVAR= 4, 0.002, -, net surface area quotient of friction casing",
         "#MEASUREMENTVAR= 5, 100, mm, cone distance to centre of friction casing",
         "#MEASUREMENTVAR= 6, 1, -, friction present", "#MEASUREMENTVAR= 8, 1, -, PPT u2 present",
-        "#MEASUREMENTVAR= 10, 1, -, use of back-flow compensator",
-        "#MEASUREMENTVAR= 11, 1, -, inclination measurement present",
+        "#MEASUREMENTVAR= 10, 1, -, inclination measurement present",
+        "#MEASUREMENTVAR= 11, 1, -, use of back-flow compensator",
         "#MEASUREMENTVAR= 12, 0, -, electrical penetration test",
         "#MEASUREMENTVAR= 14, -1.5, m, groundwater level with respect to datum in ZID",
         "#MEASUREMENTVAR= 16, 0.05, m, end depth of penetration test",
@@ -245,12 +247,13 @@ TEST_F(GefWriterTest, ElectricConeWithoutPorePressureAndOwnSystems)
              "#ZID= 00000, -1.25, 0.001", "#MEASUREMENTTEXT= 7, site grid, own coordinate system",
              "#MEASUREMENTTEXT= 8, quay wall, own reference level",
              "#MEASUREMENTTEXT= 5, Rig 3;  pontoon; 20 Ton; No anchoring, Penetration equipment",
-             "#MEASUREMENTVAR= 17, 4, -, cable broke"})
+             "#MEASUREMENTVAR= 17, 4, -, cable broke",
+             "#MEASUREMENTVAR= 11, 1, -, use of back-flow compensator"})
         EXPECT_TRUE(lines.contains(line)) << line;
     for (const QString &line : lines) {
         for (const char *absent : {"#MEASUREMENTVAR= 3,", "#MEASUREMENTVAR= 4,",
                  "#MEASUREMENTVAR= 7,", "#MEASUREMENTVAR= 8,", "#MEASUREMENTVAR= 9,",
-                 "#MEASUREMENTVAR= 11,", "#MEASUREMENTTEXT= 1015,", "#MEASUREMENTTEXT= 1101,"})
+                 "#MEASUREMENTVAR= 10,", "#MEASUREMENTTEXT= 1015,", "#MEASUREMENTTEXT= 1101,"})
             EXPECT_FALSE(line.startsWith(absent)) << absent;
     }
     EXPECT_EQ(back.get_xyid_x(), 155000.5);
@@ -266,7 +269,8 @@ TEST_F(GefWriterTest, PredrillStartSkipsTheZeroSamples)
     auto value = [](int j) { return j <= 150 ? 0.0 : j - 150.0; };
     addSignal(S::qc, 153, value);
     addSignal(S::fs, 153, [&](int j) { return value(j) / 100; });
-    // Module samples start where the module's intake started (1.52 m) and go to their length.
+    // Module samples start where the module's intake started (1.52 m) and go to their length;
+    // one below the last depth step has no row to go to.
     MainSettings->UseSMP = true;
     MainSettings->SpecialeModuleShiftValue = 0;
     addSignal(
@@ -278,13 +282,60 @@ TEST_F(GefWriterTest, PredrillStartSkipsTheZeroSamples)
     EXPECT_TRUE(lines.contains("#MEASUREMENTVAR= 13, 1.5, m, pre-excavated depth"));
     EXPECT_TRUE(lines.contains("#MEASUREMENTVAR= 16, 1.52, m, end depth of penetration test"));
     EXPECT_EQ(data(bytes),
-        QStringList({"1.5;1;0.01;-9999999;!", "1.51;2;0.02;-9999999;!", "1.52;3;0.03;0.1;!",
-            "-9999999;-9999999;-9999999;0.2;!"}));
+        QStringList({"1.5;1;0.01;-9999999;!", "1.51;2;0.02;-9999999;!", "1.52;3;0.03;0.1;!"}));
     EXPECT_EQ(back.get_data(1, 1), 1.5);
     EXPECT_EQ(back.get_data_flag(4, 1), 0);
-    // Only qc gives lengths: the module's deeper sample has a row without one.
-    EXPECT_EQ(back.get_data(4, 4), 0.2);
-    EXPECT_EQ(back.get_data_flag(1, 4), 0);
+    EXPECT_EQ(back.get_scancount(), 3);
+}
+
+// Whatever the record holds, every row written has a length, #LASTSCAN is the rows written, and
+// no row reaches outside a signal's samples.
+TEST_F(GefWriterTest, EveryRowHasALengthAndLastScanCountsTheRows)
+{
+    struct Case
+    {
+        const char *name;
+        float preDrill;
+        int qcSamples;
+        int fsSamples;
+        float startLength;
+        QStringList firstRows;
+        int rows;
+    };
+    const Case cases[] = {
+        {"negative predrill", -1.5F, 3, 3, 0, {"0;1;0.01;!", "0.01;2;0.02;!", "0.02;3;0.03;!"}, 3},
+        {"predrill beyond the samples", 5.0F, 3, 3, 0, {}, 0},
+        {"friction deeper than the cone resistance", 0, 2, 4, 0,
+            {"0;1;0.01;!", "0.01;2;0.02;!", "0.02;-9999999;0.03;!", "0.03;-9999999;0.04;!"}, 4},
+        {"a replayed 30 m sounding from 1 cm", 0, 3000, 3000, 0.01F,
+            {"0.01;1;0.01;!", "0.02;2;0.02;!"}, 3000},
+    };
+    MainSettings->DepthStart = TDepthStart::dsPreDrillDepth;
+    cpt.F_ConeInformation.F_fs_offset_mm = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cpt.ClearSignalList();
+        cpt.F_PreDrill = c.preDrill;
+        addSignal(
+            S::qc, c.qcSamples, [](int j) { return j; }, c.startLength);
+        addSignal(
+            S::fs, c.fsSamples, [](int j) { return j / 100.0; }, c.startLength);
+
+        const QByteArray bytes = writeAndRead();
+        const QStringList rows = data(bytes);
+        EXPECT_EQ(rows.mid(0, int(c.firstRows.size())), c.firstRows);
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_TRUE(header(bytes).contains(QStringLiteral("#LASTSCAN= %1").arg(c.rows)));
+        int withLength = 0;
+        for (int row = 1; row <= back.get_scancount(); ++row)
+            withLength += back.get_data_flag(1, row);
+        EXPECT_EQ(withLength, back.get_scancount());
+        // The deepest row has the length of the deepest sample.
+        if (c.rows > 0) {
+            EXPECT_EQ(rows.last().section(';', 0, 0),
+                rtl::ShortestSingleText(GetASignal(&cpt, S::fs)->FValueList.back().Length));
+        }
+    }
 }
 
 TEST_F(GefWriterTest, StrokeWiseCountWithPredrillNeverShrinksTheTable)
@@ -299,6 +350,74 @@ TEST_F(GefWriterTest, StrokeWiseCountWithPredrillNeverShrinksTheTable)
     EXPECT_EQ(data(bytes).size(), 30);
     EXPECT_EQ(data(bytes).last(), "0.79;80;!");
     EXPECT_EQ(back.get_lastscan(), 30);
+}
+
+// Readers refuse a file whose column record leaves a field empty or repeats a quantity number;
+// what is written instead still opens into the signals it came from.
+TEST_F(GefWriterTest, ColumnRecordsFillEveryFieldAndNumberEachQuantityOnce)
+{
+    MainSettings->SpecialeModuleShiftValue = 0;
+    cpt.F_ConeInformation.F_fs_offset_mm = 0;
+    const S stored[] = {S::qc, S::qc_a, S::Aux2, S::Temperature, S::TemperatureSMP, S::conducUp,
+        S::conducLo, S::conducave, S::MagX, S::MagX2};
+    for (const S ident : stored)
+        addSignal(ident, 4, [ident](int j) { return int(ident) + j / 3.0; });
+
+    const QStringList lines = header(writeAndRead());
+    const QStringList columns = lines.filter("#COLUMNINFO=");
+    ASSERT_EQ(columns.size(), int(std::size(stored)) + 1);
+    QSet<int> numbers;
+    for (const QString &line : columns) {
+        const QStringList fields = line.mid(line.indexOf(' ') + 1).split(", ");
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        for (const QString &field : fields)
+            EXPECT_FALSE(field.trimmed().isEmpty()) << line.toStdString();
+        EXPECT_FALSE(numbers.contains(fields[3].toInt())) << line.toStdString();
+        numbers.insert(fields[3].toInt());
+    }
+    EXPECT_TRUE(columns.contains("#COLUMNINFO= 4, -, " + GetSignalName(S::Aux2) + ", 201"));
+    EXPECT_TRUE(columns.contains("#COLUMNINFO= 2, MPa, Tip resistance, 2"));
+
+    TCpt reopened;
+    ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, cpt.FFileName, reopened));
+    ASSERT_EQ(reopened.FSignalList.size(), std::size(stored));
+    for (std::size_t i = 0; i < std::size(stored); ++i) {
+        const TSignal &from = *cpt.FSignalList[i];
+        const TSignal &to = *reopened.FSignalList[i];
+        EXPECT_EQ(to.FSignalIdent, from.FSignalIdent) << i;
+        ASSERT_EQ(to.FValueList.size(), from.FValueList.size()) << i;
+        const S ident = from.FSignalIdent;
+        const double nanotesla = ident == S::MagX || ident == S::MagX2 ? 1000.0 : 1.0;
+        for (std::size_t k = 0; k < from.FValueList.size(); ++k)
+            EXPECT_EQ(float(to.FValueList[k].Value * nanotesla),
+                float(from.FValueList[k].Value * nanotesla))
+                << i;
+    }
+    reopened.ClearSignalList();
+}
+
+// Cells and every single-precision header value are written by the shortest text that reads
+// back as the same single, and the report data format describes the cells as written.
+TEST_F(GefWriterTest, SinglesAreWrittenByTheirShortestText)
+{
+    cpt.F_GroundLevel = 1.2F;
+    cpt.F_PreDrill = 0.3F;
+    auto test = std::make_unique<TPPDTest>();
+    test->FPPDMRVFileName = "S-1_PPD1.GEF";
+    test->FDepth = 123.4F;
+    cpt.FPPDList.push_back(std::move(test));
+    addSignal(S::qc, 2, [](int j) { return j == 1 ? 0.0047999999999956342 : 1 / 3.0; });
+
+    const QByteArray bytes = writeAndRead();
+    const QStringList lines = header(bytes);
+    for (const char *line :
+        {"#ZID= 31000, 1.2, 0.001", "#MEASUREMENTVAR= 13, 0.3, m, pre-excavated depth",
+            "#CHILD= 1, S-1_PPD1.GEF, 1.234, m, penetration length, 2",
+            "#REPORTDATAFORMAT= F4.2 F10.8"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    EXPECT_EQ(data(bytes), QStringList({"0;0.0048;!", "0.01;0.33333334;!"}));
+    EXPECT_EQ(float(back.get_zid_z()), 1.2F);
+    EXPECT_EQ(float(back.get_data(2, 2)), float(1 / 3.0));
 }
 
 TEST_F(GefWriterTest, MagnetometerFirstInListGivesColumnOneAndNanotesla)
@@ -334,7 +453,7 @@ TEST_F(GefWriterTest, RecordWithoutStoredSignalsHasOnlyTheLengthColumn)
     const QByteArray bytes = writeAndRead();
     const QStringList lines = header(bytes);
     EXPECT_TRUE(lines.contains("#COLUMN= 1"));
-    EXPECT_TRUE(lines.contains("#REPORTDATAFORMAT= E7.6"));
+    EXPECT_TRUE(lines.contains("#REPORTDATAFORMAT= F4.2"));
     EXPECT_TRUE(lines.contains("#COLUMNVOID= 1, -9999999"));
     // qc comes first, so column 1 and the last scan are its own even though it is not stored.
     EXPECT_TRUE(lines.contains("#LASTSCAN= 4"));

@@ -1,5 +1,6 @@
 #include "links/alarm.h"
 
+#include "LinkFixtures.h"
 #include "platform/system/Beep.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
@@ -20,7 +21,7 @@ using recordtest::ScopedCountsTo_mV;
 using recordtest::ScopedRunState;
 
 // The alarm routines wired to a stand-in of the logger link that logs the commands it would send
-// (the interval is 100 ms), and to panels that keep their last colour.
+// (the interval is 100 ms), and to peers whose panels keep their last colour.
 class AlarmTest : public ::testing::Test
 {
 protected:
@@ -49,9 +50,6 @@ protected:
                  << "G";
         };
         AlarmOutlets.StartAlarmVisibleTimer = [this] { ++visibleTimerStarts; };
-        AlarmOutlets.SetPanelColor = [this](TAlarmPanel panel, TColor color) {
-            panels[panel] = color;
-        };
         sys::SetBeepSink([this] { ++beeps; });
     }
 
@@ -70,10 +68,10 @@ protected:
         SetResetAlarmValve();
     }
 
-    std::optional<TColor> panel(TAlarmPanel which) const
+    std::optional<TColor> panel(TLinkPanel which) const
     {
-        const auto found = panels.find(which);
-        return found == panels.end() ? std::nullopt : std::optional(found->second);
+        const auto found = peers.panelColors.find(which);
+        return found == peers.panelColors.end() ? std::nullopt : std::optional(found->second);
     }
 
     ScopedRunState runState;
@@ -81,7 +79,8 @@ protected:
     QStringList sent;
     int visibleTimerStarts = 0;
     int beeps = 0;
-    std::map<TAlarmPanel, TColor> panels;
+    linktest::RecordingPeers peers;
+    linktest::ScopedPeers installedPeers {peers};
 };
 
 // A qc signal whose holder's channel has the given area; no holder when area is empty.
@@ -116,7 +115,7 @@ TEST_F(AlarmTest, QcLimitIsTheLoadLimitOverTheConeArea)
         SCOPED_TRACE(c.qc);
         CheckFor_qc_alarm(c.qc, *signal, 2.5, 1);
         EXPECT_EQ(qc_alarm.Active, c.active);
-        EXPECT_EQ(panel(TAlarmPanel::QcValuePanel), c.colour);
+        EXPECT_EQ(panel(TLinkPanel::QcValuePanel), c.colour);
     }
     // The largest value over the limit and its depth are kept after the alarm ends.
     EXPECT_TRUE(qc_alarm.Valid);
@@ -139,12 +138,12 @@ TEST_F(AlarmTest, QcWithoutAUsableCalibrationIsOverItsLimitOnEveryLine)
         SCOPED_TRACE(c.name);
         ClearAlarms();
         sent.clear();
-        panels.clear();
+        peers.panelColors.clear();
         // Even a value of 0 raises the alarm, and nothing raises out of the check.
         EXPECT_NO_THROW(CheckFor_qc_alarm(0, *c.signal, 1.0, 1));
         EXPECT_TRUE(qc_alarm.Active);
         EXPECT_FALSE(qc_alarm.Valid);
-        EXPECT_FALSE(panel(TAlarmPanel::QcValuePanel));
+        EXPECT_FALSE(panel(TLinkPanel::QcValuePanel));
         SetResetAlarmValve();
         EXPECT_EQ(sent, (QStringList {"Q", "X1", "T010", "C"}));
     }
@@ -175,14 +174,14 @@ TEST_F(AlarmTest, FsIsComparedAsALoadFromItsRawCounts)
     for (const TSignal *signal : {&single, &subtraction}) {
         CheckFor_fs_alarm(4000, *signal, 1.0, 2);
         EXPECT_FALSE(fs_alarm.Active);
-        EXPECT_EQ(panel(TAlarmPanel::FsValuePanel), NormalPanelColor);
+        EXPECT_EQ(panel(TLinkPanel::FsValuePanel), NormalPanelColor);
         CheckFor_fs_alarm(4001, *signal, 1.0, 2);
         EXPECT_TRUE(fs_alarm.Active);
-        EXPECT_EQ(panel(TAlarmPanel::FsValuePanel), AlarmPanelColor);
+        EXPECT_EQ(panel(TLinkPanel::FsValuePanel), AlarmPanelColor);
     }
 
     // A calibration value of 0 or a missing second channel: over the limit, the panel untouched.
-    panels.clear();
+    peers.panelColors.clear();
     static_cast<TChanSubfsCal &>(*subtraction.FCalDataPoint).FChannel2Cal->FCalValue = 0;
     CheckFor_fs_alarm(0, subtraction, 1.0, 2);
     EXPECT_TRUE(fs_alarm.Active);
@@ -190,7 +189,7 @@ TEST_F(AlarmTest, FsIsComparedAsALoadFromItsRawCounts)
     fs_alarm.Active = false;
     CheckFor_fs_alarm(0, subtraction, 1.0, 2);
     EXPECT_TRUE(fs_alarm.Active);
-    EXPECT_FALSE(panel(TAlarmPanel::FsValuePanel));
+    EXPECT_FALSE(panel(TLinkPanel::FsValuePanel));
 }
 
 TEST_F(AlarmTest, EachCheckKeepsItsOwnRecordAndPanel)
@@ -201,12 +200,12 @@ TEST_F(AlarmTest, EachCheckKeepsItsOwnRecordAndPanel)
         const char *name;
         Check check;
         TAlarm *alarm;
-        std::optional<TAlarmPanel> panel;
+        std::optional<TLinkPanel> panel;
     };
     const Case cases[] = {
-        {"Qst", CheckFor_Qst_alarm, &qst_alarm, TAlarmPanel::FsValuePanel},
-        {"pp", CheckFor_pp_alarm, &pp_alarm, TAlarmPanel::UValuePanel},
-        {"incl", CheckFor_incl_alarm, &incl_alarm, TAlarmPanel::IresValuePanel},
+        {"Qst", CheckFor_Qst_alarm, &qst_alarm, TLinkPanel::FsValuePanel},
+        {"pp", CheckFor_pp_alarm, &pp_alarm, TLinkPanel::UValuePanel},
+        {"incl", CheckFor_incl_alarm, &incl_alarm, TLinkPanel::IresValuePanel},
         {"Qt", CheckFor_Qt_alarm, &qt_alarm, std::nullopt},
         {"Qt hydraulic", CheckFor_Qt_Hydr_alarm, &qt_Hydr_alarm, std::nullopt},
         {"temperature", CheckFor_Temperture_alarm, &Temperature_alarm, std::nullopt},
@@ -214,7 +213,7 @@ TEST_F(AlarmTest, EachCheckKeepsItsOwnRecordAndPanel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ClearAlarms();
-        panels.clear();
+        peers.panelColors.clear();
         c.check(15, 10, 3.0, 1);
         EXPECT_TRUE(c.alarm->Active);
         EXPECT_DOUBLE_EQ(c.alarm->Value, 15);
@@ -226,7 +225,7 @@ TEST_F(AlarmTest, EachCheckKeepsItsOwnRecordAndPanel)
         if (c.panel)
             EXPECT_EQ(panel(*c.panel), AlarmPanelColor);
         else
-            EXPECT_TRUE(panels.empty());
+            EXPECT_TRUE(peers.panelColors.empty());
         c.check(10, 10, 5.0, 1);
         EXPECT_FALSE(c.alarm->Active);
     }
@@ -279,7 +278,7 @@ TEST_F(AlarmTest, OverrideColoursThePanelButNeitherBeepsNorClosesTheValve)
         CheckFor_pp_alarm(30, 20, 1.0, 3);
         SetResetAlarmValve();
     }
-    EXPECT_EQ(panel(TAlarmPanel::UValuePanel), AlarmPanelColor);
+    EXPECT_EQ(panel(TLinkPanel::UValuePanel), AlarmPanelColor);
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_FALSE(AlarmActive);

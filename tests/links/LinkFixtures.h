@@ -33,6 +33,7 @@ public:
     bool Failing = false;
     std::map<TLinkPanel, QString> panels;
     std::map<TLinkPanel, int> panelWrites;
+    std::map<TLinkPanel, TColor> panelColors;
     std::vector<std::pair<double, double>> depthAxes;
     std::map<TLinkMeter, double> meters;
     std::map<TLinkCompass, std::pair<double, double>> compasses;
@@ -59,6 +60,11 @@ public:
     {
         fail();
         panels[Panel] += Text;
+    }
+    void SetPanelColor(TLinkPanel Panel, TColor Color) override
+    {
+        fail();
+        panelColors[Panel] = Color;
     }
     int DepthInterval() const override { return depthInterval; }
     void SetDepthAxis(double Minimum, double Maximum) override

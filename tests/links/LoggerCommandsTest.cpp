@@ -185,17 +185,47 @@ TEST_F(LoggerCommands, OutsideMeasuringDataAfterAStartKeepsTheWatchdogSilent)
     EXPECT_FALSE(form.CommunicationTimer.Enabled());
 }
 
-TEST_F(LoggerCommands, OutsideMeasuringASilentStartGetsOneRetry)
+TEST_F(LoggerCommands, OutsideMeasuringASilentStartOrContinueGetsExactlyOneRetry)
 {
-    setState(TSoundingStates::sdIdle);
+    const std::pair<TSoundingStates, void (TDigitiserHiddenForm::*)()> cases[] = {
+        {TSoundingStates::sdIdle, &TDigitiserHiddenForm::DigitiserStart},
+        {TSoundingStates::sdInfo, &TDigitiserHiddenForm::DigitiserContinue},
+        {TSoundingStates::sdLowering_offshore, &TDigitiserHiddenForm::DigitiserContinue},
+    };
+    for (const auto &[state, command] : cases) {
+        SCOPED_TRACE(static_cast<int>(state));
+        setState(state);
+        (form.*command)();
+        sent();
+        rtl::Clock::Advance(1999);
+        EXPECT_EQ(sent(), "");
+        rtl::Clock::Advance(1);
+        EXPECT_EQ(sent(), "T010C");
+        // After the retry the link waits for a command, however long the logger stays silent.
+        rtl::Clock::Advance(60000);
+        EXPECT_EQ(sent(), "");
+        EXPECT_FALSE(form.CommunicationTimer.Enabled());
+    }
+}
+
+TEST_F(LoggerCommands, OutsideMeasuringAnUnpluggedAdapterIsReportedOnce)
+{
+    setState(TSoundingStates::sdInfo);
     form.DigitiserStart();
     sent();
-    rtl::Clock::Advance(1999);
-    EXPECT_EQ(sent(), "");
-    rtl::Clock::Advance(1);
-    EXPECT_EQ(sent(), "T010C");
-    rtl::Clock::Advance(1999);
-    EXPECT_EQ(sent(), "");
+    fake.setOpenFailure(QStringLiteral("No such device"));
+    fake.unplug();
+
+    // Any box beyond the retry's one would fail the script while the crew types on.
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); })
+        .expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+    for (int i = 0; i < 40; ++i)
+        rtl::Clock::Advance(500);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_FALSE(form.CommunicationTimer.Enabled());
 }
 
 TEST_F(LoggerCommands, WatchdogDoesNotReenterItself)

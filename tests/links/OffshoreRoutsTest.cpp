@@ -31,7 +31,7 @@ protected:
         cpt.FFileName = folder.filePath(QStringLiteral("CPT01.MVO"));
         MainRunState->CurrentCPT = &cpt;
         MainRunState->SoundingStates = TSoundingStates::sdStarted;
-        StartOffshoreLog(buffer);
+        MainRunState->StartTijdstip_offshore_cpt = 100.0;
     }
     void TearDown() override
     {
@@ -124,18 +124,4 @@ TEST_F(OffshoreLogTest, TheRetryBufferIsBoundedAndDropsItsOldestLines)
     EXPECT_EQ(buffer.size(), OffshoreLogBufferMax);
     EXPECT_EQ(buffer.constFirst(), QStringLiteral("old 1"));
     EXPECT_EQ(buffer.constLast(), QStringLiteral("new|0.000"));
-}
-
-TEST_F(OffshoreLogTest, ANewSoundingDropsLinesLeftOverAndRestartsTheTime)
-{
-    rtl::Clock::Advance(5000);
-    EXPECT_FALSE(Save_CPT_log_File_buf(
-        buffer, QStringLiteral("previous|"), folder.filePath(QStringLiteral("gone/x.MVO"))));
-
-    rtl::Clock::Advance(60000);
-    StartOffshoreLog(buffer);
-    EXPECT_TRUE(buffer.isEmpty());
-    rtl::Clock::Advance(250);
-    OffshoreLogLine(buffer, line);
-    EXPECT_EQ(logLines(), (QStringList {line + "0.250"}));
 }

@@ -370,15 +370,37 @@ TEST_F(SecundarySignals, FrictionJacketConeGetsNoFrictionRatio)
     EXPECT_FALSE(cpt.f_Inlinometer);
 }
 
-TEST_F(SecundarySignals, MechanicalConeGetsTheTotalForce)
+TEST_F(SecundarySignals, TotalForceIsDerivedOnlyWhereItsInputsAre)
 {
-    TSignalPtr rods = addSignal(cpt, Qst);
-    rods->FMaxValue = 123;
-    addSignal(cpt, qc);
-    SetDispGraphPosAndCreateSecundarySignals(cpt);
-    EXPECT_EQ(cpt.F_ConeInformation.F_ConeSignals, CT_C);
-    EXPECT_EQ(identsOf(cpt), (std::vector {Qst, qc, Qt, SampleTime}));
-    EXPECT_EQ(GetASignal(&cpt, Qt)->FMaxValue, 123.0F);
+    // The derived total adds qc_a to the rods' force (Qst); a head that measures its total
+    // itself (Qt_a) is CT_A for the builder, while its name keeps the naming rule.
+    struct Case
+    {
+        const char *what;
+        std::vector<TSignalIdent> measured;
+        TMRVConeSignals set;
+        std::vector<TSignalIdent> after;
+        TMRVConeSignals named;
+    };
+    const Case cases[] = {
+        {"mechanical cone", {Qst, qc}, CT_C, {Qst, qc, SampleTime}, CT_C},
+        {"automated head", {Qst, qc_a}, CT_C, {Qst, qc_a, Qt, SampleTime}, CT_C},
+        {"head with its own total", {qc_a, Qt_a, Qst}, CT_A, {qc_a, Qt_a, Qst, SampleTime}, CT_C},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TCpt record;
+        addSignals(record, c.measured);
+        if (TSignal *rods = GetASignal(&record, Qst))
+            rods->FMaxValue = 123;
+        SetDispGraphPosAndCreateSecundarySignals(record);
+        EXPECT_EQ(record.F_ConeInformation.F_ConeSignals, c.set);
+        EXPECT_EQ(identsOf(record), c.after);
+        EXPECT_EQ(GetConeType(&record), c.named);
+        if (const TSignal *qt = GetASignal(&record, Qt)) {
+            EXPECT_EQ(qt->FMaxValue, 123.0F);
+        }
+    }
 }
 
 TEST_F(SecundarySignals, MagnetometerKeepsItsSetAndGetsTheDifferences)

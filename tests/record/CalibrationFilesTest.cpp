@@ -9,6 +9,7 @@
 #include "record/CalDevice.h"
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
+#include "record/RecordFixtures.h"
 #include "support/Certificates.h"
 #include "support/ScopedUserFormat.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -494,6 +496,38 @@ TEST_F(CalibrationFileReading, CalibrationTypes)
     EXPECT_DOUBLE_EQ(cal(13).FCalValue, CalFileNoValue);
 }
 
+TEST_F(CalibrationFileReading, SixPointInclinationsConvertWithTheirPoints)
+{
+    const recordtest::ScopedCountsTo_mV counts(1000);
+    // Outputs 0, 10, ..., 50 mV at 0, 5, ..., 25 degrees on both axes.
+    const Keys sixPoints {{"CalType", "4"}, {"p0y", "0"}, {"p1y", "10"}, {"p2y", "20"},
+        {"p3y", "30"}, {"p4y", "40"}, {"p5y", "50"}};
+    CalFile f = coneFile();
+    f.set("Signal4", "CalType", "4").set("Signal5", "CalType", "4");
+    for (const char *section : {"Signal4", "Signal5"})
+        for (const auto &[key, value] : sixPoints)
+            f.set(section, key, value);
+    TCalDevice device;
+    TCpt record;
+    ASSERT_TRUE(ReadCalibrationInfo(device, &record, write(f.certify(), "six.cal"), QString()));
+
+    const struct
+    {
+        TSignalIdent ident;
+        double counts;
+        double degrees;
+    } cases[] = {{TSignalIdent::i_x, 25000, 12.5}, {TSignalIdent::i_y, 42000, 21}};
+    for (const auto &c : cases) {
+        TSignal *signal = GetASignal(&record, c.ident);
+        ASSERT_NE(signal, nullptr);
+        ASSERT_EQ(signal->FCaltype, TCaltype::ct6Points);
+        double value1 = c.counts;
+        double value2 = 0;
+        EXPECT_DOUBLE_EQ(signal->CalcEngValue(value1, value2, 0, 0, false, true), c.degrees)
+            << GetSignalName(c.ident).toStdString();
+    }
+}
+
 TEST_F(CalibrationFileReading, ConversionMethodAndZeroCorrectionFollowTheQuantity)
 {
     struct Case
@@ -842,6 +876,53 @@ TEST_F(CalibrationFileReading, ReadingAgainReplacesSignalsAndIdentity)
     EXPECT_EQ(device->FDevice, TDevice::dUnknown);
     EXPECT_EQ(device->FCalDateStr, QStringLiteral("01-01-2025"));
     EXPECT_TRUE(record->FSignalList.empty());
+}
+
+TEST_F(CalibrationFileReading, AnotherConeIsReadAsIntoAFreshRecord)
+{
+    // The first cone: an automatic friction-jacket cone with both inclinations.
+    CalFile friction = coneFile();
+    friction.set("Instrument", "Type", "7").certify();
+    const QString first = write(friction, "friction.cal");
+    // The next one names no cone type of its own and has no cone resistance.
+    CalFile sensor;
+    sensor.set("Instrument", "Type", "4")
+        .set("Instrument", "SerialNumber", "FF.0007")
+        .set("Instrument", "CalDate", "01-01-2025");
+    sensor.addSignal(TSignalIdent::Temperature, TSignalSource::ch6, lineCal("0", "1", "10"));
+    const QString next = write(sensor.certify(), "sensor.cal");
+
+    const auto coneOf = [](const TCpt &r) {
+        const TConeInfoObject &c = r.F_ConeInformation;
+        return std::tuple {c.F_ConeType, c.F_ConeSignals, c.F_Channel3Type, c.F_Channel4Type,
+            c.F_Channel5Type, c.F_Channel1Cal->FArea, c.F_Channel1Cal->FCalValue,
+            c.F_Channel1Cal->FLoad, r.f_Inlinometer};
+    };
+    TCalDevice freshDevice;
+    TCpt fresh;
+    ASSERT_TRUE(ReadCalibrationInfo(freshDevice, &fresh, next, QString()));
+
+    // Through the set-up reader and through the plain cone reader alike.
+    const std::pair<const char *, std::function<bool(TCalDevice &, TCpt &)>> readers[] = {
+        {"set-up", [&](TCalDevice &d, TCpt &r) { return ReadCalibrationInfo(d, &r, next, {}); }},
+        {"cone file", [&](TCalDevice &d, TCpt &r) { return ReadCalibrationFile(d, r, next); }},
+    };
+    for (const auto &[what, read] : readers) {
+        SCOPED_TRACE(what);
+        TCalDevice device;
+        TCpt record;
+        ASSERT_TRUE(ReadCalibrationInfo(device, &record, first, QString()));
+        ASSERT_EQ(record.F_ConeInformation.F_ConeType, TConeType::ctDiscFrictionAuto);
+        ASSERT_TRUE(record.f_Inlinometer);
+        const TChannelCalPtr firstQc = record.F_ConeInformation.F_Channel1Cal;
+        ASSERT_EQ(firstQc->FArea, 1000);
+
+        ASSERT_TRUE(read(device, record));
+        EXPECT_EQ(coneOf(record), coneOf(fresh));
+        // The first cone's calibration is let go, not wiped: a copy of its record may use it.
+        EXPECT_NE(record.F_ConeInformation.F_Channel1Cal, firstQc);
+        EXPECT_EQ(firstQc->FArea, 1000);
+    }
 }
 
 TEST_F(CalibrationFileReading, ModuleAddsToWhatIsThere)

@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(MainPaths, Conversion,
         ConversionCase {"m105_OtherCaltype", M::calcm105, one(sleeveCal, CT::ct3Points), 2, 0, 0},
         ConversionCase {"m106_Line", M::calcm106, one(sleeveCal), 20000, 0, 100},
         ConversionCase {"m106_ThreePoints", M::calcm106, one(incl, CT::ct3Points), 50000, 0, 10},
-        // 2.5 mV between points 2 (4) and 3 (9)
-        ConversionCase {"m106_SixPoints", M::calcm106, one(squares, CT::ct6Points), 2500, 0, 6.5},
+        // 25 mV between the outputs at 10 (20 mV) and 15 degrees (30 mV)
+        ConversionCase {"m106_SixPoints", M::calcm106, one(slopes, CT::ct6Points), 25000, 0, 12.5},
         // 9 mV beyond point 8 (64) on the segment 7-8 (slope 15)
         ConversionCase {
             "m106_NinePoints", M::calcm106, one(squares, CT::ct9PointsInc), 9000, 0, 79},
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(MainPaths, Conversion,
                 },
                 CT::ct3Points),
             -50000, 0, -10},
-        ConversionCase {"m107_SixPoints", M::calcm107, one(squares, CT::ct6Points), 2500, 0, 6.5},
+        ConversionCase {"m107_SixPoints", M::calcm107, one(slopes, CT::ct6Points), 25000, 0, 12.5},
         ConversionCase {"m109_Line", M::calcm109, one(sleeveCal), 20000, 0, 100},
         ConversionCase {"m109_SixSlopes", M::calcm109, one(slopes, CT::ct6Points), 25000, 0, 12.5},
         ConversionCase {"m109_OtherCaltype", M::calcm109, one(slopes, CT::ct3Points), 25000, 0, 0},
@@ -510,31 +510,37 @@ TEST(ResultantInclination, ComparesWithTheSlopesInSinglePrecision)
 
 TEST(CalibrationPoints, InterpolateAndExtendTheEndSegments)
 {
-    // Point i: output i mV, load i².
+    // Point i: output i mV, load i². The six-point curve takes its outputs from the slope
+    // fields: 0, 10, ..., 50 mV at 0, 5, ..., 25 degrees, and its calibration points are never
+    // read (they are the squares here too).
     const TChannelCalPtr cal = squares();
+    const TChannelCalPtr six = slopes();
+    *six->FCalValuesList = *cal->FCalValuesList;
     const struct
     {
         double (*curve)(double, const TChannelCal &);
+        const TChannelCal &cal;
         const char *name;
         double mV;
         double load;
     } cases[] = {
-        {Calc10Points, "10 at the last point", 10, 100},
-        {Calc10Points, "10 beyond the last point", 11, 119},
-        {Calc10Points, "10 below the first point", -1, -1},
-        {Calc10Points, "10 at an inner point", 4, 16},
-        {Calc10Points, "10 between points", 4.5, 20.5},
-        {Calc9Points, "9 at its last point", 8, 64},
-        {Calc9Points, "9 beyond its last point", 9, 79},
-        {Calc9Points, "9 below the first point", -2, -2},
-        {Calc6Points, "6 at its last point", 6, 36},
-        {Calc6Points, "6 beyond its last point", 7, 47},
-        {Calc6Points, "6 below the first point", -1, -1},
-        {Calc6Points, "6 between points", 2.5, 6.5},
+        {Calc10Points, *cal, "10 at the last point", 10, 100},
+        {Calc10Points, *cal, "10 beyond the last point", 11, 119},
+        {Calc10Points, *cal, "10 below the first point", -1, -1},
+        {Calc10Points, *cal, "10 at an inner point", 4, 16},
+        {Calc10Points, *cal, "10 between points", 4.5, 20.5},
+        {Calc9Points, *cal, "9 at its last point", 8, 64},
+        {Calc9Points, *cal, "9 beyond its last point", 9, 79},
+        {Calc9Points, *cal, "9 below the first point", -2, -2},
+        {Calc6Points, *six, "6 at its last point", 50, 25},
+        {Calc6Points, *six, "6 beyond its last point", 60, 30},
+        {Calc6Points, *six, "6 below the first point", -10, -5},
+        {Calc6Points, *six, "6 at an inner point", 30, 15},
+        {Calc6Points, *six, "6 between points", 25, 12.5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(c.curve(c.mV, *cal), c.load);
+        EXPECT_DOUBLE_EQ(c.curve(c.mV, c.cal), c.load);
     }
 }
 
@@ -549,8 +555,10 @@ TEST(CalibrationPoints, BelowTheFirstOutputTheTenAndNinePointCurvesUseTheFirstSe
     // Segment 0-1 through (2, 0) and (0, 1): at 1.5 the load is 0.25.
     EXPECT_DOUBLE_EQ(Calc10Points(1.5, *cal), 0.25);
     EXPECT_DOUBLE_EQ(Calc9Points(1.5, *cal), 0.25);
-    // Point 2 (output 2) is the first above 1.5 for the 6-point curve: segment 1-2.
-    EXPECT_DOUBLE_EQ(Calc6Points(1.5, *cal), 1 + 1.5 / 2 * 3);
+
+    // Outputs 10 and 0 mV at 0 and 5 degrees: 5 mV lies below the first, and the output at 10
+    // degrees (20 mV) is the first above it, so segment 5-10 degrees gives 5 + 5 / 20 x 5.
+    EXPECT_DOUBLE_EQ(Calc6Points(5, *slopesCal(10, 0, 20, 30, 40, 50)), 6.25);
 }
 
 TEST(Interpolation, PassesThroughBothPoints)

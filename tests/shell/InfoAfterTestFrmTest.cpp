@@ -134,7 +134,6 @@ TEST_F(InfoAfterTest, EndOfSoundingFillsTheFormAndStoresTheAnswers)
     form.WaterLevelEdit->setText("3.5");
     form.NoWaterCheckBox->setChecked(true);
     form.CPT_hole_collapsedCheckBox->setChecked(true);
-    form.move(200, 100);
 
     ScriptedDialogs dialogs;
     dialogs.expectForm("InfoAfterTestForm", [](QDialog *dialog) {
@@ -146,7 +145,6 @@ TEST_F(InfoAfterTest, EndOfSoundingFillsTheFormAndStoresTheAnswers)
         EXPECT_EQ(f->WaterLevelEdit->text(), "");
         EXPECT_FALSE(f->NoWaterCheckBox->isChecked());
         EXPECT_FALSE(f->CPT_hole_collapsedCheckBox->isChecked());
-        EXPECT_EQ(f->pos(), QPoint(0, 0));
         EXPECT_EQ(f->width(), 347);
         // The crew's answers.
         f->OtherStopCriterionEdit->setText("Boulder at the tip");

@@ -7,9 +7,11 @@
 #include "shell/Settings.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QToolButton>
@@ -159,6 +161,77 @@ TEST_F(MainFormShutDown, ClosingWithYesStopsTheTickAndTheLoggerAndClosesEveryWin
     rtl::TIniFile ini(SettingsFileName());
     EXPECT_EQ(ini.ReadString(QStringLiteral("LastCpt"), QStringLiteral("JobNumber"), QString()),
         QStringLiteral("J42"));
+}
+
+// Whatever stage the sounding has reached, ending the program writes the result files from what
+// was measured, in the chain's order from the step it had reached, without the end zero reading
+// or the after-test form; before recording nothing is written. The question says so.
+struct ClosingCase
+{
+    S state;
+    qsizetype firstFile; // into AllResultFiles; -1: none
+};
+
+const QStringList AllResultFiles {"WriteGEFFile", "WritePPDGEFFiles", "WriteMRVZeroFileEnd",
+    "WriteQuillonZeroValueEnd", "WriteQuillonFile", "WriteCptInTodayLog", "WriteDailyReport",
+    "WriteTotalMetersAndZerValNewCalFile", "SaveSettings", "WriteCPT_MERVO_LOGFile_header"};
+
+struct ClosingMidSounding : shelltest::MainFormFixture, ::testing::WithParamInterface<ClosingCase>
+{ };
+
+TEST_P(ClosingMidSounding, WithYesWritesTheResultFilesOfWhatWasMeasured)
+{
+    const ClosingCase c = GetParam();
+    form->Settings.CPTFileTypeSet = {TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon};
+    QPointer<TChartFrm> window = &endedSounding(c.state);
+    steps.calls.clear();
+
+    dialogs.expect(vcl::TMsgDlgType::mtWarning,
+        c.firstFile < 0 ? QStringLiteral("Are you sure you want to stop?")
+                        : QStringLiteral("Are you sure you want to stop? Yes/No\n\nWhat was "
+                                         "measured is written to the result files"),
+        vcl::mrYes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(steps.calls, c.firstFile < 0 ? QStringList {} : AllResultFiles.mid(c.firstFile));
+    EXPECT_FALSE(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ClosingMidSounding,
+    ::testing::Values(ClosingCase {S::sdStarted, 0}, ClosingCase {S::sdPP, 0},
+        ClosingCase {S::sdWaitForPullingRots, 0}, ClosingCase {S::sdZeroValuesEnd, 0},
+        ClosingCase {S::sdInfoAfter, 0}, ClosingCase {S::sdHoisting_offshore, 0},
+        ClosingCase {S::sdSaveData_atEnd_QLX, 3}, ClosingCase {S::sdZeroValues, -1}));
+
+using MainFormWorkArea = shelltest::MainFormFixture;
+
+// A sounding window fills the work area; when it goes, at the end of a sounding or closed from
+// its info page, its frame goes with it and the work area is bare again.
+TEST_F(MainFormWorkArea, SoundingWindowsOpenMaximisedAndLeaveNothingBehind)
+{
+    form->resize(1200, 800);
+    form->show();
+    const QSize bareMenuBar = form->menuBar()->sizeHint();
+    for (const bool endOfSounding : {true, false}) {
+        SCOPED_TRACE(endOfSounding ? "end of a sounding" : "closed on its info page");
+        QPointer<TChartFrm> window =
+            &endedSounding(endOfSounding ? S::sdSaveData_atEnd : S::sdInfo);
+        const QList<QMdiSubWindow *> frames = form->MdiArea->subWindowList();
+        ASSERT_EQ(frames.size(), 1);
+        EXPECT_TRUE(frames.front()->isMaximized());
+        EXPECT_EQ(frames.front()->size(), form->MdiArea->viewport()->size());
+        if (endOfSounding) {
+            dialogs.expect(vcl::TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+            tick();
+            tick();
+            EXPECT_EQ(state(), S::sdIdle);
+        } else {
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window);
+        EXPECT_TRUE(form->MdiArea->subWindowList().isEmpty());
+        EXPECT_EQ(form->menuBar()->sizeHint(), bareMenuBar);
+    }
 }
 
 TEST_F(MainFormShutDown, ClosingWithoutASoundingAsksNothing)

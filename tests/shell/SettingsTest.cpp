@@ -29,10 +29,28 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The program's log lines of the warning kind and above while Run runs.
+QStringList capturedWarnings(const std::function<void()> &Run)
+{
+    static QStringList *sink = nullptr;
+    QStringList lines;
+    sink = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && sink)
+                sink->append(text);
+        });
+    Run();
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    return lines;
+}
 
 // The settings fields that a save and a read give back as they were. Left out, each with a test
 // of its own: DepthSimulationFunction and UseSMP (read, never saved) and the five start-zero
@@ -486,9 +504,11 @@ TEST_F(SettingsFileTest, PulsesPerCentimetreFromTheIntegerAndTheFloatKey)
     for (const Case &c : cases)
         EXPECT_EQ(readLines(QStringList {"[General]"} + c.keys).puls_per_cm, c.expected) << c.name;
 
-    const std::vector<std::pair<double, std::pair<QString, QString>>> saves {
-        {12.5, {"0", "12.5"}}, {25.0, {"25", "0"}}, {1e12, {"0", "1000000000000"}}};
-    for (const auto &[value, written] : saves) {
+    // A count beyond any encoder is still written as it is, and reads back as the default.
+    const std::vector<std::tuple<double, std::pair<QString, QString>, double>> saves {
+        {12.5, {"0", "12.5"}, 12.5}, {25.0, {"25", "0"}, 25.0},
+        {1e12, {"0", "1000000000000"}, 10.0}};
+    for (const auto &[value, written, readBack] : saves) {
         TMainSettings s;
         s.puls_per_cm = value;
         TCpt cpt;
@@ -497,7 +517,41 @@ TEST_F(SettingsFileTest, PulsesPerCentimetreFromTheIntegerAndTheFloatKey)
         EXPECT_EQ(fileValue("General", "puls_per_cm_Float"), written.second) << value;
         TMainSettings back;
         read(back, cpt);
-        EXPECT_EQ(back.puls_per_cm, value);
+        EXPECT_EQ(back.puls_per_cm, readBack);
+    }
+}
+
+TEST_F(SettingsFileTest, PulsesPerCentimetreOutsideAnyEncoderGiveTheDefaultAndSaySo)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList keys;
+        double expected;
+        bool logged;
+    };
+    const std::vector<Case> cases {
+        {"negative float", {"puls_per_cm_Float=-4"}, 10.0, true},
+        {"negative integer", {"puls_per_cm=-25", "puls_per_cm_Float=0"}, 10.0, true},
+        {"far below one pulse", {"puls_per_cm_Float=0.01"}, 10.0, true},
+        {"just below the range", {"puls_per_cm_Float=0.49"}, 10.0, true},
+        {"far above any encoder", {"puls_per_cm_Float=10000.5"}, 10.0, true},
+        {"lowest sane", {"puls_per_cm_Float=0.5"}, 0.5, false},
+        {"highest sane", {"puls_per_cm=10000", "puls_per_cm_Float=0"}, 10000.0, false},
+        {"ordinary", {"puls_per_cm_Float=12.5"}, 12.5, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList log = capturedWarnings([&] {
+            EXPECT_EQ(readLines(QStringList {"[General]"} + c.keys).puls_per_cm, c.expected);
+        });
+        const bool logged = log.filter(QStringLiteral("pulses per cm")).size() == 1;
+        EXPECT_EQ(logged, c.logged) << log.join(u'\n').toStdString();
+        if (c.logged) {
+            const QString line = log.filter(QStringLiteral("pulses per cm")).constFirst();
+            EXPECT_TRUE(line.contains(QStringLiteral("10 pulses per cm is used")))
+                << line.toStdString();
+        }
     }
 }
 

@@ -1,32 +1,60 @@
-// Entry point of every test program: the program's own application object, user folders in a
-// temporary folder of this process so that no test reads or writes the real home folder, and a
-// dialog handler that fails the test on any dialog it did not script, so that no test waits in a
-// modal loop.
+// Entry point of every test program: the program's own application object, and a dialog handler
+// that fails the test on any dialog it did not script, so that no test waits in a modal loop. The
+// tests of a program run in one process, each starting as a fresh process would: user folders in a
+// temporary folder of its own, so that no test reads or writes the real home folder or another
+// test's files, and the clock on the system's time.
 #include "ScriptedDialogs.h"
+#include "platform/rtl/Clock.h"
+#include "platform/system/UserFolders.h"
 #include "platform/vcl/Application.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
+
+namespace {
+
+class FreshStartForEachTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        home = std::make_unique<QTemporaryDir>();
+        if (!home->isValid())
+            ADD_FAILURE() << "no temporary user folder: " << home->errorString().toStdString();
+        const QByteArray path = home->path().toLocal8Bit();
+        qputenv("HOME", path);
+        qputenv("XDG_CONFIG_HOME", path + "/.config");
+        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+        qputenv("XDG_RUNTIME_DIR", path + "/run");
+        sys::SetUserFolders({}, {});
+        rtl::Clock::SetAutomatic();
+        vcl::SetDialogHandler(&ScriptedDialogs::unexpected);
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override { home.reset(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> home;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // The user folders of the QApplication itself, until the first test gets its own.
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
-    const QByteArray path = home.path().toLocal8Bit();
-    qputenv("HOME", path);
-    qputenv("XDG_CONFIG_HOME", path + "/.config");
-    qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
-    qputenv("XDG_RUNTIME_DIR", path + "/run");
+    qputenv("HOME", home.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // The program's own application object, with its last-resort handler.
     vcl::TApplication app(argc, argv);
-    vcl::SetDialogHandler(&ScriptedDialogs::unexpected);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStartForEachTest);
     return RUN_ALL_TESTS();
 }

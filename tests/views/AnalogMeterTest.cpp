@@ -493,6 +493,41 @@ TEST(AnalogMeter, SpeedGaugeZonesAndKnob)
     }
 }
 
+// The unit stays readable wherever the needle points: no needle pixel among the unit's. The
+// unit's text is where the gauge with its caption differs from the gauge without one; the needle
+// is drawn in a colour of its own here.
+TEST(AnalogMeter, SpeedGaugeNeedleLeavesTheUnitClear)
+{
+    const QColor needle(0, 0, 255);
+    for (const QSize size : {QSize(218, 200), QSize(131, 120)}) {
+        for (float value = 0; value <= 4; value += 0.5f) {
+            SCOPED_TRACE(testing::Message() << value << " cm/s at " << size.width());
+            TAnalogMeter meter;
+            makeSpeedGauge(meter);
+            meter.SetTickColor(needle);
+            meter.resize(size);
+            meter.SetValue(value);
+            const QImage withUnit = render(meter);
+            meter.SetCaption(QString());
+            const QImage bare = render(meter);
+            QRect unit;
+            for (int y = 0; y < bare.height(); ++y)
+                for (int x = 0; x < bare.width(); ++x)
+                    if (withUnit.pixel(x, y) != bare.pixel(x, y) &&
+                        QColor(withUnit.pixel(x, y)).blue() < 200)
+                        unit |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(unit.isEmpty());
+            int needlePixels = 0;
+            for (int y = unit.top(); y <= unit.bottom(); ++y)
+                for (int x = unit.left(); x <= unit.right(); ++x) {
+                    const QColor c(withUnit.pixel(x, y));
+                    needlePixels += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+                }
+            EXPECT_EQ(needlePixels, 0) << "unit at " << unit.x() << "," << unit.y();
+        }
+    }
+}
+
 TEST(AnalogMeter, BackgroundPictureShowsThroughTheFace)
 {
     TAnalogMeter meter;

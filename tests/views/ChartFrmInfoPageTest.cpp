@@ -1,6 +1,7 @@
 // The CPT info page driven as a crew fills it: "Next" with its checks, the record and settings it
 // stores, the output file name and the start of the logger detection, and "Stop".
 #include "ChartFrmFixture.h"
+#include "platform/rtl/AnsiText.h"
 #include "platform/system/Beep.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
@@ -87,6 +88,31 @@ TEST_F(InfoPageTest, NextStoresThePageFixesTheFileAndStartsDetection)
     EXPECT_DOUBLE_EQ(MainRunState->StartTijdstip_offshore_cpt, rtl::GetTickCount() / 1000.0);
     frm->StopCommDelayTimer.Fire();
     EXPECT_FALSE(frm->StopCommDelayTimer.Enabled());
+}
+
+TEST_F(InfoPageTest, ConfirmingAnOffshoreSoundingStartsItsLogAfresh)
+{
+    MainSettings->OffshoreMode = true;
+    // The previous sounding's last line could not be written: its folder had gone.
+    link.cpt.FFileName = projects.filePath(QStringLiteral("gone/P-16_CPT09.GEF"));
+    link.setState(TSoundingStates::sdInfoAfter);
+    const QString previous = linktest::line12(990);
+    link.feedLine(previous);
+    ASSERT_EQ(link.form.buffer_CPT_log_File.size(), 1);
+    link.setState(TSoundingStates::sdInfo);
+
+    fillValid();
+    expectComply();
+    rtl::Clock::Advance(7000);
+    pressNext();
+
+    // The first line of this sounding opens its log alone, timed from the confirmation.
+    link.setState(TSoundingStates::sdStartZeroValuesBeforeTest);
+    rtl::Clock::Advance(1500);
+    const QString first = linktest::line12(0);
+    link.feedLine(first);
+    const QString log = cptData(QStringLiteral("P-17")) + QStringLiteral("P-17_CPT01.CPT_log.log");
+    EXPECT_EQ(rtl::ReadAnsiLines(log), QStringList {first + QStringLiteral("1.500")});
 }
 
 TEST_F(InfoPageTest, FileNameFollowsProjectAndTestNumberWithForbiddenCharactersReplaced)

@@ -149,6 +149,32 @@ TEST_F(ChartFrmTest, MeasuringWindowHidesItsCloseItemsAndServesTheLink)
     EXPECT_NE(LinkPeers, frm.data());
 }
 
+TEST_F(ChartFrmTest, LimitAlarmsColourTheMeasuringWindowsValuePanels)
+{
+    // qc on channel 1: 20000 counts are 100 MPa, its limit of 50 kN on 10 cm2 is 50 MPa.
+    auto qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1, TCalcMethod::calcm101);
+    auto holder = std::make_unique<TChanCal>();
+    holder->FChannelCal->FArea = 10;
+    holder->FChannelCal->FCalValue = 10;
+    holder->FChannelCal->FLoad = 50;
+    qc->FCalDataPoint = std::move(holder);
+    qc->FCaltype = TCaltype::ctLine;
+    qc->FMaxValue = 50;
+    frm->ASounding->AddSignal(qc);
+    const QLabel *panel = frm->ConePage->QcValuePanel;
+    link.setState(S::sdStarted);
+
+    const struct
+    {
+        long long counts;
+        QColor colour;
+    } lines[] = {{20000, Qt::red}, {5000, Qt::white}, {10002, Qt::red}, {10000, Qt::white}};
+    for (const auto &l : lines) {
+        link.feedLine(linktest::line12(0, 0, l.counts));
+        EXPECT_EQ(ColorOf(panel), l.colour) << l.counts << " counts";
+    }
+}
+
 TEST_F(ChartFrmTest, ViewTabsShowsTheChartPagesAndPicksTheFirstOne)
 {
     frm->ViewTabs(true);

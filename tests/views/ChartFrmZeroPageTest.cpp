@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -122,6 +124,30 @@ TEST_F(ZeroPageTest, DeviationCellsTurnRedOnlyAboveTheirLimit)
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() - 2), QColor(Qt::red));
     const QRect plain = grid->visualRect(grid->model()->index(2, 5));
     EXPECT_NE(image.pixelColor(plain.center().x(), plain.bottom() - 2), QColor(Qt::red));
+
+    // The red cell's text is white, and sits as high as the text of the cells beside it.
+    const auto textRows = [&](const QRect &Cell, const std::function<bool(QColor)> &IsText) {
+        int top = Cell.bottom(), bottom = Cell.top(), count = 0;
+        for (int y = Cell.top() + 1; y < Cell.bottom(); ++y)
+            for (int x = Cell.left() + 1; x < Cell.right(); ++x)
+                if (IsText(image.pixelColor(x, y))) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++count;
+                }
+        EXPECT_GT(count, 5);
+        return std::pair(top - Cell.top(), bottom - Cell.top());
+    };
+    const auto white = [](QColor c) { return c.lightness() > 200 && c.saturation() < 60; };
+    const auto dark = [](QColor c) { return c.lightness() < 120; };
+    const auto [redTop, redBottom] = textRows(cell, white);
+    const auto [plainTop, plainBottom] = textRows(plain, dark);
+    EXPECT_NEAR(redTop + redBottom, plainTop + plainBottom, 2);
+    int darkOnRed = 0;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            darkOnRed += dark(image.pixelColor(x, y)) ? 1 : 0;
+    EXPECT_EQ(darkOnRed, 0);
 }
 
 TEST_F(ZeroPageTest, RowsGrowBelowTheHighestChannelRow)

@@ -1,11 +1,14 @@
 // Readies a first sounding without a rig: writes a demonstration cone whose calibration matches
 // the simulated logger's channels, certified as the calibration bench certifies, and selects it
-// in the settings. A cone that the settings already name and that exists is kept.
+// in the settings. A cone that the settings already name and that exists is kept. Settings
+// without a company get the demonstration's, so that its files name their owner.
 #include "Certificates.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/system/SingleInstance.h"
 #include "record/CPTUtilRouts.h"
 #include "record/MySysUtils.h"
+#include "shell/AppStartUp.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
@@ -59,6 +62,8 @@ QStringList demoConeLines(const QString &calDate, const QString &serial)
     return lines;
 }
 
+const QString DemoCompany = QStringLiteral("Sondara Demonstration Crew");
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,10 +72,23 @@ int main(int argc, char **argv)
     rtl::TIniFile settings(SettingsFileName());
     // The COM number the program opens for the logger, for the script that links the simulated
     // logger there.
+    // Whether a copy of the program runs (exit status 0), for the script that must leave that
+    // copy's logger link alone.
+    if (app.arguments().contains(QStringLiteral("--program-running"))) {
+        sys::TSingleInstanceLock lock(SingleInstanceLockName);
+        const bool running = !lock.TryLock();
+        std::printf("%s\n", running ? "running" : "not running");
+        return running ? 0 : 1;
+    }
     if (app.arguments().contains(QStringLiteral("--logger-port"))) {
         std::printf("%d\n",
             settings.ReadInteger(QStringLiteral("Communication"), QStringLiteral("Port"), 1));
         return 0;
+    }
+    const QString companyKey = QStringLiteral("Company executing the test");
+    if (settings.ReadString(QStringLiteral("General"), companyKey, QString()).isEmpty()) {
+        settings.WriteString(QStringLiteral("General"), companyKey, DemoCompany);
+        std::printf("Demonstration company: %s\n", qPrintable(DemoCompany));
     }
     const QString named =
         settings.ReadString(QStringLiteral("LastCpt"), QStringLiteral("ConeFile"), QString());

@@ -1,8 +1,10 @@
 // Draws the README's pictures of the windows:
 //   sondara-screenshots [folder]   (default docs; runs offscreen unless a platform is set)
 // writes cone-page.png, cpt-info-page.png and zero-values-page.png there, and from a sounding
-// against the simulated logger main-window.png, cone-page-push.png and dissipation-page.png.
+// against the simulated logger main-window.png, cone-page-push.png and dissipation-page.png, all
+// in the program's "Sky" style.
 #include "Shots.h"
+#include "platform/vcl/Styles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The style the crew sees.
+    vcl::TStyleManager::TrySetStyle(QStringLiteral("Sky"));
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     const struct
     {

@@ -125,10 +125,6 @@ public:
         window().CalibrateButton->click();
         if (!waitFor([this] { return state() == S::sdStarted && steps() >= 1; }))
             return fail("recording");
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(window().parentWidget())) {
-            sub->show();
-            sub->showMaximized();
-        }
         return true;
     }
 

@@ -34,6 +34,14 @@ Each line is LF, the fields each followed by "|", then CR: the channel counts (8
 --separators 29), the pulse counter, a line number, the logger time in seconds and hundredths.
 At start the logger sends its "Version" banner.
 
+The rig (--push after-zero, the default) works as a crew does: the cone rests unloaded at the
+surface, and the depth counter stands still, until Sondara has taken its zero reading (a "G"
+followed by a "Q" after 10 to 30 lines); the next "G" begins the push. A closed alarm valve (X1)
+holds the push until it opens (X0). The push ends when Sondara, having let the logger continue
+("C") after the stop, starts the end zero reading ("G"): the rods are up, and the cone reads as at
+the surface again. With --push always the cone goes down whenever the logger sends, from the
+first "G".
+
 Faults, by name (--fault MODE:N, repeatable):
   garbled  every N-th line: garbage bytes in place of the line
   missing  every N-th line: the line is not sent
@@ -88,6 +96,7 @@ struct Options
     QString cone = QStringLiteral("cfip");
     double countsPerMv = 1000;
     double speed = 2;
+    bool pushAlways = false;
     double pulsesPerCm = 10;
     QList<ScheduledFault> faults;
     unsigned seed = 1;
@@ -179,7 +188,7 @@ private:
             pending += c;
             if (pending.startsWith('X')) {
                 if (c == '0' || c == '1')
-                    log(QStringLiteral("valve %1").arg(c == '1' ? "on" : "off"));
+                    valve(c == '1');
                 pending.clear();
                 return;
             }
@@ -202,20 +211,42 @@ private:
         case 'G':
             log("G: counter restarted, sending");
             pulses = 0;
+            if (std::exchange(zeroReadingTaken, false) && !pushing) {
+                log("push started");
+                pushing = true;
+            } else if (pushing && continued) {
+                log("push ended: the rods are up");
+                pushing = false;
+            }
+            continued = false;
             start();
             break;
         case 'C':
             log("C: sending");
+            zeroReadingTaken = false;
+            continued = true;
             start();
             break;
         case 'Q':
             log("Q: stopped");
+            if (lineTimer.isActive())
+                zeroReadingTaken =
+                    runLines >= ZeroReadingLines.first && runLines <= ZeroReadingLines.second;
             lineTimer.stop();
             break;
         default:
             break;
         }
     }
+
+    // A closed valve holds the rig.
+    void valve(bool close)
+    {
+        log(QStringLiteral("valve %1").arg(close ? "on" : "off"));
+        valveClosed = close;
+    }
+
+    bool coneGoesDown() const { return (options.pushAlways || pushing) && !valveClosed; }
 
     void setInterval(int ms)
     {
@@ -227,6 +258,7 @@ private:
 
     void start()
     {
+        runLines = 0;
         if (!lineTimer.isActive())
             lineTimer.start(intervalMs);
     }
@@ -234,7 +266,9 @@ private:
     void tick()
     {
         ++lines;
-        pulses += options.speed * options.pulsesPerCm * intervalMs / 1000.0;
+        ++runLines;
+        if (coneGoesDown())
+            pulses += options.speed * options.pulsesPerCm * intervalMs / 1000.0;
         Fault fault = std::exchange(nextFault, Fault::None);
         for (const ScheduledFault &s : options.faults) {
             const bool once = s.fault == Fault::Silence || s.fault == Fault::Unplug;
@@ -268,7 +302,8 @@ private:
         const double depthCm = pulses / options.pulsesPerCm;
         QByteArray line;
         for (int channel = 1; channel <= options.channels; ++channel) {
-            const double mv = millivolts(channel, unloaded ? 0.0 : depthCm) +
+            const bool atSurface = unloaded || !(options.pushAlways || pushing);
+            const double mv = millivolts(channel, atSurface ? 0.0 : depthCm) +
                 (options.noiseMv > 0 ? noise(random) : 0.0);
             line += QByteArray::number(std::llround(mv * options.countsPerMv)) + '|';
         }
@@ -412,6 +447,9 @@ private:
     std::normal_distribution<double> noise;
     // The time constant of the pore pressure's decay while the rods stand still.
     static constexpr double DissipationSeconds = 4;
+    // Lines from a start to the stop that make a zero reading: Sondara averages 10 and stops the
+    // logger on a later one.
+    static constexpr std::pair<qint64, qint64> ZeroReadingLines {10, 30};
     QElapsedTimer clock;
     QElapsedTimer restClock;
     QTimer lineTimer;
@@ -424,6 +462,11 @@ private:
     int intervalMs = 100;
     double pulses = 0;
     qint64 lines = 0;
+    qint64 runLines = 0; // since the last start or continue
+    bool zeroReadingTaken = false;
+    bool pushing = false;
+    bool continued = false; // the last start was a "C"
+    bool valveClosed = false;
     Fault nextFault = Fault::None;
     bool silent = false;
     bool cableProblem = false;
@@ -465,6 +508,10 @@ std::variant<Options, QString> parseOptions(const QCommandLineParser &parser)
     options.noiseMv = parser.value("noise").toDouble(&ok);
     if (!ok || options.noiseMv < 0)
         return QStringLiteral("--noise must be a number of mV, 0 or more");
+    const QString push = parser.value("push");
+    if (push != "after-zero" && push != "always")
+        return QStringLiteral("--push must be after-zero or always");
+    options.pushAlways = push == "always";
     options.verbose = parser.isSet("verbose");
     return options;
 }
@@ -486,6 +533,10 @@ int main(int argc, char **argv)
         {"logger", "Counts of logger: 30k (3 counts per mV) or 10m (1000 counts per mV).",
             "30k|10m", "10m"},
         {"speed", "Push speed in cm/s.", "cm/s", "2"},
+        {"push",
+            "When the cone goes down: after-zero (after Sondara's zero reading, see above) or "
+            "always.",
+            "after-zero|always", "after-zero"},
         {"pulses-per-cm", "Depth pulses per centimetre.", "n", "10"},
         {"fault", "Fault MODE at every N-th line, or once after N lines (see above).", "MODE:N"},
         {"seed", "Seed of the channel noise and the garbage bytes.", "n", "1"},

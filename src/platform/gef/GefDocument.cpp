@@ -1,6 +1,7 @@
 #include "platform/gef/GefDocument.h"
 
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace gef {
 
@@ -47,36 +50,57 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-// A number in C notation ("." decimals, exponents); false for anything else, NaN or infinity.
-// std::from_chars: the locale-free reading that keeps a 10,000-row file fast.
-bool readNumber(QStringView text, double &value)
+// Longer texts are no number: the longest exact double is far shorter.
+constexpr std::size_t MaxNumberText = 64;
+
+bool isBlank(char c)
 {
-    char buffer[64];
-    qsizetype size = 0;
-    for (const QChar c : text) {
-        if (size == qsizetype(sizeof buffer) || c.unicode() > 127)
-            return false;
-        buffer[size++] = char(c.unicode());
-    }
-    const char *begin = buffer;
-    const char *end = buffer + size;
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// A number in C notation ("." decimals, exponents); false for anything else, NaN or infinity.
+// std::from_chars: the locale-free reading that keeps a 30,000-row file fast.
+bool readNumber(const char *begin, const char *end, double &value)
+{
     if (begin != end && *begin == '+')
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, value);
     return error == std::errc() && stop == end && std::isfinite(value);
 }
 
-// A number as files write it: "." or "," decimals, exponents; false for text, NaN or infinity.
+// A number as files write it: "." or "," decimals, exponents, blanks around; false for text,
+// NaN or infinity.
+bool parseNumber(const char *begin, const char *end, double &value)
+{
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (end != begin && isBlank(end[-1]))
+        --end;
+    if (std::size_t(end - begin) > MaxNumberText)
+        return false;
+    if (readNumber(begin, end, value))
+        return true;
+    const char *comma = std::find(begin, end, ',');
+    if (comma == end)
+        return false;
+    char dotted[MaxNumberText];
+    std::replace_copy(begin, end, dotted, ',', '.');
+    return readNumber(dotted, dotted + (end - begin), value);
+}
+
 bool parseNumber(QStringView text, double &value)
 {
     text = text.trimmed();
-    if (readNumber(text, value))
-        return true;
-    if (!text.contains(u','))
+    char buffer[MaxNumberText];
+    if (std::size_t(text.size()) > MaxNumberText)
         return false;
-    QString dotted = text.toString();
-    dotted.replace(u',', u'.');
-    return readNumber(dotted, value);
+    qsizetype size = 0;
+    for (const QChar c : text) {
+        if (c.unicode() > 127)
+            return false;
+        buffer[size++] = char(c.unicode());
+    }
+    return parseNumber(buffer, buffer + size, value);
 }
 
 // The shortest text with Precision digits that reads back as the same value, else MaxPrecision.
@@ -85,7 +109,7 @@ template<class T> QString exactText(T value, int precision, int maxPrecision)
     const auto &settings = rtl::InvariantFormatSettings();
     QString text = rtl::FloatToStrF(value, rtl::TFloatFormat::ffGeneral, precision, 0, settings);
     double back = 0;
-    if (std::isfinite(value) && (!readNumber(text, back) || T(back) != value))
+    if (std::isfinite(value) && (!parseNumber(text, back) || T(back) != value))
         text = rtl::FloatToStrF(value, rtl::TFloatFormat::ffGeneral, maxPrecision, 0, settings);
     return text;
 }
@@ -97,7 +121,7 @@ QString doubleText(double value)
 
 QString singleText(float value)
 {
-    return exactText(value, 7, 9);
+    return std::isfinite(value) ? rtl::ShortestSingleText(value) : exactText(value, 7, 9);
 }
 
 // A field of a record: commas inside are escaped, line ends would end the record.
@@ -172,6 +196,56 @@ QList<QStringView> splitLines(const QString &text)
     return lines;
 }
 
+// The end of the line that starts at begin (its CR or LF, or end).
+const char *lineEnd(const char *begin, const char *end)
+{
+    const char *cr = static_cast<const char *>(std::memchr(begin, '\r', std::size_t(end - begin)));
+    const char *lf =
+        static_cast<const char *>(std::memchr(begin, '\n', std::size_t((cr ? cr : end) - begin)));
+    return lf ? lf : (cr ? cr : end);
+}
+
+// The start of the line after the one that ends at stop.
+const char *nextLine(const char *stop, const char *end)
+{
+    if (stop == end)
+        return end;
+    if (*stop == '\r' && stop + 1 != end && stop[1] == '\n')
+        return stop + 2;
+    return stop + 1;
+}
+
+bool isBlankText(const char *begin, const char *end)
+{
+    return std::all_of(begin, end, [](char c) { return isBlank(c); });
+}
+
+// Where the data start: after the #EOH line, or nullptr when the text has none.
+const char *dataStart(const char *begin, const char *end)
+{
+    for (const char *line = begin; line != end;) {
+        const char *stop = lineEnd(line, end);
+        const char *p = line;
+        while (p != stop && isBlank(*p))
+            ++p;
+        if (p != stop && *p == '#') {
+            ++p;
+            while (p != stop && isBlank(*p))
+                ++p;
+            if (stop - p >= 3 && (p[0] | 0x20) == 'e' && (p[1] | 0x20) == 'o' &&
+                (p[2] | 0x20) == 'h') {
+                p += 3;
+                while (p != stop && isBlank(*p))
+                    ++p;
+                if (p == stop || *p == '=')
+                    return nextLine(stop, end);
+            }
+        }
+        line = nextLine(stop, end);
+    }
+    return nullptr;
+}
+
 // The separator character of a layout record; none for blanks (runs of white space separate).
 QChar separatorOf(const QStringList &fields)
 {
@@ -186,16 +260,46 @@ void GefDocument::init_gef()
 {
     singles.clear();
     numbered.clear();
-    rows.clear();
+    cells.clear();
+    rowCount = 0;
     tableColumns = 0;
+    singleColumns.clear();
+    reportFormatOfData = false;
     voids.clear();
 }
 
 void GefDocument::init_gef_for_editing(int columns, int scans)
 {
     tableColumns = std::clamp(columns, 0, MaxColumns);
-    const int rowCount = std::clamp(scans, 0, MaxScans);
-    rows.assign(std::size_t(rowCount), std::vector<double>(std::size_t(tableColumns), Unset));
+    rowCount = std::clamp(scans, 0, MaxScans);
+    cells.assign(std::size_t(rowCount) * std::size_t(tableColumns), Unset);
+    singleColumns.assign(std::size_t(tableColumns), false);
+}
+
+void GefDocument::widen(int columns)
+{
+    if (columns <= tableColumns)
+        return;
+    std::vector<double> wider(std::size_t(rowCount) * std::size_t(columns), Unset);
+    for (int r = 0; r < rowCount; ++r)
+        std::copy_n(cells.begin() + std::ptrdiff_t(r) * tableColumns, tableColumns,
+            wider.begin() + std::ptrdiff_t(r) * columns);
+    cells = std::move(wider);
+    tableColumns = columns;
+    singleColumns.resize(std::size_t(columns), false);
+}
+
+double GefDocument::cellAt(int column, int row) const
+{
+    if (row < 1 || row > rowCount || column < 1 || column > tableColumns)
+        return Unset;
+    return cells[std::size_t(row - 1) * std::size_t(tableColumns) + std::size_t(column - 1)];
+}
+
+bool GefDocument::isVoid(int column, double value) const
+{
+    const std::size_t index = std::size_t(column - 1);
+    return index < voids.size() && voids[index] && *voids[index] == value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,16 +415,29 @@ void GefDocument::set_columnvoid(int column, double value)
 
 void GefDocument::set_data(int column, int row, double value)
 {
+    setCell(column, row, value);
+}
+
+void GefDocument::set_data_single(int column, int row, float value)
+{
+    if (column < 1 || column > MaxColumns || row < 1 || row > MaxScans)
+        return;
+    setCell(column, row, value);
+    singleColumns[std::size_t(column - 1)] = true;
+}
+
+void GefDocument::setCell(int column, int row, double value)
+{
     if (column < 1 || column > MaxColumns || row < 1 || row > MaxScans)
         return;
     // The table grows rather than dropping a value set outside its size.
-    if (std::size_t(row) > rows.size())
-        rows.resize(std::size_t(row), std::vector<double>(std::size_t(tableColumns), Unset));
-    tableColumns = std::max(tableColumns, column);
-    auto &cells = rows[std::size_t(row - 1)];
-    if (cells.size() < std::size_t(column))
-        cells.resize(std::size_t(column), Unset);
-    cells[std::size_t(column - 1)] = std::isfinite(value) ? value : Unset;
+    widen(column);
+    if (row > rowCount) {
+        rowCount = row;
+        cells.resize(std::size_t(rowCount) * std::size_t(tableColumns), Unset);
+    }
+    cells[std::size_t(row - 1) * std::size_t(tableColumns) + std::size_t(column - 1)] =
+        std::isfinite(value) ? value : Unset;
 }
 
 void GefDocument::set_firstscan(int row)
@@ -457,24 +574,14 @@ double GefDocument::get_columnvoid(int column) const
 
 int GefDocument::get_data_flag(int column, int row) const
 {
-    if (row < 1 || std::size_t(row) > rows.size() || column < 1)
-        return 0;
-    const auto &cells = rows[std::size_t(row - 1)];
-    if (std::size_t(column) > cells.size() || std::isnan(cells[std::size_t(column - 1)]))
-        return 0;
-    return get_columnvoid_flag(column) && cells[std::size_t(column - 1)] == get_columnvoid(column)
-        ? 0
-        : 1;
+    const double value = cellAt(column, row);
+    return std::isnan(value) || isVoid(column, value) ? 0 : 1;
 }
 
 double GefDocument::get_data(int column, int row) const
 {
-    if (row >= 1 && std::size_t(row) <= rows.size() && column >= 1) {
-        const auto &cells = rows[std::size_t(row - 1)];
-        if (std::size_t(column) <= cells.size() && !std::isnan(cells[std::size_t(column - 1)]))
-            return cells[std::size_t(column - 1)];
-    }
-    return get_columnvoid(column);
+    const double value = cellAt(column, row);
+    return std::isnan(value) ? get_columnvoid(column) : value;
 }
 
 QString GefDocument::get_child_filename(int number) const
@@ -525,6 +632,29 @@ int GefDocument::writtenColumns() const
 
 QByteArray GefDocument::gefText() const
 {
+    const int columns = writtenColumns();
+    std::vector<QByteArray> voidTexts;
+    for (int c = 1; c <= columns; ++c) {
+        const bool own = std::size_t(c) <= voids.size() && voids[std::size_t(c - 1)];
+        voidTexts.push_back(doubleText(own ? *voids[std::size_t(c - 1)] : DefaultVoid).toLatin1());
+    }
+    // One buffer: the data are written behind room for the header, which goes in front once the
+    // report data format it may carry is known. "F64.63 " is the longest a column's can be.
+    const QString longestFormat(std::max(0, columns * 7 - 1), u'X');
+    const qsizetype headerRoom = headerText(columns, voidTexts, longestFormat).size();
+    QString reportFormat;
+    QByteArray text =
+        dataText(headerRoom, columns, voidTexts, reportFormatOfData ? &reportFormat : nullptr);
+    const QByteArray header = headerText(columns, voidTexts, reportFormat);
+    const qsizetype start = headerRoom - header.size();
+    std::memcpy(text.data() + start, header.constData(), std::size_t(header.size()));
+    text.remove(0, start);
+    return text;
+}
+
+QByteArray GefDocument::headerText(
+    int columns, const std::vector<QByteArray> &voidTexts, const QString &reportFormat) const
+{
     QStringList header;
     auto add = [&](const QString &keyword, Fields fields) {
         while (fields.size() > 1 && fields.last().isEmpty())
@@ -544,13 +674,6 @@ QByteArray GefDocument::gefText() const
             add(QLatin1String(keyword), fields);
     };
 
-    const int columns = writtenColumns();
-    std::vector<QByteArray> voidTexts;
-    for (int c = 1; c <= columns; ++c) {
-        const bool own = std::size_t(c) <= voids.size() && voids[std::size_t(c - 1)];
-        voidTexts.push_back(doubleText(own ? *voids[std::size_t(c - 1)] : DefaultVoid).toLatin1());
-    }
-
     add(QStringLiteral("GEFID"), {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")});
     for (const char *keyword : HeaderOrder)
         addSingle(keyword);
@@ -562,8 +685,12 @@ QByteArray GefDocument::gefText() const
     add(QStringLiteral("COLUMNSEPARATOR"), {QStringLiteral(";")});
     add(QStringLiteral("RECORDSEPARATOR"), {QStringLiteral("!")});
     add(QStringLiteral("DATAFORMAT"), {QStringLiteral("ASCII")});
-    for (const char *keyword : TableOrder)
-        addSingle(keyword);
+    for (const char *keyword : TableOrder) {
+        if (reportFormatOfData && keyword == std::string_view("REPORTDATAFORMAT"))
+            add(QLatin1String(keyword), {reportFormat});
+        else
+            addSingle(keyword);
+    }
     for (const char *keyword : NumberedAfterTable)
         addNumbered(keyword);
     addSingle("PARENT");
@@ -576,21 +703,89 @@ QByteArray GefDocument::gefText() const
             add(record.key(), record.value());
     }
     header.append(QStringLiteral("#EOH="));
+    return rtl::joinAnsiLines(header);
+}
 
-    QByteArray bytes = rtl::joinAnsiLines(header);
-    bytes.reserve(bytes.size() + qsizetype(rows.size()) * (columns * 12 + 3));
-    for (const auto &cells : rows) {
-        for (int c = 1; c <= columns; ++c) {
-            const double value = std::size_t(c) <= cells.size() ? cells[std::size_t(c - 1)] : Unset;
-            if (std::isnan(value))
-                bytes.append(voidTexts[std::size_t(c - 1)]);
-            else
-                bytes.append(doubleText(value).toLatin1());
-            bytes.append(';');
-        }
-        bytes.append("!\r\n");
+namespace {
+
+// What #REPORTDATAFORMAT says of a column: its widest text and most decimals.
+struct ColumnLayout
+{
+    qsizetype width = 0;
+    qsizetype decimals = 0;
+    bool exponent = false;
+
+    void take(const char *text, qsizetype size)
+    {
+        width = std::max(width, size);
+        const char *end = text + size;
+        const char *e = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+        exponent = exponent || e != end;
+        const char *point = std::find(text, e, '.');
+        if (point != e)
+            decimals = std::max(decimals, qsizetype(e - point - 1));
     }
-    return bytes;
+    QString text() const
+    {
+        return QLatin1Char(exponent ? 'E' : 'F') + QString::number(width) + QLatin1Char('.') +
+            QString::number(decimals);
+    }
+};
+
+} // namespace
+
+// The data block, written straight into one buffer: each cell by the shortest text that reads
+// back as its value (as a single in a column of singles).
+QByteArray GefDocument::dataText(qsizetype offset, int columns,
+    const std::vector<QByteArray> &voidTexts, QString *reportFormat) const
+{
+    std::vector<ColumnLayout> layouts(std::size_t(reportFormat ? columns : 0));
+    qsizetype longestVoid = 0;
+    for (const QByteArray &text : voidTexts)
+        longestVoid = std::max(longestVoid, text.size());
+    const qsizetype rowRoom =
+        columns * (std::max<qsizetype>(rtl::ShortestTextRoom, longestVoid) + 1) + 3;
+
+    QByteArray data;
+    // Room for a single's usual text and its separator in every cell.
+    data.resize(offset + std::max<qsizetype>(rowRoom, qsizetype(rowCount) * (columns * 12 + 3)));
+    char *out = data.data();
+    qsizetype used = offset;
+    for (int r = 0; r < rowCount; ++r) {
+        if (data.size() - used < rowRoom) {
+            data.resize(data.size() * 2);
+            out = data.data();
+        }
+        const double *row = cells.data() + std::ptrdiff_t(r) * tableColumns;
+        for (int c = 0; c < columns; ++c) {
+            char *cell = out + used;
+            // Columns that only a header record names hold no cells: every one is void.
+            const double value = c < tableColumns ? row[c] : Unset;
+            char *end = nullptr;
+            if (std::isnan(value)) {
+                const QByteArray &text = voidTexts[std::size_t(c)];
+                end = std::copy_n(text.constData(), text.size(), cell);
+            } else if (singleColumns[std::size_t(c)]) { // value is a cell: c < tableColumns
+                end = rtl::WriteShortestSingle(cell, float(value));
+            } else {
+                end = rtl::WriteShortestDouble(cell, value);
+            }
+            if (reportFormat)
+                layouts[std::size_t(c)].take(cell, end - cell);
+            *end++ = ';';
+            used = end - out;
+        }
+        std::memcpy(out + used, "!\r\n", 3);
+        used += 3;
+    }
+    data.truncate(used);
+    if (reportFormat) {
+        QStringList texts;
+        for (const ColumnLayout &layout : layouts)
+            texts.append(layout.text());
+        *reportFormat = texts.join(u' ');
+    }
+    return data;
 }
 
 void GefDocument::write_gef(const QString &fileName) const
@@ -622,7 +817,12 @@ bool GefDocument::read_gef(QIODevice &device)
 void GefDocument::read_gef(const QByteArray &bytes)
 {
     init_gef();
-    parse(decode(bytes));
+    const char *begin = bytes.constData();
+    const char *end = begin + bytes.size();
+    const char *data = dataStart(begin, end);
+    // The header is text in the file's code page; the data are numbers, read from the bytes.
+    if (parseHeader(decode(data ? bytes.first(data - begin) : bytes)) && data)
+        parseData(data, end);
 }
 
 void GefDocument::addRecord(const QString &keyword, const Fields &fields)
@@ -641,12 +841,11 @@ void GefDocument::addRecord(const QString &keyword, const Fields &fields)
     numbered[keyword][int(number)] = fields;
 }
 
-void GefDocument::parse(const QString &text)
+bool GefDocument::parseHeader(const QString &text)
 {
     const QList<QStringView> lines = splitLines(text);
-    qsizetype line = 0;
     bool headerEnded = false;
-    for (; line < lines.size() && !headerEnded; ++line) {
+    for (qsizetype line = 0; line < lines.size() && !headerEnded; ++line) {
         const QStringView record = lines[line].trimmed();
         if (!record.startsWith(u'#'))
             continue; // blank lines and stray text in the header
@@ -670,58 +869,128 @@ void GefDocument::parse(const QString &text)
         if (parseNumber(fields.value(1), value))
             setVoid(column, value);
     }
-    if (!headerEnded)
-        return;
+    return headerEnded;
+}
 
+namespace {
+
+// The separator character of a layout record as a byte of the data; 0 for blanks (runs of
+// white space separate) and for characters the data's bytes cannot hold as one.
+char separatorByte(const QStringList &fields)
+{
+    const QChar separator = separatorOf(fields);
+    return separator.unicode() < 128 && !separator.isSpace() ? char(separator.unicode()) : '\0';
+}
+
+// Splits a record into its cells, read as numbers (NaN for text); false for a record without
+// cells.
+class RecordReader
+{
+public:
+    RecordReader(char separator)
+        : separator(separator)
+    { }
+
+    // The cells of [begin, end) into values; their count.
+    std::size_t read(const char *begin, const char *end, std::vector<double> &values) const
+    {
+        values.clear();
+        if (separator && std::find(begin, end, separator) != end) {
+            for (const char *cell = begin;;) {
+                const char *stop = std::find(cell, end, separator);
+                add(cell, stop, values);
+                if (stop == end)
+                    break;
+                cell = stop + 1;
+            }
+            // A separator before the record's end.
+            if (values.size() > 1 && isBlankText(lastCell, end))
+                values.pop_back();
+            return values.size();
+        }
+        for (const char *p = begin; p != end;) {
+            while (p != end && isBlank(*p))
+                ++p;
+            const char *stop = p;
+            while (stop != end && !isBlank(*stop))
+                ++stop;
+            if (stop != p)
+                add(p, stop, values);
+            p = stop;
+        }
+        return values.size();
+    }
+
+private:
+    void add(const char *begin, const char *end, std::vector<double> &values) const
+    {
+        double value = 0;
+        values.push_back(parseNumber(begin, end, value) ? value : Unset);
+        lastCell = begin;
+    }
+
+    char separator;
+    mutable const char *lastCell = nullptr;
+};
+
+} // namespace
+
+void GefDocument::parseData(const char *begin, const char *end)
+{
     int columns = std::clamp(get_column(), 0, MaxColumns);
     const auto infos = numbered.value(QStringLiteral("COLUMNINFO"));
     if (!infos.isEmpty())
         columns = std::max(columns, infos.lastKey());
     if (columns == 0)
         columns = MaxColumns; // no column records: as many as the records hold
-    const QChar separator = separatorOf(singles.value(QStringLiteral("COLUMNSEPARATOR")));
-    const QChar recordEnd = separatorOf(singles.value(QStringLiteral("RECORDSEPARATOR")));
+    const RecordReader reader(separatorByte(singles.value(QStringLiteral("COLUMNSEPARATOR"))));
+    const char recordEnd = separatorByte(singles.value(QStringLiteral("RECORDSEPARATOR")));
 
-    auto cellsOf = [&](QStringView record) {
-        QList<QStringView> cells;
-        if (!separator.isNull() && !separator.isSpace() && record.contains(separator)) {
-            cells = record.split(separator);
-            if (cells.size() > 1 && cells.last().trimmed().isEmpty())
-                cells.removeLast(); // a separator before the record's end
-            return cells;
-        }
-        for (QStringView part : record.split(u' ', Qt::SkipEmptyParts))
-            cells.append(part.split(u'\t', Qt::SkipEmptyParts));
-        return cells;
+    // Rows are laid out as wide as the widest record, up to the declared columns; a file that
+    // makes one record far wider than the rest may not make the table outgrow the file.
+    const std::size_t cellBudget = std::max<std::size_t>(std::size_t(end - begin), 1 << 20);
+    std::vector<double> values;
+    // One record a line in most files: room for them all at once, so the table is not copied
+    // as it grows.
+    const auto lineEnds = std::count(begin, end, '\n');
+    const std::size_t records = std::size_t(lineEnds ? lineEnds : std::count(begin, end, '\r')) + 1;
+    auto addRow = [&]() {
+        int width = int(std::min<std::size_t>(values.size(), std::size_t(columns)));
+        if (std::size_t(rowCount + 1) * std::size_t(width) > cellBudget)
+            width = std::max(tableColumns, int(cellBudget / std::size_t(rowCount + 1)));
+        widen(width);
+        if (rowCount == MaxScans)
+            return;
+        if (cells.capacity() < std::size_t(rowCount + 1) * std::size_t(tableColumns))
+            cells.reserve(std::min(records * std::size_t(tableColumns), cellBudget) + cells.size());
+        ++rowCount;
+        const auto used = std::min(std::size_t(width), values.size());
+        cells.insert(cells.end(), values.begin(), values.begin() + std::ptrdiff_t(used));
+        cells.insert(cells.end(), std::size_t(tableColumns) - used, Unset);
     };
-    std::vector<QList<QStringView>> records;
-    for (; line < lines.size(); ++line) {
-        if (recordEnd.isNull() || !lines[line].contains(recordEnd)) {
-            if (!lines[line].trimmed().isEmpty())
-                records.push_back(cellsOf(lines[line]));
-            continue;
+    for (const char *line = begin; line != end;) {
+        const char *stop = lineEnd(line, end);
+        if (!recordEnd || std::find(line, stop, recordEnd) == stop) {
+            if (!isBlankText(line, stop)) {
+                reader.read(line, stop, values);
+                addRow();
+            }
+        } else {
+            // Some files put many records on one line; text after a record's end that does not
+            // start with a number is free text.
+            for (const char *part = line, *first = line;;) {
+                const char *partEnd = std::find(part, stop, recordEnd);
+                if (!isBlankText(part, partEnd)) {
+                    const std::size_t count = reader.read(part, partEnd, values);
+                    if (part == first || (count >= 2 && !std::isnan(values[0])))
+                        addRow();
+                }
+                if (partEnd == stop)
+                    break;
+                part = partEnd + 1;
+            }
         }
-        // Some files put many records on one line; text after a record's end that does not
-        // start with a number is free text.
-        const QList<QStringView> parts = lines[line].split(recordEnd);
-        for (qsizetype p = 0; p < parts.size(); ++p) {
-            if (parts[p].trimmed().isEmpty())
-                continue;
-            QList<QStringView> cells = cellsOf(parts[p]);
-            double first = 0;
-            if (p > 0 && (cells.size() < 2 || !parseNumber(cells[0], first)))
-                continue;
-            records.push_back(std::move(cells));
-        }
-    }
-    for (const QList<QStringView> &cells : records) {
-        std::vector<double> values(std::size_t(std::min<qsizetype>(cells.size(), columns)));
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            double value = 0;
-            values[c] = parseNumber(cells[qsizetype(c)], value) ? value : Unset;
-        }
-        rows.push_back(std::move(values));
-        tableColumns = std::max(tableColumns, int(rows.back().size()));
+        line = nextLine(stop, end);
     }
 }
 

@@ -18,7 +18,8 @@ namespace gef {
 // when the record is present, 0 when not; value getters of absent records return 0 or "".
 //
 // Header values are kept as the text fields that the file holds, so a record read back gives
-// the value as it was set: singles with 7 significant digits, doubles with as many as they need.
+// the value as it was set: singles and doubles by the shortest text that reads back the same.
+// Cells live in one row-major table; a file is read into it straight from its bytes.
 class GefDocument
 {
 public:
@@ -51,6 +52,9 @@ public:
     void set_testid(const QString &text);
     void set_fileowner(const QString &text);
     void set_reportdataformat(const QString &text);
+    // #REPORTDATAFORMAT as the cells are written: per column "Fw.d" (or "Ew.d" when a cell needs
+    // an exponent) with the widest text and the most decimals of the column.
+    void set_reportdataformat_of_data() { reportFormatOfData = true; }
     void set_projectid(const QString &type, const QString &number, const QString &sub);
     void set_companyid(const QString &name, const QString &address, int countryCode);
     void set_procedurecode(
@@ -68,6 +72,9 @@ public:
     void set_columninfo(int column, const QString &unit, const QString &name, int quantity);
     void set_columnvoid(int column, double value);
     void set_data(int column, int row, double value);
+    // A cell that holds a single-precision measurement: its column is written with the digits a
+    // single holds ("1.2"), whatever else the column holds.
+    void set_data_single(int column, int row, float value);
     void set_firstscan(int row);
     void set_lastscan(int row);
     void set_child(int number, const QString &fileName, double value, const QString &unit,
@@ -159,7 +166,7 @@ public:
     int get_firstscan() const { return integer("FIRSTSCAN", 0); }
     int get_lastscan() const { return integer("LASTSCAN", 0); }
     // The number of data records the file holds (or the table rows of a document being made).
-    int get_scancount() const { return int(rows.size()); }
+    int get_scancount() const { return rowCount; }
     // A cell without a value gives the column's void value, or 0 when it has none.
     double get_data(int column, int row) const;
     QString get_child_filename(int number) const;
@@ -187,18 +194,35 @@ private:
     QString numberedText(const char *keyword, int number, int field) const;
     void setNumbered(const QString &keyword, int number, const Fields &fields);
     void setVoid(int column, std::optional<double> value);
+    void setCell(int column, int row, double value);
+    // Widens the table's rows to columns cells.
+    void widen(int columns);
+    double cellAt(int column, int row) const;
+    bool isVoid(int column, double value) const;
     int writtenColumns() const;
-    void parse(const QString &text);
+    QByteArray headerText(
+        int columns, const std::vector<QByteArray> &voidTexts, const QString &reportFormat) const;
+    // The data block behind offset bytes of room; reportFormat, when given, gets the report data
+    // format of the cells written.
+    QByteArray dataText(qsizetype offset, int columns, const std::vector<QByteArray> &voidTexts,
+        QString *reportFormat) const;
+    // The header records up to #EOH; false when the text has no #EOH.
+    bool parseHeader(const QString &text);
+    void parseData(const char *begin, const char *end);
     void addRecord(const QString &keyword, const Fields &fields);
 
     // Keyword (upper case, no '#') -> fields, for records that occur once.
     QMap<QString, Fields> singles;
     // Keyword -> number (first field) -> all fields, for numbered records.
     QMap<QString, QMap<int, Fields>> numbered;
-    // Cells by row; NaN marks a cell without a value. Rows of a read file are as long as their
-    // record, so memory follows the file's size.
-    std::vector<std::vector<double>> rows;
+    // Cells, row after row, tableColumns to a row; NaN marks a cell without a value. A read
+    // file's rows are as wide as its widest record, so memory follows the file's size.
+    std::vector<double> cells;
+    int rowCount = 0;
     int tableColumns = 0;
+    // Columns (by column - 1) set with singles.
+    std::vector<bool> singleColumns;
+    bool reportFormatOfData = false;
     // Void value by column - 1, for get_data.
     std::vector<std::optional<double>> voids;
 };

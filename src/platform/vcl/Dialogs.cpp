@@ -4,10 +4,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHash>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -92,10 +98,69 @@ QPushButton *firstPresent(
     return nullptr;
 }
 
+// The window a dialog opens over: its parent's, else the active one, else the program's main
+// window (a dialog opened from a timer has no active window to go by).
+QWidget *ownerWindow(QWidget *parent)
+{
+    if (parent)
+        return parent->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && qobject_cast<QMainWindow *>(widget))
+            return widget;
+    return nullptr;
+}
+
+// The width a dialog needs to show its whole title beside the window manager's icon and buttons.
+int titleWidth(const QWidget *dialog)
+{
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(dialog->windowTitle()) + 4 * metrics.height() + 40;
+}
+
+// Keeps a dialog centred on the window it belongs to while it opens: a box settles its size only
+// as it is shown.
+class CentreOnOwner : public QObject
+{
+public:
+    CentreOnOwner(QWidget *Dialog, const QWidget *Owner)
+        : owner(Owner)
+    {
+        Dialog->installEventFilter(this);
+        centre(Dialog);
+    }
+
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show || Event->type() == QEvent::Resize)
+            centre(static_cast<QWidget *>(Watched));
+        return false;
+    }
+
+private:
+    void centre(QWidget *Dialog) const
+    {
+        if (!owner || owner == Dialog)
+            return;
+        QRect frame = Dialog->frameGeometry();
+        frame.moveCenter(owner->frameGeometry().center());
+        Dialog->move(frame.topLeft());
+    }
+
+    QPointer<const QWidget> owner;
+};
+
 int execMessageBox(const DialogRequest &request)
 {
-    QMessageBox box(iconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
-        request.parent ? request.parent : QApplication::activeWindow());
+    QWidget *owner = ownerWindow(request.parent);
+    QMessageBox box(
+        iconOf(request.type), request.caption, request.text, QMessageBox::NoButton, owner);
+    const CentreOnOwner placing(&box, owner);
+    // The box sizes itself to its layout: a spacer across it keeps the title whole.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth(&box), 0, QSizePolicy::Fixed), grid->rowCount(), 0,
+            1, grid->columnCount());
     PresentButtons present {};
     QHash<QAbstractButton *, int> results;
     QPushButton *first = nullptr;
@@ -123,6 +188,12 @@ int execMessageBox(const DialogRequest &request)
 
 int execForm(QDialog *form)
 {
+    // Opened centred on the window it belongs to, wide enough for its title; a later showing is
+    // placed afresh.
+    form->setMinimumWidth(std::max(form->minimumWidth(), titleWidth(form)));
+    form->resize(std::max(form->width(), form->minimumWidth()), form->height());
+    const CentreOnOwner placing(
+        form, form->parentWidget() ? form->parentWidget()->window() : ownerWindow(nullptr));
     const int result = form->exec();
     // A form closed by its window's close button or Escape returns Rejected (0).
     return result == QDialog::Rejected ? int(mrCancel) : result;

@@ -67,6 +67,21 @@ void TSkyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
+QRect TSkyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+    SubControl subControl, const QWidget *widget) const
+{
+    QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
+    if (control != CC_GroupBox)
+        return rect;
+    // The flat frame runs round the whole box: the title and the contents move in from it.
+    constexpr int TitleInset = 4;
+    if (subControl == SC_GroupBoxLabel || subControl == SC_GroupBoxCheckBox)
+        rect.translate(TitleInset, TitleInset);
+    else if (subControl == SC_GroupBoxContents)
+        rect.setTop(rect.top() + TitleInset);
+    return rect;
+}
+
 QStringList TStyleManager::StyleNames()
 {
     return {QStringLiteral("Sky")};

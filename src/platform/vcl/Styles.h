@@ -23,6 +23,9 @@ public:
     // Panels and frames drawn flat with a blue edge, as the look has them.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget = nullptr) const override;
+    // A group box's title sits inside its frame, clear of the edge.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+        SubControl subControl, const QWidget *widget = nullptr) const override;
 };
 
 class TStyleManager

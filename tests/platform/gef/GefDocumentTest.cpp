@@ -102,7 +102,7 @@ TEST(GefDocumentWrite, OwnVoidValueAndValuesThatNeedAllTheirDigits)
     doc.set_data(1, 2, 1e-7);
     EXPECT_TRUE(headerLines(doc.gefText()).contains("#COLUMNVOID= 1, 999.999"));
     EXPECT_EQ(
-        dataLines(doc.gefText()), QStringList({"0.30000000000000004;!", "1E-7;!", "999.999;!"}));
+        dataLines(doc.gefText()), QStringList({"0.30000000000000004;!", "1e-07;!", "999.999;!"}));
 }
 
 // Every record that the setters make, read back through the getters.
@@ -460,6 +460,53 @@ TEST(GefDocumentRead, PublicFilesDetails)
     ASSERT_GE(cells.size(), 25);
     for (int c = 1; c <= 25; ++c)
         EXPECT_EQ(doc.get_data(c, 586), cells[c - 1].toDouble()) << c;
+}
+
+// Every cell of the public files reads as its own text says, and comes back the same from the
+// file the document writes of it.
+TEST(GefDocumentRead, PublicFilesKeepEveryCellThroughWritingAndReadingAgain)
+{
+    REQUIRE_SHARED_GEF_FILES();
+    const QDir folder(SharedGefFolder());
+    const QStringList names = folder.entryList({"*.gef", "*.GEF"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        GefDocument doc;
+        doc.read_gef(bytes);
+        ASSERT_GT(doc.get_scancount(), 0);
+
+        // Files with a record a line: each cell against the line's own text.
+        const QList<QByteArray> lines = bytes.mid(bytes.indexOf("#EOH=")).split('\n').mid(1);
+        QList<QByteArray> records;
+        for (const QByteArray &line : lines)
+            if (!line.trimmed().isEmpty())
+                records.append(line.trimmed());
+        if (records.size() == doc.get_scancount()) {
+            const char cellSeparator = bytes.contains("#COLUMNSEPARATOR= :") ? ':' : ';';
+            for (int r = 1; r <= doc.get_scancount(); ++r) {
+                QByteArray record = records[r - 1];
+                record.chop(record.endsWith(";!") ? 2 : 1);
+                const QList<QByteArray> cells = record.split(cellSeparator);
+                ASSERT_EQ(cells.size(), doc.get_column()) << r;
+                for (int c = 1; c <= doc.get_column(); ++c)
+                    ASSERT_EQ(doc.get_data(c, r), cells[c - 1].toDouble()) << r << "," << c;
+            }
+        }
+
+        GefDocument again;
+        again.read_gef(doc.gefText());
+        ASSERT_EQ(again.get_column(), doc.get_column());
+        ASSERT_EQ(again.get_scancount(), doc.get_scancount());
+        for (int r = 1; r <= doc.get_scancount(); ++r)
+            for (int c = 1; c <= doc.get_column(); ++c) {
+                ASSERT_EQ(again.get_data_flag(c, r), doc.get_data_flag(c, r)) << r << "," << c;
+                ASSERT_EQ(again.get_data(c, r), doc.get_data(c, r)) << r << "," << c;
+            }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -249,4 +250,35 @@ TEST_F(RealDialogs, AFormReturnsItsResultAndClosingItGivesCancel)
     whenModal([](QWidget *w) { w->close(); });
     EXPECT_EQ(vcl::ShowModal(&form), vcl::mrCancel);
     EXPECT_EQ(form.result(), vcl::mrCancel);
+}
+
+// Every dialog opens centred on the main window, whoever opens it, and shows its whole title.
+TEST_F(RealDialogs, DialogsOpenCentredOnTheMainWindowAndShowTheirWholeTitle)
+{
+    QMainWindow main;
+    main.setGeometry(200, 150, 900, 700);
+    main.show();
+    const QFontMetrics titleFont(QApplication::font("QMdiSubWindowTitleBar"));
+    const QString longTitle = QStringLiteral("Comments on this CPT test, with a long title");
+    const auto check = [&](QWidget *w) {
+        EXPECT_LE(
+            (w->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2)
+            << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        EXPECT_GT(w->width(), titleFont.horizontalAdvance(w->windowTitle()) + 80);
+    };
+
+    QDialog form;
+    form.setWindowTitle(longTitle);
+    form.resize(120, 80);
+    whenModal([&](QWidget *w) {
+        check(w);
+        static_cast<QDialog *>(w)->done(vcl::mrOk);
+    });
+    EXPECT_EQ(vcl::ShowModal(&form), vcl::mrOk);
+
+    whenModal([&](QWidget *w) {
+        check(w);
+        static_cast<QDialog *>(w)->done(QMessageBox::Ok);
+    });
+    vcl::MessageBox(nullptr, "Ok?", longTitle, 0);
 }

@@ -6,17 +6,23 @@
 
 namespace {
 
-// A timer counting its ticks, under a clock that only the test moves.
+// Stops the clock for as long as it lives.
+struct ManualClock
+{
+    ManualClock() { rtl::Clock::SetManual(45000.0, 0); }
+    ~ManualClock() { rtl::Clock::SetAutomatic(); }
+};
+
+// A timer counting its ticks, under a clock that only the test moves, from the timer's start on.
 class TimerTest : public ::testing::Test
 {
 protected:
     TimerTest()
     {
-        rtl::Clock::SetManual(45000.0, 0);
         timer.OnTimer = [this] { ++ticks; };
     }
-    ~TimerTest() override { rtl::Clock::SetAutomatic(); }
 
+    ManualClock clock;
     int ticks = 0;
     vcl::TTimer timer;
 };
