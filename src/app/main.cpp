@@ -1,14 +1,14 @@
 // Program entry: one copy at a time, the visual style, the long-lived forms and the message loop.
 #include "platform/system/SingleInstance.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Styles.h"
 #include "shell/AppStartUp.h"
 #include "shell/mainform.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Its last-resort handler reports any error that leaves an event handler and goes on.
+    vcl::TApplication app(argc, argv);
     sys::TSingleInstanceLock lock(SingleInstanceLockName);
     if (!CheckSecondInstance(lock))
         return 0;

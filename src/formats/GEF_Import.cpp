@@ -12,6 +12,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTCalculations.h"
 #include "record/CPTUtilRouts.h"
+#include "record/MainAppFields.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -585,11 +588,51 @@ bool ReadGEFFileAndMakeACPT(TGefReadTarget *ChartForm, const QString &FName, TCp
     return read;
 }
 
-void InitZeroValuesFromFile(TCpt *CurrentCPT, const QString &AFileName)
+namespace {
+
+// The signals whose start zeros a file gives, each under the quantity zeroRecordOf names.
+const S ZeroTakers[] = {S::qc, S::fs, S::fs_SubCone, S::u2};
+
+// Why AFileName cannot give CurrentCPT's start zeros; empty when it can.
+QString zeroFileProblem(const TCpt &CurrentCPT, const QString &AFileName, bool GefFile)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return _("The file can not be read.");
+    file.close();
+    if (AFileName.endsWith(QStringLiteral(".MVO"), Qt::CaseInsensitive))
+        return _("Zero values are taken from GEF and MRV files only.");
+    if (!GefFile) {
+        return FindJVXZeroFile(AFileName).isEmpty() ? MainRunState->CanNotFindHeaderFileStr
+                                                    : QString();
+    }
+    gef::GefDocument Gef;
+    Gef.init_gef();
+    Gef.read_gef(AFileName);
+    QString problem;
+    if (Gef.get_gefid_flag() != 1) {
+        problem = _("The file is not a GEF file.");
+    } else {
+        for (S ident : ZeroTakers)
+            if (GetASignal(&CurrentCPT, ident) &&
+                Gef.get_measurementvar_flag(zeroRecordOf(ident)) != 1)
+                problem = _("The file holds no zero readings for this cone.");
+    }
+    Gef.free_gef();
+    return problem;
+}
+
+} // namespace
+
+QString InitZeroValuesFromFile(TCpt *CurrentCPT, const QString &AFileName)
 {
     if (!CurrentCPT || AFileName.isEmpty())
-        return;
+        return QString();
     const bool gefFile = AFileName.toUpper().contains(QLatin1String(".GEF"));
+    // Zeros of 0 from a file that gave none would start the sounding off by the cone's zero.
+    const QString problem = zeroFileProblem(*CurrentCPT, AFileName, gefFile);
+    if (!problem.isEmpty())
+        return problem;
     auto zeroOf = [&](S ident, TSignalSource source) {
         return gefFile ? gefZeroOf(ident, AFileName) : GetJVXZeroValuesFromFile(source, AFileName);
     };
@@ -603,6 +646,7 @@ void InitZeroValuesFromFile(TCpt *CurrentCPT, const QString &AFileName)
     }
     if (TSignal *u2 = GetASignal(CurrentCPT, S::u2))
         u2->FZeroValue1Start_mv = float(zeroOf(S::u2, u2->FSignalSource));
+    return QString();
 }
 
 double GetGEFZeroValuesFromFile(const TSignal *ASignal, const QString &FName)

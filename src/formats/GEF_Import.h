@@ -40,8 +40,11 @@ bool ReadGEFFileAndMakeACPT(TGefReadTarget *ChartForm, const QString &FName, TCp
 bool MakeACPTFromGef(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCpt &ACpt);
 
 // Sets the start zeros (mV) of the qc, fs and u2 signals of CurrentCPT from a GEF file (a name
-// holding ".GEF") or else from the zero file of an MRV pair; nothing for an empty name.
-void InitZeroValuesFromFile(TCpt *CurrentCPT, const QString &AFileName);
+// holding ".GEF") or else from the zero file of an MRV pair; nothing for an empty name. A file
+// that cannot give them (unreadable, a Mervo log, not GEF, no zero readings for the record's
+// signals, an MRV file without its header file) changes nothing: the result says why. Empty
+// when the zeros were taken or the name was empty.
+QString InitZeroValuesFromFile(TCpt *CurrentCPT, const QString &AFileName);
 // The start zero (mV) of the signal's quantity kept in the GEF file; 0 when the file, the
 // quantity or its zero record is missing.
 double GetGEFZeroValuesFromFile(const TSignal *ASignal, const QString &FName);

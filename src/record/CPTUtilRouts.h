@@ -122,6 +122,9 @@ double GetEngUnits(const TSignal *ASignal, const QString &Digline);
 // The start zero (mV) of a logger channel kept in the zero file of an older MRV pair, found
 // beside OneFileName or else in the projects folder; 0 when it cannot be read.
 double GetJVXZeroValuesFromFile(TSignalSource Source, const QString &OneFileName);
+// The zero file of the older MRV pair whose data file is OneFileName, as the routine above
+// finds it; empty when there is none.
+QString FindJVXZeroFile(const QString &OneFileName);
 
 // A line of the high-resolution logger: 21 or more separators, or one of its first seven fields
 // above threshold.

@@ -302,9 +302,14 @@ double GetEngUnits(const TSignal *ASignal, const QString &Digline)
     });
 }
 
+QString FindJVXZeroFile(const QString &OneFileName)
+{
+    return findZeroFile(OneFileName);
+}
+
 double GetJVXZeroValuesFromFile(TSignalSource Source, const QString &OneFileName)
 {
-    const QString zeroFile = findZeroFile(OneFileName);
+    const QString zeroFile = FindJVXZeroFile(OneFileName);
     if (zeroFile.isEmpty()) {
         vcl::MessageDlg(MainRunState->CanNotFindHeaderFileStr, vcl::TMsgDlgType::mtError,
             {vcl::TMsgDlgBtn::mbOK});

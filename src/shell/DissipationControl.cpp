@@ -112,17 +112,21 @@ QString PPDGefFileName(const QString &FileName, int Number)
 
 void StartDissButtonClick()
 {
-    if (!measuringWindow())
+    // A test is taken only while recording: before it the push would store no steps.
+    const auto recording = [] {
+        return MainRunState->SoundingStates == TSoundingStates::sdStarted && measuringWindow();
+    };
+    if (!recording())
         return;
     if (!confirmed(_("If you wish to do a dissipation test, please stop penetrating and engage "
                      "the catching clamp (if present). Is this done, then press « Ok » to do the "
                      "dissipation test."),
             {vcl::TMsgDlgBtn::mbOK, vcl::TMsgDlgBtn::mbCancel}, vcl::mrOk))
         return;
-    // The window may have gone while the question was open.
-    TDissipationWindow *window = measuringWindow();
-    if (!window)
+    // The window may have gone, or the push ended, while the question was open.
+    if (!recording())
         return;
+    TDissipationWindow *window = measuringWindow();
     TCpt &sounding = *window->Sounding();
     const TPPDTestWriters &writers = PPDTestWriters();
 

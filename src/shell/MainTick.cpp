@@ -596,7 +596,7 @@ void TMainAppForm::HandleEnabledItems()
             true);
         enableItems({DigitiserCommMenuItem, ViewSettingsMenuItem, NewSoundingMenuItem}, true);
         enableItems({StopMenuItem, DisableAlarmValveMenuItem}, false);
-        enableItems({stopcptToolButton, startdissToolButton, stopdissToolButton}, false);
+        stopcptToolButton->setEnabled(false);
         break;
     case S::sdInfo:
         instrumentsToolButton->setEnabled(true);
@@ -614,15 +614,12 @@ void TMainAppForm::HandleEnabledItems()
         stopcptToolButton->setEnabled(true);
         enableItems({StopMenuItem, DisableAlarmValveMenuItem}, true);
         enableItems({NewSoundingMenuItem, StopPPDMenuItem}, false);
-        stopdissToolButton->setEnabled(false);
         StartPPDMenuItem->setEnabled(RunState.U_pressent);
-        startdissToolButton->setEnabled(RunState.U_pressent);
         break;
     case S::sdPP:
-        stopdissToolButton->setEnabled(true);
         StopPPDMenuItem->setEnabled(true);
-        enableItems({startdissToolButton, stopcptToolButton}, false);
         enableItems({StopMenuItem, StartPPDMenuItem}, false);
+        stopcptToolButton->setEnabled(false);
         FastLoggingGroupBox->setVisible(false);
         break;
     case S::sdDepthReached:
@@ -636,7 +633,7 @@ void TMainAppForm::HandleEnabledItems()
         break;
     case S::sdWaitForPullingRots:
     case S::sdZeroValuesEnd:
-        enableItems({startdissToolButton, stopdissToolButton, stopcptToolButton}, false);
+        stopcptToolButton->setEnabled(false);
         enableItems({StopMenuItem, StartPPDMenuItem, StopPPDMenuItem}, false);
         FastLoggingGroupBox->setVisible(false);
         break;
@@ -647,4 +644,8 @@ void TMainAppForm::HandleEnabledItems()
     default:
         break;
     }
+    // The dissipation buttons belong to the push, in every state alike (offshore lowering,
+    // seabed and hoisting included): a test started before recording would never end.
+    startdissToolButton->setEnabled(state == S::sdStarted && RunState.U_pressent);
+    stopdissToolButton->setEnabled(state == S::sdPP);
 }

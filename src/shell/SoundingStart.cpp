@@ -148,8 +148,9 @@ void TMainAppForm::InitCptInfo()
         w->TestNumberEdit->setMaxLength(24);
         w->ProjectNumberEdit->setMaxLength(24);
     }
-    if (formats.contains(TCPTFileType::MRV))
-        vcl::SetText(w->FileNameEdit, QFileInfo(r.FFileName).fileName());
+    // The file name follows the cleared test number at once: the last sounding's name would
+    // name a file this test never writes.
+    w->ProjectNumberEditChange();
 
     QString refLevel;
     SetRefLevStr(s.ZIDNumber, refLevel);

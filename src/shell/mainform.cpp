@@ -205,6 +205,9 @@ void TMainAppForm::createToolBar()
     stopcptToolButton = button("stopcptToolButton", "Stop CPT");
     startdissToolButton = button("startdissToolButton", "Start diss.");
     stopdissToolButton = button("stopdissToolButton", "Stop diss.");
+    // The alarm override follows the menu item: enabled, checked and translated with it.
+    AlarmDisableToolButton = button("AlarmDisableToolButton", "Disable alarm");
+    AlarmDisableToolButton->setDefaultAction(DisableAlarmValveMenuItem);
     MainToolBar->addSeparator();
     instrumentsToolButton = button("instrumentsToolButton", "Instruments");
     projectsToolButton = button("projectsToolButton", "Projects");

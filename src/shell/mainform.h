@@ -113,6 +113,8 @@ public:
     QToolButton *stopcptToolButton = nullptr;
     QToolButton *startdissToolButton = nullptr;
     QToolButton *stopdissToolButton = nullptr;
+    // "Disable alarm" where the crew reaches it during a push: the menu item's own action.
+    QToolButton *AlarmDisableToolButton = nullptr;
     QToolButton *instrumentsToolButton = nullptr;
     QToolButton *projectsToolButton = nullptr;
     QToolButton *SettingsToolButton = nullptr;

@@ -140,7 +140,7 @@ TChartFrm::TChartFrm(QWidget *parent)
     createPopupItems();
     // The start zeros of a stored GEF file or MRV header file.
     LoadZeroValuesFromFile = [](const QString &FileName, TCpt &ACpt) {
-        InitZeroValuesFromFile(&ACpt, FileName);
+        return InitZeroValuesFromFile(&ACpt, FileName);
     };
     GpsInfoLabel->clear();
     GPSInfo2Label->clear();
@@ -399,8 +399,12 @@ void TChartFrm::FormShow()
 void TChartFrm::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
-    if (!Event->spontaneous())
+    // Only the first show sets the page up: restoring a minimised window shows it again, and
+    // must leave the crew's choices (pore pressure, zero values from file) as they are.
+    if (!Event->spontaneous() && !firstShowDone) {
+        firstShowDone = true;
         FormShow();
+    }
 }
 
 void TChartFrm::closeEvent(QCloseEvent *Event)

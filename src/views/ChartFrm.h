@@ -292,6 +292,9 @@ public:
     void SetNewCurrentCptInfo();
     bool IsCPTInfoOK();
     bool ValidateFileName();
+    // Every number field of the page holds a number within its range, or is empty; else an
+    // error box names the first field that does not, and that field takes the focus.
+    bool NumberFieldsOK();
     void NextAfterInfoButtonClick();
     void StopInfoButtonClick();
     void ElecStandardRadioGroupClick();
@@ -334,9 +337,9 @@ public:
     // "View" on the info page: the borehole plan view, which sets BoreholeChosen and the
     // borehole's fields when the crew picks one.
     std::function<void()> OnViewBoreholes;
-    // Reads the start zeros of a stored sounding file into the record (the file readers);
-    // none: a chosen file changes nothing.
-    std::function<void(const QString &FileName, TCpt &ACpt)> LoadZeroValuesFromFile;
+    // Reads the start zeros of a stored sounding file into the record (the file readers) and
+    // says why a file gave none (empty: taken); none: a chosen file changes nothing.
+    std::function<QString(const QString &FileName, TCpt &ACpt)> LoadZeroValuesFromFile;
 
     // What a stored file's reader fills: this window's depth charts.
     TGefReadTarget &GefReadTarget();
@@ -385,6 +388,7 @@ private:
     void removeFromCalDevice(TSignalIdent Ident);
 
     bool FActiveCPT = false;
+    bool firstShowDone = false;
     QString projectFolderError;
     std::unique_ptr<TDissipationLinkPeers> ppdPeers;
     std::unique_ptr<TDepthChartsGefTarget> gefTarget;

@@ -32,6 +32,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int MaxTextLength = 64;
@@ -369,6 +371,12 @@ void TChartFrm::createCptInfoPage()
     for (QLineEdit *e :
         {ProjectNumberEdit, TestNumberEdit, ClientEdit, ClientRepEdit, CPTNumberClientEdit})
         vcl::onChange(e, this, [this] { ProjectNumberEditChange(); });
+    // The crew's typing never makes a file name longer than 56 characters, nor longer than the
+    // composed name being edited; a name edited down to 56 keeps that limit.
+    connect(FileNameEdit, &QLineEdit::textEdited, this, [this](const QString &Text) {
+        if (Text.size() <= MaxFileNameLength)
+            FileNameEdit->setMaxLength(MaxFileNameLength);
+    });
     for (QLineEdit *e : {CoordinateEastWestEdit, CoordinateNorthSouthEdit})
         connect(e, &QLineEdit::textEdited, this, [this] { CoordinateEditChange(); });
     vcl::onChange(CoordinateSysComboBox, this, [this] { CoordinateSysComboBoxChange(); });
@@ -409,8 +417,12 @@ void TChartFrm::InitRefAndCoorCombobox()
 
 void TChartFrm::ProjectNumberEditChange()
 {
-    FileNameEdit->setText(filterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('_') +
-        filterStringForChars(TestNumberEdit->text()) + QStringLiteral(".GEF"));
+    const QString name = filterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('_') +
+        filterStringForChars(TestNumberEdit->text()) + QStringLiteral(".GEF");
+    // The length limit is for the crew's typing: a composed name is never cut, or two tests of
+    // a long project number would write one file.
+    FileNameEdit->setMaxLength(std::max<int>(MaxFileNameLength, int(name.size())));
+    FileNameEdit->setText(name);
 }
 
 void TChartFrm::CoordinateSysComboBoxChange()
@@ -491,11 +503,9 @@ void TChartFrm::ViewBoreholesButtonClick()
 void TChartFrm::SetChosenBorehole(
     double XOffset, double YOffset, const QString &BoreholeNumber, double UserX, double UserY)
 {
-    auto offset = [](double Value) {
-        return rtl::FloatToStrF(Value, rtl::TFloatFormat::ffFixed, 5, 2, rtl::UserFormatSettings());
-    };
-    LocalGridXOffsetEdit->setText(offset(XOffset));
-    LocalGridYOffsetEdit->setText(offset(YOffset));
+    // Two decimals and ".", as the offsets are stored: a plan in metres keeps its centimetres.
+    LocalGridXOffsetEdit->setText(MyFloatToStrF(XOffset, 2));
+    LocalGridYOffsetEdit->setText(MyFloatToStrF(YOffset, 2));
     TestNumberEdit->setText(BoreholeNumber);
     BoreholeChosen = true;
     BoreholeUserX = UserX;
@@ -664,6 +674,50 @@ bool TChartFrm::IsCPTInfoOK()
     return true;
 }
 
+bool TChartFrm::NumberFieldsOK()
+{
+    // The values a sounding can have: the record stores some as single or whole numbers, and
+    // the predrill depth makes zero samples, so a slip of the finger must never reach it.
+    struct Field
+    {
+        QLineEdit *edit;
+        QString caption;
+        double minimum;
+        double maximum;
+        const char *unit;
+    };
+    const Field fields[] = {
+        {GroundLevelEdit, _("Ground level:"), -10000, 10000, "[m]"},
+        {DepthReEdit, _("Depth at the start of the CPT test with reference to the ground level:"),
+            -1000, 1000, "[m]"},
+        {CapacityTestEdit, _("Capacity of the test:"), 0, 10000, "[kN]"},
+        {PreDrillDepthEdit, _("Pre drilling depth:"), 0, 1000, "[m]"},
+        {CoordinateEastWestEdit, CoordinateEastWestLabel->text(), -1e8, 1e8, ""},
+        {CoordinateNorthSouthEdit, CoordinateNorthSouthLabel->text(), -1e8, 1e8, ""},
+        {LocalGridXOffsetEdit, _("X-offset"), -1e8, 1e8, "[m]"},
+        {LocalGridYOffsetEdit, _("Y-offset"), -1e8, 1e8, "[m]"},
+    };
+    for (const Field &f : fields) {
+        // An empty field takes its default when stored.
+        if (f.edit->text().trimmed().isEmpty())
+            continue;
+        const double value = StrToFloatDef(f.edit->text(), qQNaN());
+        if (std::isfinite(value) && value >= f.minimum && value <= f.maximum)
+            continue;
+        QString message = f.caption + QLatin1Char(' ') + _("enter a number from") +
+            QLatin1Char(' ') + QString::number(f.minimum, 'f', 0) + QLatin1Char(' ') + _("to") +
+            QLatin1Char(' ') + QString::number(f.maximum, 'f', 0);
+        if (*f.unit)
+            message += QLatin1Char(' ') + QString::fromLatin1(f.unit);
+        vcl::MessageDlg(
+            message + QLatin1Char('.'), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+        f.edit->setFocus();
+        f.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void TChartFrm::removeFromCalDevice(TSignalIdent Ident)
 {
     TCalDevice *device = MainRunState->ACalDevice.get();
@@ -678,7 +732,7 @@ void TChartFrm::removeFromCalDevice(TSignalIdent Ident)
 void TChartFrm::NextAfterInfoButtonClick()
 {
     TCpt *cpt = MainRunState->CurrentCPT;
-    if (!cpt)
+    if (!cpt || !NumberFieldsOK())
         return;
     cpt->FDoes_the_cone_comply_to_dimensions_and_seals = true;
     SetNewCurrentCptInfo();

@@ -16,6 +16,7 @@
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -620,8 +621,18 @@ void TChartFrm::CalibrateButtonClick()
         // A cancelled choice leaves the page as it was: nothing starts, "Back" stays.
         if (vcl::ShowModal(dialog) != vcl::mrOk || dialog->selectedFiles().isEmpty())
             return;
-        if (LoadZeroValuesFromFile && MainRunState->CurrentCPT)
-            LoadZeroValuesFromFile(dialog->selectedFiles().constFirst(), *MainRunState->CurrentCPT);
+        const QString chosen = dialog->selectedFiles().constFirst();
+        const QString problem = LoadZeroValuesFromFile && MainRunState->CurrentCPT
+            ? LoadZeroValuesFromFile(chosen, *MainRunState->CurrentCPT)
+            : QString();
+        // A file that gave no zeros leaves the zeros and the page as they were: the crew may
+        // choose another file or take a zero reading.
+        if (!problem.isEmpty()) {
+            vcl::MessageDlg(_("No zero values were taken from") + QLatin1Char(' ') +
+                    QDir::toNativeSeparators(chosen) + QStringLiteral(":\n") + problem,
+                vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+            return;
+        }
     }
     BackZeroBeforeButton->setVisible(false);
     if (DigitiserHiddenForm)

@@ -551,4 +551,46 @@ TEST_F(MainTick, HandleEnabledItemsFollowsTheStateTable)
     EXPECT_TRUE(form->FastLoggingGroupBox->isHidden());
 }
 
+TEST_F(MainTick, TheDissipationButtonsBelongToThePushInEveryState)
+{
+    TChartFrm &window = startCpt();
+    // A cone with a pore pressure in use: "Start diss." opens with recording.
+    form->RunState.U_pressent = true;
+    for (int i = 0; i < SoundingStatesCount; ++i) {
+        const auto state = static_cast<S>(i);
+        SCOPED_TRACE(GetStateDescription(state).toStdString());
+        setState(state);
+        // Left on by an earlier state or an accepted zero reading.
+        form->startdissToolButton->setEnabled(true);
+        form->stopdissToolButton->setEnabled(true);
+        form->HandleEnabledItems();
+        EXPECT_EQ(form->startdissToolButton->isEnabled(), state == S::sdStarted);
+        EXPECT_EQ(form->stopdissToolButton->isEnabled(), state == S::sdPP);
+
+        // Outside recording the start command asks nothing and starts no test, whatever
+        // reaches it.
+        if (state == S::sdStarted)
+            continue;
+        form->startdissToolButton->setEnabled(true);
+        form->startdissToolButton->click();
+        EXPECT_EQ(form->SoundingStates(), state);
+        EXPECT_TRUE(window.ASounding->FPPDList.empty());
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+}
+
+TEST_F(MainTick, OffshoreLoweringAndHoistingOfferNoDissipationTest)
+{
+    startCpt();
+    form->Settings.OffshoreMode = true;
+    form->Settings.Use_U_if_pressent = true;
+    form->CurrentCPT()->AddSignal(recordtest::makeSignal(TSignalIdent::u2, TSignalSource::ch3));
+    setState(S::sdZeroCal);
+    feedZeroLines();
+    tick();
+    ASSERT_EQ(state(), S::sdLowering_offshore);
+    ASSERT_TRUE(form->RunState.U_pressent);
+    EXPECT_FALSE(form->startdissToolButton->isEnabled());
+}
+
 } // namespace

@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -323,6 +325,65 @@ TEST_F(SoundingStart, TheAlarmOverrideTogglesOnlyWhileThePushRuns)
     EXPECT_TRUE(form->AlarmVisibleTimer.Enabled());
     form->AlarmVisibleTimerTimer();
     EXPECT_FALSE(form->AlarmVisibleTimer.Enabled());
+}
+
+TEST_F(SoundingStart, TheCrewReachesTheAlarmOverrideOnTheToolBarDuringThePush)
+{
+    form->show();
+    startCpt();
+    reachStarted(*this);
+    tick();
+    auto *button = form->findChild<QToolButton *>(QStringLiteral("AlarmDisableToolButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Disable alarm"));
+    ASSERT_TRUE(button->isEnabled());
+    sent();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(form->RunState.AlarmOverRule);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(sent().startsWith("QX0"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(form->RunState.AlarmOverRule);
+    EXPECT_FALSE(button->isChecked());
+
+    // Outside the push it cannot be pressed.
+    setState(S::sdIdle);
+    tick();
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(SoundingStart, TheNextInfoPageNamesItsFileFromTheClearedTestNumber)
+{
+    form->Settings.CPTFileTypeSet = {TCPTFileType::GEF, TCPTFileType::MRV};
+    TCpt &next = *form->CurrentCPT();
+    next.SetJobNumber(QStringLiteral("P1"));
+    next.FFileName = files.filePath(QStringLiteral("P1_CPT01.GEF"));
+    TChartFrm &window = startCpt();
+    EXPECT_TRUE(window.TestNumberEdit->text().isEmpty());
+    EXPECT_EQ(window.FileNameEdit->text(), QStringLiteral("P1_.GEF"));
+    QTest::keyClicks(window.TestNumberEdit, QStringLiteral("CPT02"));
+    EXPECT_EQ(window.FileNameEdit->text(), QStringLiteral("P1_CPT02.GEF"));
+}
+
+TEST_F(SoundingStart, RestoringAMinimisedSoundingWindowKeepsTheCrewsChoices)
+{
+    form->Settings.Use_U_if_pressent = true;
+    form->show();
+    TChartFrm &window = startCpt();
+    ASSERT_TRUE(window.UsePorePressureToggleSwitch->IsOn());
+    window.UsePorePressureToggleSwitch->SetOn(false);
+    window.UseZeroFromFileCheckBox->setChecked(true);
+
+    QMdiSubWindow *sub = form->MdiArea->subWindowList().value(0);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->widget(), &window);
+    sub->showMinimized();
+    sub->showNormal();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.UsePorePressureToggleSwitch->IsOn());
+    EXPECT_TRUE(window.UseZeroFromFileCheckBox->isChecked());
 }
 
 } // namespace

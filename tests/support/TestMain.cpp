@@ -1,13 +1,13 @@
-// Entry point of every test program: one QApplication, and a dialog handler that fails the test
-// on any dialog it did not script, so that no test waits in a modal loop. The tests of a program
-// run in one process, each starting as a fresh process would: user folders in a temporary folder
-// of its own, so that no test reads or writes the real home folder or another test's files, and
-// the clock on the system's time.
+// Entry point of every test program: the program's own application object, and a dialog handler
+// that fails the test on any dialog it did not script, so that no test waits in a modal loop. The
+// tests of a program run in one process, each starting as a fresh process would: user folders in a
+// temporary folder of its own, so that no test reads or writes the real home folder or another
+// test's files, and the clock on the system's time.
 #include "ScriptedDialogs.h"
 #include "platform/rtl/Clock.h"
 #include "platform/system/UserFolders.h"
+#include "platform/vcl/Application.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,7 +52,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    // The program's own application object, with its last-resort handler.
+    vcl::TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStartForEachTest);
     return RUN_ALL_TESTS();

@@ -250,6 +250,116 @@ TEST_F(InfoPageTest, NumbersTakeCommaOrPointAndDefaults)
     EXPECT_EQ(cpt.F_User_Y_coordinate, QStringLiteral("463000"));
 }
 
+TEST_F(InfoPageTest, NumberOutsideItsRangeIsRefusedNamingTheFieldAndThePageStays)
+{
+    struct Case
+    {
+        const char *name;
+        QLineEdit *TChartFrm::*edit;
+        QString text;
+        QString field;
+    };
+    const Case cases[] = {
+        // A negative predrill would make the record start before its first sample.
+        {"negative predrill", &TChartFrm::PreDrillDepthEdit, QStringLiteral("-1.5"),
+            QStringLiteral("Pre drilling depth:")},
+        // Too large for any number the record keeps: raised out of "Next" before.
+        {"capacity of 20 digits", &TChartFrm::CapacityTestEdit,
+            QStringLiteral("99999999999999999999"), QStringLiteral("Capacity of the test:")},
+        // Between 2^31 and 2^63: wrapped to a negative capacity before.
+        {"capacity past a whole number", &TChartFrm::CapacityTestEdit, QStringLiteral("3000000000"),
+            QStringLiteral("Capacity of the test:")},
+        {"capacity that is no number", &TChartFrm::CapacityTestEdit, QStringLiteral("200 kN"),
+            QStringLiteral("Capacity of the test:")},
+        {"ground level", &TChartFrm::GroundLevelEdit, QStringLiteral("123456"),
+            QStringLiteral("Ground level:")},
+        {"start depth", &TChartFrm::DepthReEdit, QStringLiteral("-5000"),
+            QStringLiteral("Depth at the start of the CPT test")},
+        {"coordinate", &TChartFrm::CoordinateEastWestEdit, QStringLiteral("1e300"),
+            QStringLiteral("Coordinate East-West:")},
+        {"grid offset", &TChartFrm::LocalGridYOffsetEdit, QStringLiteral("-1e9"),
+            QStringLiteral("Y-offset")},
+    };
+    frm->show();
+    fillValid();
+    link.cpt.SetPreDrill(0.5F);
+    link.cpt.f_CapacityTest = 150;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit *edit = frm->*(c.edit);
+        const QString before = edit->text();
+        edit->setText(c.text);
+        dialogs.expect(TMsgDlgType::mtError, c.field, vcl::mrOk);
+        pressNext();
+        ASSERT_TRUE(dialogs.done());
+        EXPECT_TRUE(dialogs.shown().back().text.startsWith(c.field));
+        EXPECT_EQ(MainRunState->SoundingStates, TSoundingStates::sdInfo);
+        EXPECT_FALSE(frm->StopCommDelayTimer.Enabled());
+        EXPECT_EQ(frm->PageControl->currentIndex(), TChartFrm::CPTInfoPageIndex);
+        EXPECT_EQ(frm->focusWidget(), edit);
+        // Nothing of the page was stored.
+        EXPECT_FLOAT_EQ(link.cpt.F_PreDrill, 0.5F);
+        EXPECT_EQ(link.cpt.f_CapacityTest, 150);
+        edit->setText(before);
+    }
+    EXPECT_EQ(dialogs.shown().front().text,
+        QStringLiteral("Pre drilling depth: enter a number from 0 to 1000 [m]."));
+
+    // The ends of the ranges pass.
+    frm->PreDrillDepthEdit->setText(QStringLiteral("0"));
+    frm->CapacityTestEdit->setText(QStringLiteral("10000"));
+    frm->GroundLevelEdit->setText(QStringLiteral("-10000"));
+    expectComply();
+    pressNext();
+    EXPECT_EQ(MainRunState->SoundingStates, TSoundingStates::sdCheckIfThereIsDataNow);
+    EXPECT_EQ(link.cpt.f_CapacityTest, 10000);
+    EXPECT_FLOAT_EQ(link.cpt.F_GroundLevel, -10000.0F);
+}
+
+TEST_F(InfoPageTest, ALongProjectNumberNeverCutsTheComposedFileName)
+{
+    const QString project(50, QLatin1Char('P'));
+    frm->ProjectNumberEdit->setText(project);
+    frm->TestNumberEdit->setText(QStringLiteral("CPT-0001"));
+    const QString first = frm->FileNameEdit->text();
+    EXPECT_EQ(first, project + QStringLiteral("_CPT-0001.GEF"));
+    frm->TestNumberEdit->setText(QStringLiteral("CPT-0002"));
+    EXPECT_EQ(frm->FileNameEdit->text(), project + QStringLiteral("_CPT-0002.GEF"));
+    EXPECT_TRUE(frm->OutputFilePath().endsWith(
+        QStringLiteral("/CPT data/") + project + QStringLiteral("_CPT-0002.GEF")));
+
+    // The crew's own typing never makes a name longer than 56 characters, nor longer than the
+    // composed name being edited.
+    QTest::keyClick(frm->FileNameEdit, Qt::Key_End);
+    QTest::keyClicks(frm->FileNameEdit, QStringLiteral("x"));
+    EXPECT_EQ(frm->FileNameEdit->text(), project + QStringLiteral("_CPT-0002.GEF"));
+    QTest::keyClick(frm->FileNameEdit, Qt::Key_Backspace);
+    QTest::keyClicks(frm->FileNameEdit, QStringLiteral("XY"));
+    EXPECT_EQ(frm->FileNameEdit->text(), project + QStringLiteral("_CPT-0002.GEX"));
+    frm->FileNameEdit->clear();
+    QTest::keyClicks(frm->FileNameEdit, QString(70, QLatin1Char('n')));
+    EXPECT_EQ(frm->FileNameEdit->text(), QString(56, QLatin1Char('n')));
+}
+
+TEST_F(InfoPageTest, ChosenBoreholeOffsetsKeepTwoDecimalsWithAPoint)
+{
+    const ScopedUserFormat comma(u',');
+    const struct
+    {
+        double value;
+        QString text;
+    } cases[] = {{123456.78, QStringLiteral("123456.78")}, {-98765.43, QStringLiteral("-98765.43")},
+        {3.14159, QStringLiteral("3.14")}, {-2, QStringLiteral("-2.00")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        frm->SetChosenBorehole(c.value, c.value, QStringLiteral("B12"), 0, 0);
+        EXPECT_EQ(frm->LocalGridXOffsetEdit->text(), c.text);
+        EXPECT_EQ(frm->LocalGridYOffsetEdit->text(), c.text);
+        frm->SetNewCurrentCptInfo();
+        EXPECT_EQ(link.cpt.F_LocalGrid_X_Offset, c.text);
+    }
+}
+
 TEST_F(InfoPageTest, EnumerationCombosAreFixedListsAndNoSelectionIsTheFirstValue)
 {
     for (QComboBox *combo : {frm->SatFluidComboBox, frm->PredrillingComboBox,

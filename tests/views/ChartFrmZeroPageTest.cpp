@@ -4,7 +4,9 @@
 #include "record/CPTUtilRouts.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -259,7 +261,10 @@ TEST_F(ZeroPageTest, ZeroFileDialogCancelledLeavesThePageAsItWas)
 {
     openZeroPage();
     int loads = 0;
-    frm->LoadZeroValuesFromFile = [&loads](const QString &, TCpt &) { ++loads; };
+    frm->LoadZeroValuesFromFile = [&loads](const QString &, TCpt &) {
+        ++loads;
+        return QString();
+    };
     frm->UseZeroFromFileCheckBox->setChecked(true);
     dialogs.expectForm(QStringLiteral("SelectCptFileForZeroValuesVistaFileOpenDialog"),
         [](QDialog *) { return int(vcl::mrCancel); });
@@ -269,23 +274,92 @@ TEST_F(ZeroPageTest, ZeroFileDialogCancelledLeavesThePageAsItWas)
     EXPECT_EQ(loads, 0);
 }
 
-TEST_F(ZeroPageTest, ZeroFileChosenLoadsItsZerosAndStartsTheAveraging)
+struct ZeroFileTest : ZeroPageTest
+{
+    TSignal *qc = &addCalibrated(SI::qc, SS::ch1, 0, 100);
+    TSignal *fs = &addCalibrated(SI::fs, SS::ch2, 0, 100);
+
+    QString write(const QString &Name, const QByteArray &Content) const
+    {
+        const QString path = projects.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Content);
+        return path;
+    }
+    // "Zero reading" with "Use zero values from file", the crew choosing Path in the dialog;
+    // Then names what follows the dialog.
+    void chooseZeroFile(const QString &Path, const std::function<void()> &Then = {})
+    {
+        frm->UseZeroFromFileCheckBox->setChecked(true);
+        dialogs.expectForm(
+            QStringLiteral("SelectCptFileForZeroValuesVistaFileOpenDialog"), [Path](QDialog *d) {
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Open a cpt to get the zero values"));
+                static_cast<QFileDialog *>(d)->selectFile(Path);
+                return int(vcl::mrOk);
+            });
+        if (Then)
+            Then();
+        frm->CalibrateButton->click();
+    }
+};
+
+const QByteArray gefHeader = "#GEFID= 1, 1, 0\r\n#COLUMN= 1\r\n"
+                             "#COLUMNINFO= 1, m, penetration length, 1\r\n";
+
+TEST_F(ZeroFileTest, ZerosOfAGefFileAreTakenAndTheAveragingStarts)
 {
     openZeroPage();
-    QString loaded;
-    frm->LoadZeroValuesFromFile = [&loaded](const QString &Name, TCpt &) { loaded = Name; };
-    frm->UseZeroFromFileCheckBox->setChecked(true);
-    const QString chosen = projects.path() + QStringLiteral("/old.MVO");
-    dialogs.expectForm(
-        QStringLiteral("SelectCptFileForZeroValuesVistaFileOpenDialog"), [&chosen](QDialog *d) {
-            EXPECT_EQ(d->windowTitle(), QStringLiteral("Open a cpt to get the zero values"));
-            static_cast<QFileDialog *>(d)->selectFile(chosen);
-            return int(vcl::mrOk);
-        });
-    frm->CalibrateButton->click();
+    const QString path = write(QStringLiteral("P_1.GEF"),
+        gefHeader +
+            "#MEASUREMENTVAR= 20, 0.04, MPa, [4.2][mV] zero reading before penetration\r\n"
+            "#MEASUREMENTVAR= 22, 0.01, MPa, [-1.5][mV] zero reading before penetration\r\n"
+            "#LASTSCAN= 0\r\n#EOH=\r\n");
+    chooseZeroFile(path);
     EXPECT_TRUE(MainRunState->UsePrevZeros);
-    EXPECT_EQ(loaded, chosen);
+    EXPECT_FLOAT_EQ(qc->FZeroValue1Start_mv, 4.2F);
+    EXPECT_FLOAT_EQ(fs->FZeroValue1Start_mv, -1.5F);
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCal);
+    EXPECT_FALSE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+}
+
+TEST_F(ZeroFileTest, AFileThatGivesNoZerosLeavesTheZerosAndThePageAndSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        QString file;
+        QByteArray content; // empty: the file is not made
+        QString reason;
+    };
+    const Case cases[] = {
+        {"missing", QStringLiteral("gone.GEF"), {}, QStringLiteral("The file can not be read.")},
+        {"Mervo log", QStringLiteral("P_1.MVO"), "[Mervo log]\r\n",
+            QStringLiteral("Zero values are taken from GEF and MRV files only.")},
+        {"not GEF", QStringLiteral("notes.GEF"), "just some notes\r\n",
+            QStringLiteral("The file is not a GEF file.")},
+        {"GEF without zeros", QStringLiteral("P_2.GEF"), gefHeader + "#EOH=\r\n",
+            QStringLiteral("The file holds no zero readings for this cone.")},
+        {"MRV without its header file", QStringLiteral("P_3.101"), "1 2 3\r\n",
+            MainRunState->CanNotFindHeaderFileStr},
+    };
+    openZeroPage();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qc->FZeroValue1Start_mv = 12.5F;
+        fs->FZeroValue1Start_mv = -0.5F;
+        const QString path =
+            c.content.isEmpty() ? projects.filePath(c.file) : write(c.file, c.content);
+        chooseZeroFile(
+            path, [&] { dialogs.expect(vcl::TMsgDlgType::mtError, c.reason, vcl::mrOk); });
+        ASSERT_TRUE(dialogs.done());
+        EXPECT_TRUE(dialogs.shown().back().text.contains(QFileInfo(path).fileName()));
+        EXPECT_FLOAT_EQ(qc->FZeroValue1Start_mv, 12.5F);
+        EXPECT_FLOAT_EQ(fs->FZeroValue1Start_mv, -0.5F);
+        EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroValues);
+        EXPECT_TRUE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+        EXPECT_TRUE(frm->CalibrateButton->isEnabled());
+    }
 }
 
 TEST_F(ZeroPageTest, FullScaleTimerFillsTheLabelsAndOpensThePageOnlyWhileDetecting)
