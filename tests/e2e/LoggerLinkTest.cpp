@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int LinkWaitMs = 10000;
 
 class LoggerLinkPush : public ::testing::Test
 {
@@ -40,7 +40,7 @@ protected:
         port.reset();
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(WaitMs);
+            logger.waitForFinished(LinkWaitMs);
         }
         sys::SetUserFolders({}, {});
         cpt.ClearSignalList();
@@ -54,7 +54,7 @@ protected:
     {
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7, WaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7, LinkWaitMs));
 
         port = std::make_unique<serial::TApdComPort>();
         port->SetComNumber(7);
@@ -98,7 +98,7 @@ TEST_F(LoggerLinkPush, EveryDepthStepOfAPushReachesTheRecord)
     MainRunState->SoundingStates = TSoundingStates::sdStarted;
     link->ResetSoundingVars();
     link->DigitiserStart100or50ms();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Depth >= 60; }, WaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Depth >= 60; }, LinkWaitMs))
         << "depth " << link->Depth;
     link->StopCommunication();
     QTest::qWait(300); // lines already on their way

@@ -19,7 +19,7 @@ using serial::TApdComPort;
 
 namespace {
 
-constexpr int WaitMs = 5000;
+constexpr int SimWaitMs = 5000;
 
 // One logger line, split into its fields.
 struct Line
@@ -48,7 +48,7 @@ public:
         port.reset();
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(WaitMs);
+            logger.waitForFinished(SimWaitMs);
         }
         sys::SetUserFolders({}, {});
     }
@@ -60,7 +60,7 @@ public:
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
         const QStringList push = rig ? QStringList {} : QStringList {"--push", "always"};
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, push + arguments, 7, WaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, push + arguments, 7, SimWaitMs));
 
         port = std::make_unique<TApdComPort>();
         port->SetComNumber(7);
@@ -103,7 +103,7 @@ public:
 
     bool waitForDataLines(qsizetype count, qsizetype from = 0)
     {
-        return QTest::qWaitFor([&] { return dataLines(from).size() >= count; }, WaitMs);
+        return QTest::qWaitFor([&] { return dataLines(from).size() >= count; }, SimWaitMs);
     }
 
     // No line for a while: several intervals of 100 ms.
@@ -135,7 +135,7 @@ TEST_F(SimLoggerTest, SendsLinesWithAnAdvancingPulseCounterUntilStopped)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // The terminal keeps its input while the logger runs, so the banner sent at start is there.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !lines.isEmpty(); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !lines.isEmpty(); }, SimWaitMs));
     EXPECT_TRUE(lines.first().text.contains("Version"));
 
     port->PutString("T010");
@@ -262,7 +262,7 @@ TEST_F(SimLoggerTest, FaultsOnRequest)
                     return true;
             return false;
         },
-        WaitMs));
+        SimWaitMs));
 
     // A line without CR runs into the next one: one frame with two lines' separators.
     control("nocr");
@@ -271,13 +271,14 @@ TEST_F(SimLoggerTest, FaultsOnRequest)
             return std::any_of(
                 lines.begin(), lines.end(), [](const Line &l) { return l.separators() == 24; });
         },
-        WaitMs));
+        SimWaitMs));
 
     // Garbage takes the place of a line.
     const qsizetype rawBefore = raw.size();
     const qint64 last = dataLines().last().number();
     control("garbled");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dataLines().last().number() >= last + 3; }, WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dataLines().last().number() >= last + 3; }, SimWaitMs));
     // The garbage may hold an LF or CR of its own and take the next line with it.
     const QList<Line> data = dataLines();
     qsizetype gap = 1;
@@ -299,7 +300,7 @@ TEST_F(SimLoggerTest, FaultsOnRequest)
             return std::any_of(lines.begin() + before, lines.end(),
                 [](const Line &l) { return l.text.startsWith("Version"); });
         },
-        WaitMs));
+        SimWaitMs));
     ASSERT_TRUE(waitForDataLines(2, before));
     EXPECT_LT(dataLines(before).last().pulses(), pulses);
 
@@ -327,9 +328,10 @@ TEST_F(SimLoggerTest, UnplugClosesThePortOnce)
     port->PutString("G");
     ASSERT_TRUE(waitForDataLines(1));
     control("unplug");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return closes > 0; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closes > 0; }, SimWaitMs));
     EXPECT_FALSE(port->Open());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return logger.state() == QProcess::NotRunning; }, WaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return logger.state() == QProcess::NotRunning; }, SimWaitMs));
     QTest::qWait(200); // no second close, and no line error, from errors still queued
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(lineErrors, 0);

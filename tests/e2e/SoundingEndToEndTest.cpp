@@ -46,7 +46,7 @@ namespace {
 using S = TSoundingStates;
 using vcl::TMsgDlgType;
 
-constexpr int WaitMs = 15000;
+constexpr int SoundingWaitMs = 15000;
 
 const char *const DoYouReally = "You are about to stop the CPT testing procedure";
 
@@ -148,7 +148,7 @@ protected:
         forms.reset();
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(WaitMs);
+            logger.waitForFinished(SoundingWaitMs);
         }
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }
@@ -156,7 +156,7 @@ protected:
     // Starts the simulated logger and links its terminal as COM1, the settings' logger port.
     void startLogger(const QStringList &arguments)
     {
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 1, WaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 1, SoundingWaitMs));
     }
 
     void control(const QByteArray &command) { logger.write(command + '\n'); }
@@ -167,7 +167,7 @@ protected:
     {
         QProcess tool;
         tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
-        ASSERT_TRUE(tool.waitForFinished(WaitMs));
+        ASSERT_TRUE(tool.waitForFinished(SoundingWaitMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
         forms = std::make_unique<TLongLivedForms>();
@@ -185,7 +185,7 @@ protected:
     TChartFrm &window() { return *main().ActiveChartForm; }
     bool waitForState(S State)
     {
-        return QTest::qWaitFor([&] { return state() == State; }, WaitMs);
+        return QTest::qWaitFor([&] { return state() == State; }, SoundingWaitMs);
     }
     const TSignal *signal(TSignalIdent Ident)
     {
@@ -228,7 +228,7 @@ protected:
         control("unloaded on");
         // The crew takes the end zero once the panel shows the unloaded cone; on a busy machine
         // the logger's loaded lines may still be on their way.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, WaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, SoundingWaitMs))
             << window().ConePage->QcValuePanel->text().toStdString();
         dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
         main().stopcptToolButton->click();
@@ -276,9 +276,9 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("1")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
     // The first line is the sample at the start depth; then the push.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, WaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
     // The crew watches the Cone page, without its tab, while the cone goes down.
     EXPECT_EQ(window().PageControl->currentIndex(), TChartFrm::ConePageIndex);
     EXPECT_TRUE(window().ConePage->isVisible());
@@ -291,14 +291,14 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
     ASSERT_EQ(window().ASounding->FPPDList.size(), 1U);
     const TPPDTest &ppd = *window().ASounding->FPPDList.front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 6; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 6; }, SoundingWaitMs));
     dialogs.expect(
         TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
     main().stopdissToolButton->click();
     ASSERT_EQ(state(), S::sdStarted);
 
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, WaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const QString path = gefFile(QStringLiteral("*_1.GEF"));
@@ -368,7 +368,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
         const QTableWidgetItem *item = window().ZeroValuesStringGrid->item(Row, Column);
         return item ? item->text() : QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(5, 2).endsWith('%'); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(5, 2).endsWith('%'); }, SoundingWaitMs));
     // Each line's noise changes the current qc reading: fifteen changes are fifteen lines.
     QString lastShown = cell(1, 2);
     int changes = 0;
@@ -380,7 +380,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
             }
             return changes >= 15;
         },
-        WaitMs));
+        SoundingWaitMs));
     EXPECT_LE(window().Dev_qc_pr, 2) << cell(5, 2).toStdString();
     EXPECT_LE(window().Dev_fs_pr, 2) << cell(5, 3).toStdString();
     EXPECT_LE(window().Dev_U_pr, 2) << cell(5, 4).toStdString();
@@ -388,7 +388,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
     dialogs.expect(TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
     window().CalibrateButton->click();
     ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, WaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, SoundingWaitMs)) << steps();
 
     dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
     main().stopcptToolButton->click();
@@ -421,7 +421,7 @@ TEST_F(SoundingEndToEnd, ALoggerThatIsSwitchedOffSendsTheCrewBackToTheInfoPage)
         "The selected COM port: COM1 is available, but the logger is not responding. Is the data "
         "logger switched on?",
         vcl::mrOk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, WaitMs)) << int(state());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, SoundingWaitMs)) << int(state());
     EXPECT_EQ(state(), S::sdInfo);
     EXPECT_EQ(window().PageControl->currentIndex(), TChartFrm::CPTInfoPageIndex);
     // Nothing was recorded, and no file was made.
@@ -438,25 +438,25 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("3")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 40; }, WaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 40; }, SoundingWaitMs)) << steps();
 
     // Silent: the link's watchdog asks the logger to go on.
     loggerLog.clear();
     control("silence");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggerLog.contains("C: sending"); }, WaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggerLog.contains("C: sending"); }, SoundingWaitMs))
         << loggerLog.toStdString();
     EXPECT_EQ(state(), S::sdStarted);
     control("resume");
     const std::size_t afterSilence = steps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= afterSilence + 20; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= afterSilence + 20; }, SoundingWaitMs));
 
     // Garbage in place of a few lines.
     for (int i = 0; i < 3; ++i) {
         control("garbled");
         const std::size_t before = steps();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= before + 10; }, WaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= before + 10; }, SoundingWaitMs));
     }
     EXPECT_EQ(state(), S::sdStarted);
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
@@ -503,9 +503,9 @@ TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
     EXPECT_FLOAT_EQ(window().ASounding->F_PreDrill, 1.5F);
     // The record begins with a zero sample for each centimetre of the hole.
     ASSERT_EQ(steps(), 150U);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 151; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 151; }, SoundingWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, WaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const QString path = gefFile(QStringLiteral("*_4.GEF"));

@@ -19,23 +19,9 @@ namespace {
 using recordtest::makeSignal;
 using recordtest::ScopedCountsTo_mV;
 using recordtest::ScopedRunState;
+using recordtest::ScopedSettings;
 using enum TSignalIdent;
 using enum TMRVConeSignals;
-
-// Sets the main window's settings fields for the life of the object.
-class ScopedSettings
-{
-public:
-    ScopedSettings()
-        : saved(*MainSettings)
-    { }
-    ~ScopedSettings() { *MainSettings = saved; }
-    ScopedSettings(const ScopedSettings &) = delete;
-    ScopedSettings &operator=(const ScopedSettings &) = delete;
-
-private:
-    TMainSettings saved;
-};
 
 // Installs a calibration-file reader for the life of the object.
 class ScopedReader

@@ -27,6 +27,8 @@
 
 namespace {
 
+using recordtest::ScopedSettings;
+
 // ---------------------------------------------------------------------------------------------
 // Calibration files written from the layout.
 
@@ -173,21 +175,6 @@ std::vector<TSignalIdent> identsOf(const TSignalList &list)
         idents.push_back(s->FSignalIdent);
     return idents;
 }
-
-// Restores the main window's settings after the test.
-class ScopedSettings
-{
-public:
-    ScopedSettings()
-        : saved(*MainSettings)
-    { }
-    ~ScopedSettings() { *MainSettings = saved; }
-    ScopedSettings(const ScopedSettings &) = delete;
-    ScopedSettings &operator=(const ScopedSettings &) = delete;
-
-private:
-    TMainSettings saved;
-};
 
 // Records whether the expiry check showed its window.
 class RecordingWarning : public TExpiryWarning

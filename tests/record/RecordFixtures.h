@@ -46,6 +46,21 @@ private:
     double saved;
 };
 
+// Sets the main window's settings fields for the life of the object.
+class ScopedSettings
+{
+public:
+    ScopedSettings()
+        : saved(*MainSettings)
+    { }
+    ~ScopedSettings() { *MainSettings = saved; }
+    ScopedSettings(const ScopedSettings &) = delete;
+    ScopedSettings &operator=(const ScopedSettings &) = delete;
+
+private:
+    TMainSettings saved;
+};
+
 // Sets the main window's run-time fields for the life of the object.
 class ScopedRunState
 {

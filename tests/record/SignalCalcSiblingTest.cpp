@@ -14,18 +14,6 @@ using namespace calctest;
 
 namespace {
 
-// force = counts / 200 at 1000 counts per mV; stress = counts / 100.
-TChannelCalPtr tipCal()
-{
-    return loadCal(50, 5, 10);
-}
-
-// stress = force = counts / 200.
-TChannelCalPtr sleeveCal()
-{
-    return loadCal(50, 10, 10);
-}
-
 double convertOk(TSignal &signal, double value1, double value2, double depth = 0)
 {
     bool failed = true;

@@ -35,18 +35,6 @@ std::string caseName(const testing::TestParamInfo<ConversionCase> &info)
     return info.param.name;
 }
 
-// qc-like channel: stress = counts / 100 and force = counts / 200 at 1000 counts per mV.
-TChannelCalPtr tipCal()
-{
-    return loadCal(50, 5, 10);
-}
-
-// stress = force = counts / 200 at 1000 counts per mV.
-TChannelCalPtr sleeveCal()
-{
-    return loadCal(50, 10, 10);
-}
-
 TChannelCalPtr withArea(TChannelCalPtr cal, double area)
 {
     cal->FArea = area;

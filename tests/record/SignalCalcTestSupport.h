@@ -58,6 +58,18 @@ inline TChannelCalPtr loadCal(
     return cal;
 }
 
+// force = counts / 200 at 1000 counts per mV; stress = counts / 100.
+inline TChannelCalPtr tipCal()
+{
+    return loadCal(50, 5, 10);
+}
+
+// stress = force = counts / 200 at 1000 counts per mV.
+inline TChannelCalPtr sleeveCal()
+{
+    return loadCal(50, 10, 10);
+}
+
 inline TChannelCalPtr singleCal(double factor)
 {
     auto cal = loadCal(0, 0, 0, TChannelType::chSingleCalvalue);

@@ -16,6 +16,17 @@
 
 namespace {
 
+// HOME and the desktop's user folders below path.
+void useUserFolders(const QString &path)
+{
+    const QByteArray local = path.toLocal8Bit();
+    qputenv("HOME", local);
+    qputenv("XDG_CONFIG_HOME", local + "/.config");
+    qputenv("XDG_DOCUMENTS_DIR", local + "/Documents");
+    qputenv("XDG_RUNTIME_DIR", local + "/run");
+    sys::SetUserFolders({}, {});
+}
+
 class FreshStartForEachTest : public ::testing::EmptyTestEventListener
 {
 public:
@@ -24,12 +35,7 @@ public:
         home = std::make_unique<QTemporaryDir>();
         if (!home->isValid())
             ADD_FAILURE() << "no temporary user folder: " << home->errorString().toStdString();
-        const QByteArray path = home->path().toLocal8Bit();
-        qputenv("HOME", path);
-        qputenv("XDG_CONFIG_HOME", path + "/.config");
-        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
-        qputenv("XDG_RUNTIME_DIR", path + "/run");
-        sys::SetUserFolders({}, {});
+        useUserFolders(home->path());
         rtl::Clock::SetAutomatic();
         vcl::SetDialogHandler(&ScriptedDialogs::unexpected);
     }
@@ -48,7 +54,7 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
-    qputenv("HOME", home.path().toLocal8Bit());
+    useUserFolders(home.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -1,5 +1,6 @@
 #include "views/AnalogMeter.h"
 
+#include "WidgetImage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -30,14 +31,6 @@ struct EventLog
         meter.onFallBelowLow = [this] { fired.push_back("FallBelowLow"); };
     }
 };
-
-QImage render(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::magenta);
-    widget.render(&image);
-    return image;
-}
 
 // A point at a polar angle on an ellipse around the centre, worked out here on its own: angles
 // from straight down, clockwise on screen.

@@ -1,5 +1,7 @@
 #include "views/CompassUnit.h"
 
+#include "WidgetImage.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -8,14 +10,6 @@
 #include <numbers>
 
 namespace {
-
-QImage render(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_ARGB32);
-    image.fill(Qt::magenta);
-    widget.render(&image);
-    return image;
-}
 
 // Whether a pixel within one pixel of p has this colour (the rings are anti-aliased).
 bool colourNear(const QImage &image, QPointF p, const QColor &color)
