@@ -61,7 +61,8 @@ TEST(Set, InsertEraseAndCompoundOperatorsChangeOnlyTheirMember)
     s += primary;
     s -= Colours {Colour::Green, Colour::Black};
     EXPECT_EQ(s, (Colours {Colour::Red, Colour::Blue}));
-    s -= s;
+    const Colours &itself = s;
+    s -= itself;
     EXPECT_TRUE(s.empty());
 }
 

@@ -105,7 +105,8 @@ TEST(CalHolders, CloneIsOfTheSameClassAndRefersToTheSameCalibrations)
         std::initializer_list<const TCalHolder *> {&single, &subfs, &qt, &rf}) {
         const std::unique_ptr<TCalHolder> copy = holder->clone();
         ASSERT_TRUE(copy);
-        EXPECT_EQ(typeid(*copy), typeid(*holder));
+        const TCalHolder &copied = *copy;
+        EXPECT_EQ(typeid(copied), typeid(*holder));
     }
     EXPECT_EQ(dynamic_cast<TChanCal &>(*single.clone()).FChannelCal, single.FChannelCal);
     const auto qtCopy = qt.clone();

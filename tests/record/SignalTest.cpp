@@ -195,7 +195,8 @@ TEST(Signal, CopyCopiesSettingsSamplesAndHolderButNotRunTimeState)
     EXPECT_EQ(dest.FValueList[2].SrcValue2, 21);
 
     ASSERT_TRUE(dest.FCalDataPoint);
-    EXPECT_EQ(typeid(*dest.FCalDataPoint), typeid(TChanQtCal));
+    const TCalHolder &copied = *dest.FCalDataPoint;
+    EXPECT_EQ(typeid(copied), typeid(TChanQtCal));
     EXPECT_NE(dest.FCalDataPoint.get(), source.FCalDataPoint.get());
     EXPECT_EQ(dynamic_cast<TChanQtCal &>(*dest.FCalDataPoint).FChannel1Cal,
         dynamic_cast<TChanQtCal &>(*source.FCalDataPoint).FChannel1Cal);
