@@ -152,19 +152,7 @@ private:
 };
 
 // Holds the main window's settings for the life of the object.
-class ScopedSettings
-{
-public:
-    ScopedSettings()
-        : saved(*MainSettings)
-    { }
-    ~ScopedSettings() { *MainSettings = saved; }
-    ScopedSettings(const ScopedSettings &) = delete;
-    ScopedSettings &operator=(const ScopedSettings &) = delete;
-
-private:
-    TMainSettings saved;
-};
+using recordtest::ScopedSettings;
 
 // Stops the clock for the life of the object, so the timers follow Advance.
 class ManualClock
