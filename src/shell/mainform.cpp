@@ -123,8 +123,8 @@ void TMainAppForm::createComponents()
 void TMainAppForm::createMenus()
 {
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
-    MainMenu1->hide();
     LeegMainMenu = named(new QMenuBar(this), "LeegMainMenu");
+    LeegMainMenu->hide();
 
     auto item = [this](QMenu *menu, const char *name, const char *caption) {
         auto *action = named(new QAction(QString::fromUtf8(caption), this), name);
@@ -132,7 +132,7 @@ void TMainAppForm::createMenus()
         return action;
     };
 
-    SoundingMenu = named(MainMenu1->addMenu(QStringLiteral("&t2")), "SoundingMenu");
+    SoundingMenu = named(MainMenu1->addMenu(QStringLiteral("&CPT")), "SoundingMenu");
     NewSoundingMenuItem = item(SoundingMenu, "NewSoundingMenuItem", "&New CPT");
     StopMenuItem = item(SoundingMenu, "StopMenuItem", "&Stop CPT");
     SoundingMenu->addSeparator();
@@ -165,7 +165,7 @@ void TMainAppForm::createMenus()
     ViewSettingsMenuItem = item(ExtraMenu, "ViewSettingsMenuItem", "&View settings...");
     DigitiserCommMenuItem = item(ExtraMenu, "DigitiserCommMenuItem", "Digitiser communication...");
 
-    LanguageMenu = named(MainMenu1->addMenu(QStringLiteral("T")), "LanguageMenu");
+    LanguageMenu = named(MainMenu1->addMenu(QStringLiteral("&Language")), "LanguageMenu");
     item(LanguageMenu, "EnglishMenuItem", "&English");
     item(LanguageMenu, "NederlandsMenuItem", "&Nederlands");
     item(LanguageMenu, "DeutschMenuItem", "&Deutsch");
@@ -293,7 +293,8 @@ void TMainAppForm::FormCreate()
     FastLogStart = false;
     fsNeglectionValueEnable = false;
     Appstarted = false;
-    setMenuBar(LeegMainMenu);
+    // Every command of the main window is reachable from its menu, not from the tool bar only.
+    setMenuBar(MainMenu1);
     Settings.SpecialeModuleShiftValue = 36;
     SMPDebugValue = 0;
     OffshoreEnable = false;

@@ -72,9 +72,13 @@ TEST(MainForm, CreationSetsTheGlobalsTheStateAndTheComponentsByName)
             {"ApdDigitizerPort", "SMPPort", "ApdGPSComPort", "DepthSensorApdComPort"})
             EXPECT_NE(form.findChild<serial::TApdComPort *>(QLatin1String(name)), nullptr) << name;
         EXPECT_NE(form.findChild<QMdiArea *>(), nullptr);
-        // The commands live on the tool bar: the window shows the empty menu.
-        EXPECT_EQ(form.menuBar(), form.LeegMainMenu);
-        EXPECT_TRUE(form.LeegMainMenu->actions().isEmpty());
+        // The window's menu holds its commands, under names the crew can read.
+        EXPECT_EQ(form.menuBar(), form.MainMenu1);
+        QStringList captions;
+        for (const QAction *menu : form.MainMenu1->actions())
+            captions << menu->text();
+        EXPECT_EQ(captions,
+            QStringList({"&CPT", "&Calibration", "&Window", "&Settings", "&Language", "&Help"}));
 
         auto *tick = form.findChild<vcl::TTimer *>(QStringLiteral("MainTickTimer"));
         ASSERT_NE(tick, nullptr);
