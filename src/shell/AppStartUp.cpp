@@ -1,5 +1,6 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
 #include "platform/system/SingleInstance.h"
@@ -33,7 +34,10 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 }
 
 TLongLivedForms::TLongLivedForms()
+    : previousStepWriters(CptStepWriters())
+    , previousPPDTestWriters(PPDTestWriters())
 {
+    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
     digitiser = std::make_unique<TDigitiserHiddenForm>();
@@ -72,4 +76,6 @@ TLongLivedForms::~TLongLivedForms()
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);
     digitiser.reset();
+    CptStepWriters() = previousStepWriters;
+    PPDTestWriters() = previousPPDTestWriters;
 }
