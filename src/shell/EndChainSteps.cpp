@@ -2,6 +2,7 @@
 
 #include "formats/GefRoutines.h"
 #include "formats/MRVFileWriter.h"
+#include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
@@ -69,6 +70,12 @@ TSoundingSteps DefaultSoundingSteps()
     steps.WriteMRVZeroFileEnd = [](TCpt &ACpt, const QString &FileName) {
         formats::WriteMRVZeroFileEnd(ACpt, FileName);
     };
+    steps.WriteQuillonCptInfo = [](TCpt &ACpt, TQuillonFType FileType) {
+        RunStepWriter(
+            ACpt, "Quillon raw file", [&] { formats::WriteQuillonCptInfo(ACpt, FileType); });
+    };
+    steps.WriteQuillonZeroValueEnd = &formats::WriteQuillonZeroValueEnd;
+    steps.WriteQuillonFile = &formats::WriteQuillonFile;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
     };
