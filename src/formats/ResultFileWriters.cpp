@@ -1,5 +1,6 @@
 #include "formats/ResultFileWriters.h"
 
+#include "formats/BackupCPTFile.h"
 #include "formats/MRVFileWriter.h"
 #include "formats/QuillonWrite.h"
 #include "record/CptStepWriters.h"
@@ -7,6 +8,7 @@
 
 void InstallResultFileWriters(TCptStepWriters &StepWriters, TPPDTestWriters &PPDTestWriters)
 {
+    StepWriters.writebackupHeaderLine = &formats::writebackupHeaderLine;
     StepWriters.WriteMRVOneFileLineAndClose = &formats::WriteMRVOneFileLineAndClose;
     StepWriters.WriteQuillonCPTdataLine = [](TCpt &ACpt, double Length) {
         formats::WriteQuillonCPTdataLine(ACpt, TQuillonFType::ft_RAW, Length);

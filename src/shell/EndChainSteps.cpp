@@ -1,5 +1,6 @@
 #include "shell/EndChainSteps.h"
 
+#include "formats/BackupCPTFile.h"
 #include "formats/GefRoutines.h"
 #include "formats/MRVFileWriter.h"
 #include "formats/QuillonWrite.h"
@@ -69,6 +70,9 @@ TSoundingSteps DefaultSoundingSteps()
     };
     steps.WriteMRVZeroFileEnd = [](TCpt &ACpt, const QString &FileName) {
         formats::WriteMRVZeroFileEnd(ACpt, FileName);
+    };
+    steps.writebackupHeaderInfo = [](TCpt &ACpt) {
+        RunStepWriter(ACpt, "backup file", [&] { formats::writebackupHeaderInfo(ACpt); });
     };
     steps.WriteQuillonCptInfo = [](TCpt &ACpt, TQuillonFType FileType) {
         RunStepWriter(

@@ -265,10 +265,12 @@ void TMainAppForm::StartaNewSounding()
     if (formats.contains(TCPTFileType::GEF)) {
         if (!isAutoDiscCone(coneType) && Settings.DepthStart == TDepthStart::dsPreDrillDepth)
             AddZeroLinesToOneFile(sounding, sounding.F_PreDrill);
-        if (coneType == TConeType::ctDiscFrictionAuto)
-            writebackupHeaderInfo(sounding);
         sounding.FOutputFileTypeSet.insert(TCPTFileType::GEF);
     }
+    // The backup gets its steps whatever the formats; a fresh header keeps the previous
+    // sounding's steps out of it.
+    if (coneType == TConeType::ctDiscFrictionAuto)
+        writebackupHeaderInfo(sounding);
     if (formats.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format) {
         WriteMRVZeroFileStart(sounding, sounding.FFileName);
         sounding.FOutputFileTypeSet.insert(TCPTFileType::MRV);

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/DateTime.h"
+#include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"

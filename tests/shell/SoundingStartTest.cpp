@@ -151,6 +151,22 @@ TEST_F(SoundingStart, TheMeasuringMethodFollowsTheConeType)
     }
 }
 
+TEST_F(SoundingStart, TheFrictionJacketConesBackupStartsAfreshWhateverTheFormats)
+{
+    QStringList backups;
+    SoundingSteps().writebackupHeaderInfo = [&](TCpt &ACpt) { backups << ACpt.FFileName; };
+    form->Settings.CPTFileTypeSet = {TCPTFileType::Quillon};
+    TChartFrm &window = startCpt();
+    form->CurrentCPT()->F_ConeInformation.F_ConeType = TConeType::ctDiscFrictionAuto;
+    form->StartaNewSounding();
+    EXPECT_EQ(backups, QStringList {window.ASounding->FFileName});
+    // Other cones have no backup.
+    form->CurrentCPT()->F_ConeInformation.F_ConeType = TConeType::ctDiscDoubleAuto;
+    window.ASounding->ClearSignalList();
+    form->StartaNewSounding();
+    EXPECT_EQ(backups.size(), 1);
+}
+
 TEST_F(SoundingStart, AnSMPModuleThatCannotStartLeavesTheSoundingToGoOnWithoutIt)
 {
     form->Settings.UseSMP = true;
