@@ -1,5 +1,6 @@
 #include "formats/MRVFileWriter.h"
 
+#include "formats/ResultFileTexts.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/StepAppend.h"
 #include "platform/rtl/SysUtils.h"
@@ -22,17 +23,6 @@ using C = TMRVConeSignals;
 
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 const QString ZeroRow = QStringLiteral("0|0|0|0|0|0|0|0|");
-
-// The files of the pair carry "-" in dates and ":" in times whatever the system uses.
-QString dateText(rtl::TDateTime Value)
-{
-    return rtl::FormatDateTime(QStringLiteral("dd-mm-yyyy"), Value, rtl::InvariantFormatSettings());
-}
-
-QString timeText(rtl::TDateTime Value)
-{
-    return rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), Value, rtl::InvariantFormatSettings());
-}
 
 bool isOneOf(C Set, std::initializer_list<C> Sets)
 {
@@ -204,8 +194,8 @@ QStringList MRVZeroFileStartLines(const TCpt &ACpt)
         QStringLiteral("Pre Drill         :") + MyFloatToStrF(ACpt.F_PreDrill, 2),
         QStringLiteral("ConeType          :") + ACpt.F_ConeInformation.GetConeTypeChar(),
         QStringLiteral("Nr Channels       :") + QString::number(channels),
-        QStringLiteral("Date              :") + dateText(ACpt.F_StartDate),
-        QStringLiteral("Time Start        :") + timeText(ACpt.F_StartTime),
+        QStringLiteral("Date              :") + ResultFileDate(ACpt.F_StartDate),
+        QStringLiteral("Time Start        :") + ResultFileTime(ACpt.F_StartTime),
         QStringLiteral("Location          :") + ACpt.F_Location,
         QStringLiteral("TestNumber        :") + ACpt.F_SoundingNr.trimmed(),
         QStringLiteral("Ground level      :") + MyFloatToStrF(ACpt.F_GroundLevel, 2),
@@ -219,7 +209,7 @@ QStringList MRVZeroFileStartLines(const TCpt &ACpt)
     if (isOneOf(set, OneInclinationSets) || isOneOf(set, TwoInclinationSets))
         appendSlopes(lines, ACpt, set);
     lines << QString() << QStringLiteral("--------- LOGGING MESSAGES -----------")
-          << QStringLiteral("Start of Test : ") + timeText(ACpt.F_StartTime)
+          << QStringLiteral("Start of Test : ") + ResultFileTime(ACpt.F_StartTime)
           << QStringLiteral("Zeroshifts before penetration :");
     const TSignalSource sources[] = {
         TSignalSource::ch1, TSignalSource::ch2, TSignalSource::ch3, TSignalSource::ch4};
@@ -232,14 +222,14 @@ QStringList MRVZeroFileEndLines(const TCpt &ACpt)
 {
     const C set = GetConeType(&ACpt);
     QStringList lines = {
-        QStringLiteral("Time at penetration depth : ") + timeText(ACpt.F_EndDepthTimeData),
+        QStringLiteral("Time at penetration depth : ") + ResultFileTime(ACpt.F_EndDepthTimeData),
         QStringLiteral("Zeroshifts after penetration :"),
     };
     const TSignalSource sources[] = {
         TSignalSource::ch1, TSignalSource::ch2, TSignalSource::ch3, TSignalSource::ch4};
     for (int i = 0; i < 4; ++i)
         lines << zeroLine(i + 1, ACpt.GetZeroValueEnd(sources[i]));
-    lines << QStringLiteral("End of Test   : ") + timeText(ACpt.F_EndOfTestTime)
+    lines << QStringLiteral("End of Test   : ") + ResultFileTime(ACpt.F_EndOfTestTime)
           << QStringLiteral("Operator      : ") + ACpt.F_Operator
           << QStringLiteral("User setting  : 7") << QStringLiteral("Version       : 7.0")
           << QString() << QStringLiteral("-------[ Channel Information ]----")

@@ -1,6 +1,7 @@
 #include "formats/QuillonWrite.h"
 
 #include "formats/GefRoutines.h"
+#include "formats/ResultFileTexts.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/StepAppend.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,16 +19,6 @@ namespace {
 
 using I = TSignalIdent;
 using C = TMRVConeSignals;
-
-QString dateText(rtl::TDateTime Value)
-{
-    return rtl::FormatDateTime(QStringLiteral("dd-mm-yyyy"), Value, rtl::InvariantFormatSettings());
-}
-
-QString timeText(rtl::TDateTime Value)
-{
-    return rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), Value, rtl::InvariantFormatSettings());
-}
 
 bool isElectric(const TCpt &ACpt)
 {
@@ -116,13 +107,6 @@ QString standardText(const TCpt &ACpt)
         return s.Standard_MCPT_Other;
     }
     return QString();
-}
-
-QString stopCriterionText(const TCpt &ACpt)
-{
-    return AfterTestStopCriterion->StopCriteriaItemIndex == 9
-        ? AfterTestStopCriterion->OtherStopCriterionText
-        : GetStopCriteriaString(ACpt.FStopCriteria);
 }
 
 // The channels of a data line: marker, signal (the second identity where the first is missing),
@@ -460,8 +444,8 @@ QStringList QuillonHeaderLines(const TCpt &ACpt, TQuillonFType FType)
         QStringLiteral("elevation="),
         QStringLiteral("test number=") + ACpt.F_SoundingNr,
         QStringLiteral("test name=") + ACpt.F_SoundingNr,
-        QStringLiteral("date=") + dateText(ACpt.F_StartDate),
-        QStringLiteral("time=") + timeText(ACpt.F_StartTime),
+        QStringLiteral("date=") + ResultFileDate(ACpt.F_StartDate),
+        QStringLiteral("time=") + ResultFileTime(ACpt.F_StartTime),
         QStringLiteral("cone type=") + GetQuillonConeTypeString(ACpt),
         QStringLiteral("cone serie #=") + GetFixedLength(info.F_ConeSerialnr, 6),
         QStringLiteral("calibration date=") + info.F_CalDate,
@@ -494,7 +478,7 @@ QStringList QuillonHeaderLines(const TCpt &ACpt, TQuillonFType FType)
     lines << QStringLiteral("CPT method=") +
             QLatin1String(isElectric(ACpt) ? "elektrischContinu" : "mechanisch")
           // The raw file is begun before the crew names the stop criterion.
-          << QStringLiteral("Stopcriterium=") + (raw ? QString() : stopCriterionText(ACpt))
+          << QStringLiteral("Stopcriterium=") + (raw ? QString() : AfterTestStopCriterionText(ACpt))
           << QStringLiteral("Depth scan step=") + QString::number(s.QuillonDataInterval) +
             QStringLiteral(" cm")
           << QStringLiteral("conusopp=") + QString::number(rtl::Round(area)) << QString()

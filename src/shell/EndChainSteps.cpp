@@ -3,6 +3,7 @@
 #include "formats/BackupCPTFile.h"
 #include "formats/GefRoutines.h"
 #include "formats/MRVFileWriter.h"
+#include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
@@ -70,6 +71,13 @@ TSoundingSteps DefaultSoundingSteps()
     };
     steps.WriteMRVZeroFileEnd = [](TCpt &ACpt, const QString &FileName) {
         formats::WriteMRVZeroFileEnd(ACpt, FileName);
+    };
+    steps.WriteCPT_MERVO_LOGFile_header = [](TCpt &ACpt, bool Start) {
+        if (Start)
+            RunStepWriter(
+                ACpt, "Mervo log", [&] { formats::WriteCPT_MERVO_LOGFile_header(ACpt, true); });
+        else
+            formats::WriteCPT_MERVO_LOGFile_header(ACpt, false);
     };
     steps.writebackupHeaderInfo = [](TCpt &ACpt) {
         RunStepWriter(ACpt, "backup file", [&] { formats::writebackupHeaderInfo(ACpt); });
