@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationTotals.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
@@ -267,6 +268,8 @@ void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName)
 
 void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName)
 {
+    // The total as the cone file holds it now, whatever other soundings added.
+    GetTotalMeters(ACpt);
     rtl::AppendStepOnce(TCpt::GetMRVzeroFileName(FileName), ansiLines(MRVZeroFileEndLines(ACpt)));
 }
 

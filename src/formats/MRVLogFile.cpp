@@ -11,6 +11,7 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationTotals.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 
@@ -517,6 +518,10 @@ void WriteCPT_MERVO_LOGFile_headerInOpenIni(
     const TCpt &ACpt, bool BeforeStart, rtl::TCustomIniFile &I)
 {
     WriteCPT_MERVO_LOGFile_headerKeys(ACpt, BeforeStart, I);
+    // A stored log carries the calibration it was measured with.
+    if (const TCalDevice *device = MainRunState->ACalDevice.get())
+        WriteCalibrationFileFromListInOpenInifile(*device, I);
+    WriteTotalMetersInFile(ACpt, I);
     WriteZeroStartCPT_LOGFileInOpenIni(ACpt, I);
     WriteZeroEndCPT_LOGFileInOpenIni(ACpt, I);
     WriteZeroDriftDuringCPT_LOGFileInOpenIni(ACpt, I);

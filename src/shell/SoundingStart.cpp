@@ -13,6 +13,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CalibrationTotals.h"
 #include "record/NoodStop.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
@@ -255,6 +256,9 @@ void TMainAppForm::StartaNewSounding()
             rtl::TimeToStr(now, rtl::UserFormatSettings()));
     sounding.FDepthStart = Settings.DepthStart;
 
+    // The cone's lifetime metres go into the log's header and back into the cone file at the
+    // end, whichever files this sounding writes.
+    GetTotalMeters(sounding);
     const TConeType coneType = sounding.F_ConeInformation.F_ConeType;
     const TCPTFileTypeSet &formats = Settings.CPTFileTypeSet;
     if (formats.contains(TCPTFileType::MERVO)) {

@@ -242,7 +242,9 @@ TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheNextStepGoesOn)
 
 TEST_F(MRVFileWriterTest, EndPartIsAppendedOnceAndListsTheTests)
 {
-    cpt.F_ConeInformation.F_TotalMeters = 1200;
+    // The total is read again from the cone file.
+    cpt.F_ConeInformation.FConeFile = dir.filePath("C10.CON");
+    rtl::WriteAnsiFile(cpt.F_ConeInformation.FConeFile, {"[conestats]", "totalmeters=1200"});
     cpt.F_PenetrationLength = 15.6;
     cpt.FRemarkEnd = "Stopped on gravel";
     cpt.f_CPTNumberClient = "C-9";

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StepAppend.h"
+#include "record/CalDevice.h"
 #include "record/CptStepWriters.h"
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
@@ -154,6 +155,10 @@ TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)
         addSignals();
         MainSettings->OffshoreMode = c.offshore;
         MainRunState->SoundingStates = c.state;
+        auto device = std::make_shared<TCalDevice>();
+        device->FSerialNumber = "C10-CFP.815";
+        MainRunState->ACalDevice = device;
+        cpt.F_ConeInformation.F_TotalMeters = 1200;
 
         formats::WriteCPT_MERVO_LOGFile_header(cpt, true);
         referenceHeader(true);
@@ -174,6 +179,28 @@ TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)
         expectSame();
         EXPECT_EQ(hooks.reports, QStringList {});
     }
+}
+
+TEST_F(MervoLogTest, TheCalibrationOnlyWithADeviceAndTheConesTotalAlways)
+{
+    addSignals();
+    cpt.F_ConeInformation.F_TotalMeters = 1200;
+    cpt.F_PenetrationLength = 15.678;
+    formats::WriteCPT_MERVO_LOGFile_header(cpt, false);
+    {
+        rtl::TIniFile ini(log());
+        EXPECT_FALSE(ini.SectionExists("Instrument"));
+        EXPECT_EQ(ini.ReadString("conestats", "totalmeters", "?"), "1215.68");
+    }
+    auto device = std::make_shared<TCalDevice>();
+    device->FSerialNumber = "C10-CFP.815";
+    MainRunState->ACalDevice = device;
+    QFile::remove(log());
+    formats::WriteCPT_MERVO_LOGFile_header(cpt, false);
+    rtl::TIniFile ini(log());
+    EXPECT_EQ(ini.ReadString("Instrument", "SerialNumber", "?"), "C10-CFP.815");
+    const QStringList sections = ini.ReadSections();
+    EXPECT_LT(sections.indexOf("Instrument"), sections.indexOf("Zeroshifts_before_penetration_EU"));
 }
 
 TEST_F(MervoLogTest, ALogChangedBehindTheWritersBackIsRewrittenWhole)

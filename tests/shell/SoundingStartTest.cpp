@@ -3,6 +3,7 @@
 // override.
 #include "MainFormFixture.h"
 #include "links/alarm.h"
+#include "platform/rtl/AnsiText.h"
 #include "views/ChartFrmParts.h"
 
 #include <QAction>
@@ -165,6 +166,18 @@ TEST_F(SoundingStart, TheFrictionJacketConesBackupStartsAfreshWhateverTheFormats
     window.ASounding->ClearSignalList();
     form->StartaNewSounding();
     EXPECT_EQ(backups.size(), 1);
+}
+
+TEST_F(SoundingStart, TheConesLifetimeMetresAreReadWhateverTheFormats)
+{
+    QTemporaryDir dir;
+    const QString coneFile = dir.filePath("C10.CON");
+    rtl::WriteAnsiFile(coneFile, {"[conestats]", "totalmeters=1234.4"});
+    form->Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+    TChartFrm &window = startCpt();
+    form->CurrentCPT()->F_ConeInformation.FConeFile = coneFile;
+    form->StartaNewSounding();
+    EXPECT_EQ(window.ASounding->F_ConeInformation.F_TotalMeters, 1234);
 }
 
 TEST_F(SoundingStart, AnSMPModuleThatCannotStartLeavesTheSoundingToGoOnWithoutIt)
