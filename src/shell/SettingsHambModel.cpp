@@ -277,8 +277,11 @@ void StoreSettingsForm(const TSettingsFormModel &Form, TMainSettings &Settings, 
 
     const bool fastLogger = m.FullScaleIndex == 1;
     CountsTo_mV = fastLogger ? FastLoggerCounts : SlowLoggerCounts;
-    if (Ports.Logger)
+    if (Ports.Logger) {
+        // Closed first: an open port would take the new rate at once, and may refuse it.
+        Ports.Logger->SetOpen(false);
         Ports.Logger->SetBaud(fastLogger ? FastLoggerBaud : SlowLoggerBaud);
+    }
     setUpPort(Ports.Logger, m.LoggerPort, true);
     s.SMP_Port = setUpPort(Ports.SMP, m.SMPPort, true);
     s.UseGPS = m.UseGPS;
