@@ -10,12 +10,14 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -304,6 +306,40 @@ TEST_F(SettingsDialogForm, EveryWayOutStoresTheValuesAndSavesTheFile)
             rtl::TIniFile(SettingsFileName()).ReadString("General", "CPT_Unit_name", {}), name)
             << way;
     }
+}
+
+TEST_F(SettingsDialogForm, APortTypedByHandIsTakenByItsNumberElseAsOne)
+{
+    const std::vector<std::tuple<QString, int, QString>> cases {
+        {"COM9", 9, "/dev/ttyS8"}, {"logger", 1, device(1)}};
+    for (const auto &[typed, number, path] : cases) {
+        dialog.FormShow();
+        dialog.ComPortLoggerComboBox->setEditText(typed);
+        dialog.FormClose();
+        EXPECT_EQ(form->ApdDigitizerPort.ComNumber(), number) << typed.toStdString();
+        EXPECT_TRUE(form->ApdDigitizerPort.Open()) << typed.toStdString();
+        EXPECT_EQ(loggerDevice.path(), path) << typed.toStdString();
+    }
+    // No text: no port.
+    dialog.FormShow();
+    dialog.ComPortLoggerComboBox->setEditText(QString());
+    dialog.FormClose();
+    EXPECT_EQ(form->ApdDigitizerPort.ComNumber(), 0);
+    EXPECT_FALSE(form->ApdDigitizerPort.Open());
+}
+
+TEST_F(SettingsDialogForm, ASettingsFileThatCannotBeWrittenStillLetsTheDialogClose)
+{
+    // A folder where the file should be: no save can replace it.
+    QFile::remove(SettingsFileName());
+    ASSERT_TRUE(QDir().mkpath(SettingsFileName()));
+    answerForReal([this] { dialog.CPTUnitNameEdit->setText("Rig 3"); }, [this] { dialog.close(); });
+    form->SettingsToolButton->click();
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(form->Settings.CPT_Unit_name, "Rig 3");
+    EXPECT_TRUE(QFileInfo(SettingsFileName()).isDir());
+    EXPECT_EQ(dialogs.shown().size(), 1U);
 }
 
 } // namespace
