@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <tuple>
 #include <utility>
 
 TSettingsHambForm *SettingsHambForm = nullptr;

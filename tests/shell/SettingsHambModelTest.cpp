@@ -203,6 +203,11 @@ TEST_F(SettingsDialogModel, OpeningAndClosingWithoutAChangeKeepsEverySetting)
     EXPECT_EQ(gps.ComNumber(), 6);
     EXPECT_EQ(gps.Baud(), 38400);
     EXPECT_EQ(logger.Baud(), 115200);
+
+    // A depth interval the list does not offer stays as it is.
+    s.DepthInterval = 3;
+    store(load());
+    EXPECT_EQ(s.DepthInterval, 3);
 }
 
 TEST_F(SettingsDialogModel,
