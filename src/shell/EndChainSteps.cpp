@@ -3,6 +3,7 @@
 #include "formats/GefRoutines.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationTotals.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 
@@ -50,6 +51,10 @@ TSoundingSteps DefaultSoundingSteps()
     steps.AddZeroLines = &addPredrillZeroSamples;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
+    };
+    // A cone file that cannot be written is reported by the writer; the chain goes on.
+    steps.WriteTotalMetersAndZerValNewCalFile = [](TCpt &ACpt) {
+        WriteTotalMetersAndZerValNewCalFile(ACpt);
     };
     // The form reads and keeps the settings' other stop criterion itself.
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
@@ -117,7 +122,7 @@ void WriteDailyReport(TCpt &ACpt)
     run(SoundingSteps().WriteDailyReport, ACpt);
 }
 
-void WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
+void WriteTotalMetersAndZerValNewCalFile_Step(TCpt &ACpt)
 {
     run(SoundingSteps().WriteTotalMetersAndZerValNewCalFile, ACpt);
 }
