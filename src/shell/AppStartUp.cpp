@@ -10,6 +10,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ TLongLivedForms::TLongLivedForms()
     CalProgessDlg = calProgress.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    settingsHamb = std::make_unique<TSettingsHambForm>();
+    SettingsHambForm = settingsHamb.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -64,6 +67,8 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SettingsHambForm = nullptr;
+    settingsHamb.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
     CalProgessDlg = nullptr;
