@@ -1,7 +1,10 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/MRVLogFile.h"
+#include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
+#include "links/ZeroDriftRoutines.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
@@ -34,7 +37,12 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 }
 
 TLongLivedForms::TLongLivedForms()
+    : previousStepWriters(CptStepWriters())
+    , previousPPDTestWriters(PPDTestWriters())
 {
+    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    MervoZeroTexts() = {
+        &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
     digitiser = std::make_unique<TDigitiserHiddenForm>();
@@ -77,4 +85,7 @@ TLongLivedForms::~TLongLivedForms()
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);
     digitiser.reset();
+    MervoZeroTexts() = {};
+    CptStepWriters() = previousStepWriters;
+    PPDTestWriters() = previousPPDTestWriters;
 }

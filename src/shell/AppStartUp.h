@@ -2,6 +2,9 @@
 // forms in their order, and their release in reverse.
 #pragma once
 
+#include "record/CptStepWriters.h"
+#include "record/PPDTest.h"
+
 #include <QString>
 
 #include <memory>
@@ -53,4 +56,7 @@ private:
     std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
+    // The result-file writers in the sounding's hooks; what was there before comes back after.
+    TCptStepWriters previousStepWriters;
+    TPPDTestWriters previousPPDTestWriters;
 };
