@@ -13,6 +13,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,8 @@ TLongLivedForms::TLongLivedForms()
     CalProgessDlg = calProgress.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    settingsHamb = std::make_unique<TSettingsHambForm>();
+    SettingsHambForm = settingsHamb.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -72,6 +75,8 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SettingsHambForm = nullptr;
+    settingsHamb.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
     CalProgessDlg = nullptr;

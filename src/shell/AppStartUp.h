@@ -16,6 +16,7 @@ class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
+class TSettingsHambForm;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
     // The result-file writers in the sounding's hooks; what was there before comes back after.
