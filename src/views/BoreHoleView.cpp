@@ -168,6 +168,8 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
 
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
     FileMenu = named(MainMenu1->addMenu(QStringLiteral("File")), "FileMenu");
+    ImportExcelMenuItem = named(
+        FileMenu->addAction(QStringLiteral("Import Excel bore hole...")), "ImportExcelMenuItem");
     ImportCSVMenuItem =
         named(FileMenu->addAction(QStringLiteral("Import CSV bore hole...")), "ImportCSVMenuItem");
     DeleteBorePlanMenuItem =
@@ -175,6 +177,8 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
     SaveXMLMenuItem = named(FileMenu->addAction(QStringLiteral("Save XML")), "SaveXMLMenuItem");
     SaveXMLMenuItem->setVisible(false);
     OpenXMLMenuItem = named(FileMenu->addAction(QStringLiteral("Open XML")), "OpenXMLMenuItem");
+    connect(ImportExcelMenuItem, &QAction::triggered, this,
+        &TBoreholeViewForm::ImportExcelMenuItemClick);
     connect(
         ImportCSVMenuItem, &QAction::triggered, this, &TBoreholeViewForm::ImportCSVMenuItemClick);
     connect(DeleteBorePlanMenuItem, &QAction::triggered, this,
@@ -301,16 +305,25 @@ QString TBoreholeViewForm::SaveBoreholeXMLfile(const QString &Filename) const
     return SaveBorePlanFile(Filename, Plan());
 }
 
-bool TBoreholeViewForm::LoadBoreholeCSVfile(const QString &Filename)
+bool TBoreholeViewForm::showImport(const TBorePlanLoad &Load)
 {
-    const TBorePlanLoad load = LoadBorePlanCSVFile(Filename);
-    if (load.Loaded)
-        showPlan(load.Plan);
-    if (!load.Error.isEmpty()) {
-        showError(load.Error);
+    if (Load.Loaded)
+        showPlan(Load.Plan);
+    if (!Load.Error.isEmpty()) {
+        showError(Load.Error);
         return false;
     }
-    return load.Loaded;
+    return Load.Loaded;
+}
+
+bool TBoreholeViewForm::LoadBoreholeCSVfile(const QString &Filename)
+{
+    return showImport(LoadBorePlanCSVFile(Filename));
+}
+
+bool TBoreholeViewForm::LoadBoreholeExcelfile(const QString &Filename)
+{
+    return showImport(LoadBorePlanExcelFile(Filename));
 }
 
 QString TBoreholeViewForm::SetBoreholeMeasured(
@@ -341,6 +354,12 @@ void TBoreholeViewForm::importFrom(
         MainSettings->XMLBoreplanFile = xmlFile;
     vcl::MessageDlg(
         _("Import finished."), vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+}
+
+void TBoreholeViewForm::ImportExcelMenuItemClick()
+{
+    importFrom(QStringLiteral("excel 2007 file (*.xlsx);;excel-file (*.xls)"),
+        &TBoreholeViewForm::LoadBoreholeExcelfile);
 }
 
 void TBoreholeViewForm::ImportCSVMenuItemClick()

@@ -95,6 +95,7 @@ public:
     // ---- Components ----
     QMenuBar *MainMenu1;
     QMenu *FileMenu;
+    QAction *ImportExcelMenuItem;
     QAction *ImportCSVMenuItem;
     QAction *DeleteBorePlanMenuItem;
     // Hidden: saves the plan as Test.xml in the projects folder.
@@ -123,6 +124,7 @@ public:
     // Replaces the plan with an import file's; false (after the message) when no plan file may be
     // written from it.
     bool LoadBoreholeCSVfile(const QString &Filename);
+    bool LoadBoreholeExcelfile(const QString &Filename);
     // Removes every marker.
     void DelAllBoreHoles();
     // The end of a sounding at the chosen position: measured with the sounding's file, and the
@@ -131,6 +133,7 @@ public:
         TBoreHole &Borehole, const QString &FileName, std::uint32_t Color, const QString &XMLFile);
 
     // Menu and marker events.
+    void ImportExcelMenuItemClick();
     void ImportCSVMenuItemClick();
     void DeleteBorePlanMenuItemClick();
     void SaveXMLMenuItemClick();
@@ -157,6 +160,8 @@ protected:
 private:
     // Shows Plan's markers on a panel of its size.
     void showPlan(const TBorePlan &Plan);
+    // Shows what an import read, and its message; true when a plan file may be written from it.
+    bool showImport(const TBorePlanLoad &Load);
     // The position becomes the one the next sounding is measured at.
     void choose(TBoreHole &Borehole);
     void openCptFileOf(const TBoreHole &Borehole);

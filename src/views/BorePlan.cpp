@@ -2,6 +2,7 @@
 
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/workbook/Workbook.h"
 #include "record/MySysUtils.h"
 
 #include <QFile>
@@ -362,6 +363,57 @@ TBorePlanLoad LoadBorePlanCSVFile(const QString &FileName)
     }
     TBorePlanLoad load = ReadBorePlanCSV(file);
     return checkedLoad(std::move(load.Plan), FileName);
+}
+
+TBorePlanLoad BorePlanFromWorksheet(const workbook::Worksheet &Sheet)
+{
+    using Kind = workbook::Cell::Kind;
+    TBorePlanLoad load;
+    load.Loaded = true;
+    const auto offset = [&Sheet](int Row, int Column, double &Value) {
+        const workbook::Cell &cell = Sheet.cell(Row, Column);
+        if (cell.kind == Kind::Number) {
+            Value = cell.number;
+            return true;
+        }
+        Value = 0;
+        return cell.kind == Kind::Empty ||
+            (rtl::TryStrToFloat(cell.text, Value, rtl::InvariantFormatSettings()) &&
+                std::isfinite(Value));
+    };
+    for (int row = 1; row <= workbook::MaxRows; ++row) {
+        const QString number = Sheet.cell(row, 3).text;
+        if (number.isEmpty())
+            break;
+        TBoreHoleData hole;
+        if (!offset(row, 1, hole.f_X_Offset) || !offset(row, 2, hole.f_Y_Offset)) {
+            load.Error = _("The offset in row %1 is not a number.").arg(row);
+            break;
+        }
+        if (!rtl::TryStrToInt(number, hole.f_BoreholeNumber)) {
+            load.Error =
+                _("The position number in row %1 is not a whole number: %2").arg(row).arg(number);
+            break;
+        }
+        load.Plan.Boreholes.push_back(hole);
+    }
+    return load;
+}
+
+TBorePlanLoad LoadBorePlanExcelFile(const QString &FileName)
+{
+    workbook::Worksheet sheet;
+    const QString problem = workbook::ReadFirstWorksheet(FileName, sheet);
+    if (!problem.isEmpty()) {
+        TBorePlanLoad load;
+        load.Error = problem;
+        return load;
+    }
+    TBorePlanLoad load = BorePlanFromWorksheet(sheet);
+    TBorePlanLoad checked = checkedLoad(std::move(load.Plan), FileName);
+    if (checked.Loaded && !load.Error.isEmpty())
+        checked.Error = load.Error;
+    return checked;
 }
 
 QString BorePlanImportXMLName(const QString &ImportFile, rtl::TDateTime Now)

@@ -13,6 +13,9 @@
 #include <vector>
 
 class QIODevice;
+namespace workbook {
+class Worksheet;
+}
 
 enum class TBoreHoleState : std::uint8_t { BH_not_measured, BH_measured, BH_Distortion_measure };
 
@@ -107,6 +110,14 @@ QStringList GetNumbersFromString(const QString &Input);
 // values themselves are the user coordinates.
 TBorePlanLoad ReadBorePlanCSV(QIODevice &Device);
 TBorePlanLoad LoadBorePlanCSVFile(const QString &FileName);
+
+// The first worksheet of a workbook, from row 1: the X offset in column 1, the Y offset in column
+// 2 (empty cells are 0) and the position number as column 3 shows it, up to the first row whose
+// column 3 is empty. A number that is not whole, or an offset that is not a number, ends the
+// import with an Error and the positions read before it.
+TBorePlanLoad BorePlanFromWorksheet(const workbook::Worksheet &Sheet);
+// A workbook that cannot be read is not Loaded.
+TBorePlanLoad LoadBorePlanExcelFile(const QString &FileName);
 
 // The plan file an import writes beside its source: the source's folder, the date and time
 // without leading zeros, and the source's name with ".XML" (2024-3-5_97plan.XML).

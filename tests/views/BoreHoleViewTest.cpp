@@ -5,9 +5,12 @@
 #include "links/LinkFixtures.h"
 #include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
+#include "support/DataFolders.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Workbooks.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -228,6 +231,71 @@ TEST_F(BoreHoleViewTest, TheHintOfAMarkerIsSetWhenTheMouseEntersIt)
     QCoreApplication::sendEvent(&marker(1), &enter);
     EXPECT_EQ(marker(1).toolTip(),
         QStringLiteral("Bore hole : 2 x Offset = 1.5 y Offset = 2.5 (X = 12 Y= 22.5 )"));
+}
+
+TEST_F(BoreHoleViewTest, AnXlsxImportReadsRowsUpToTheFirstEmptyNumber)
+{
+    // Offsets in site coordinates; the number as the cell shows it, text or number.
+    const QString book = write(QStringLiteral("site.xlsx"),
+        workbooktest::zipParts(workbooktest::workbookParts(
+            "<row r=\"1\"><c r=\"A1\"><v>155000</v></c><c r=\"B1\"><v>463000</v></c>"
+            "<c r=\"C1\" t=\"s\"><v>0</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>155001.5</v></c><c r=\"B2\"><v>463002.5</v></c>"
+            "<c r=\"C2\"><v>12</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"
+            "<row r=\"4\"><c r=\"C4\"><v>4</v></c></row>",
+            {QStringLiteral("11")})));
+    expectFile("OpenExcel", book);
+    dialogs.expect(TMsgDlgType::mtInformation, QStringLiteral("Import finished."), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    EXPECT_EQ(form.ExcelFilename, book);
+    ASSERT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(marker(0).f_BoreholeNumber, 11);
+    EXPECT_EQ(marker(1).f_BoreholeNumber, 12);
+    EXPECT_EQ(marker(1).f_X_Offset, 155001.5);
+    // The plan file keeps the offsets; the panel holds the markers from its smallest ones.
+    EXPECT_EQ(form.BoreholePanel->size(), QSize(88, 112));
+    EXPECT_EQ(marker(0).pos(), QPoint(0, 82));
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, dir.filePath(QStringLiteral("2023-3-15_120site.XML")));
+    EXPECT_TRUE(read(MainSettings->XMLBoreplanFile).contains("<X-Offset>155001.500000</X-Offset>"));
+}
+
+TEST_F(BoreHoleViewTest, AnXlsPositionThatIsNotAWholeNumberStopsTheImportWithoutAPlanFile)
+{
+    const QString book = TestDataFolder() + QStringLiteral("/boreplan/plan-bad-number.xls");
+    const QString copy = dir.filePath(QStringLiteral("bad.xls"));
+    ASSERT_TRUE(QFile::copy(book, copy));
+    MainSettings->XMLBoreplanFile = QStringLiteral("/site/old.xml");
+    expectFile("OpenExcel", copy);
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("7a"), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    // The positions before it stay on the plan.
+    EXPECT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(marker(1).f_Y_Offset, 2.5);
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, QStringLiteral("/site/old.xml"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.XML")}, QDir::Files), QStringList());
+}
+
+TEST_F(BoreHoleViewTest, AnXlsPlanIsReadUpToTheFirstEmptyNumber)
+{
+    ASSERT_TRUE(
+        form.LoadBoreholeExcelfile(TestDataFolder() + QStringLiteral("/boreplan/plan.xls")));
+    ASSERT_EQ(form.Boreholes().size(), 3);
+    EXPECT_EQ(marker(1).f_BoreholeNumber, 2);
+    EXPECT_EQ(marker(1).f_Y_Offset, 463010.25);
+    EXPECT_EQ(marker(2).f_BoreholeNumber, 3);
+}
+
+TEST_F(BoreHoleViewTest, AWorkbookThatCannotBeReadLeavesThePlanShown)
+{
+    importCsv();
+    const QString plan = MainSettings->XMLBoreplanFile;
+    const QString broken = write(QStringLiteral("broken.xlsx"), "PK\x03\x04 not a workbook");
+    expectFile("OpenExcel", broken);
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("damaged"), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    EXPECT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, plan);
 }
 
 } // namespace
