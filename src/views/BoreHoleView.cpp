@@ -163,7 +163,10 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("TBoreholeViewForm"));
     setWindowTitle(QStringLiteral("Borehole selection"));
-    setStyleSheet(QStringLiteral("TBoreholeViewForm { background: white; }"));
+    // A palette, not a style sheet: a style sheet would be applied to every marker as it is made.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
     setWindowState(Qt::WindowMaximized);
 
     MainMenu1 = named(new QMenuBar(this), "MainMenu1");
