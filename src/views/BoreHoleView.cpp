@@ -394,9 +394,9 @@ void TBoreholeViewForm::OpenXMLMenuItemClick()
         XMLBoreholeflpndlg1->selectedFiles().isEmpty())
         return;
     const QString chosen = XMLBoreholeflpndlg1->selectedFiles().constFirst();
-    if (MainSettings)
+    // Only a plan becomes the plan file: the end of a sounding would overwrite any other file.
+    if (LoadBoreholeXMLfile(chosen) && MainSettings)
         MainSettings->XMLBoreplanFile = chosen;
-    LoadBoreholeXMLfile(chosen);
 }
 
 void TBoreholeViewForm::choose(TBoreHole &Borehole)

@@ -167,7 +167,9 @@ TEST_F(BoreHoleViewTest, AFileThatIsNotAPlanIsNamedAndThePlanShownStays)
     form.OpenXMLMenuItem->trigger();
     EXPECT_EQ(form.Boreholes().size(), 2);
     EXPECT_EQ(form.BoreholePanel->size(), QSize(88, 112));
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, plan) << "the end of a sounding would overwrite it";
 
+    MainSettings->XMLBoreplanFile.clear();
     expectFile("XMLBoreholeflpndlg1", plan);
     form.OpenXMLMenuItem->trigger();
     EXPECT_EQ(MainSettings->XMLBoreplanFile, plan);
