@@ -42,6 +42,8 @@ void TMainAppForm::loadBorePlanAtStart()
 
 void TMainAppForm::openBoreholeFile(const QString &FileName)
 {
+    // The stored file opens through the projects' OpenCptFile, which the program does not have
+    // yet; until then the sounding is only given up.
     Q_UNUSED(FileName);
     // The sounding that asked for a position is given up for the stored one.
     RunState.SoundingStates = TSoundingStates::sdIdle;

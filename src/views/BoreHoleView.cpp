@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/MainAppFields.h"
+#include "views/ChartFrmParts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -21,12 +22,6 @@ namespace {
 QColor fromBGR(std::uint32_t Color)
 {
     return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
-}
-
-template<class T> T *named(T *Widget, const char *Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
 }
 
 int roundHalfEven(double Value)
@@ -233,8 +228,8 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         return dialog;
     };
-    XMLBoreholeflpndlg1 =
-        fileDialog("XMLBoreholeflpndlg1", _("XML bore plan file") + QStringLiteral(" (*.xml)"));
+    XMLBoreholeflpndlg1 = fileDialog(
+        "XMLBoreholeflpndlg1", _("XML bore plan file") + QStringLiteral(" (*.xml *.XML)"));
     OpenExcel = fileDialog("OpenExcel", QString());
     OpenExcel->setDefaultSuffix(QStringLiteral("xls"));
     gnugettext::TranslateComponent(this);
