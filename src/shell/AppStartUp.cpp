@@ -1,7 +1,10 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/MRVLogFile.h"
+#include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
+#include "links/ZeroDriftRoutines.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
@@ -10,6 +13,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
@@ -33,7 +37,12 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 }
 
 TLongLivedForms::TLongLivedForms()
+    : previousStepWriters(CptStepWriters())
+    , previousPPDTestWriters(PPDTestWriters())
 {
+    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    MervoZeroTexts() = {
+        &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
     digitiser = std::make_unique<TDigitiserHiddenForm>();
@@ -45,6 +54,8 @@ TLongLivedForms::TLongLivedForms()
     CalProgessDlg = calProgress.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    settingsHamb = std::make_unique<TSettingsHambForm>();
+    SettingsHambForm = settingsHamb.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -64,6 +75,8 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SettingsHambForm = nullptr;
+    settingsHamb.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
     CalProgessDlg = nullptr;
@@ -72,4 +85,7 @@ TLongLivedForms::~TLongLivedForms()
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);
     digitiser.reset();
+    MervoZeroTexts() = {};
+    CptStepWriters() = previousStepWriters;
+    PPDTestWriters() = previousPPDTestWriters;
 }

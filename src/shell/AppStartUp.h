@@ -2,6 +2,9 @@
 // forms in their order, and their release in reverse.
 #pragma once
 
+#include "record/CptStepWriters.h"
+#include "record/PPDTest.h"
+
 #include <QString>
 
 #include <memory>
@@ -13,6 +16,7 @@ class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
+class TSettingsHambForm;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -49,6 +53,10 @@ private:
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
+    // The result-file writers in the sounding's hooks; what was there before comes back after.
+    TCptStepWriters previousStepWriters;
+    TPPDTestWriters previousPPDTestWriters;
 };

@@ -13,6 +13,7 @@
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
@@ -73,6 +74,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(CalProgessDlg, nullptr);
         EXPECT_NE(OverwriteFileDlg, nullptr);
         EXPECT_NE(NoodStopForm, nullptr);
+        EXPECT_NE(SettingsHambForm, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
         EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
@@ -83,6 +85,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(InfoAfterTestForm, nullptr);
     EXPECT_EQ(CalProgessDlg, nullptr);
     EXPECT_EQ(NoodStopForm, nullptr);
+    EXPECT_EQ(SettingsHambForm, nullptr);
 }
 
 TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
