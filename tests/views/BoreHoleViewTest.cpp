@@ -189,6 +189,20 @@ TEST_F(BoreHoleViewTest, DeletingThePlanRemovesTheMarkersButNoFile)
     EXPECT_TRUE(QFile::exists(plan));
 }
 
+TEST_F(BoreHoleViewTest, TheHiddenSaveWritesTestXmlIntoTheProjectsFolder)
+{
+    importCsv();
+    const QString projects = dir.filePath(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    MainSettings->ProjectDirStr = projects;
+    EXPECT_FALSE(form.SaveXMLMenuItem->isVisible());
+    form.SaveXMLMenuItem->trigger();
+    const TBorePlanLoad saved =
+        LoadBorePlanFile(QDir(projects).filePath(QStringLiteral("Test.xml")));
+    ASSERT_TRUE(saved.Loaded);
+    EXPECT_EQ(saved.Plan.Boreholes, form.Plan().Boreholes);
+}
+
 TEST_F(BoreHoleViewTest, MarkingAPositionMeasuredSavesThePlan)
 {
     importCsv();
