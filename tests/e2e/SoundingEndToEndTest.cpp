@@ -21,6 +21,7 @@
 #include "shell/mainform.h"
 #include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
 
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -540,6 +542,70 @@ TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
         EXPECT_GE(gef.value(r, 2), low - 0.002) << pushedCm;
         EXPECT_LE(gef.value(r, 2), high + 0.002) << pushedCm;
     }
+}
+
+TEST_F(SoundingEndToEnd, ASoundingAtAPlannedPositionMarksItMeasuredInThePlanFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().show();
+    TBoreholeViewForm &plan = *main().BoreholeViewForm;
+
+    // The plan comes from a CSV file, imported through the plan window's menu.
+    QTemporaryDir site;
+    const QString csv = site.filePath(QStringLiteral("site.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Nr;X;Y\r\n1;10.5;20\r\n2;12;22.5\r\n");
+    }
+    dialogs.expectForm("OpenExcel", [&csv](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(csv);
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(TMsgDlgType::mtInformation, "Import finished.", vcl::mrOk);
+    plan.ImportCSVMenuItem->trigger();
+    const QString planFile = main().Settings.XMLBoreplanFile;
+    ASSERT_TRUE(planFile.startsWith(site.path())) << planFile.toStdString();
+
+    // Position 1 is chosen with "View" on the info page.
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("9"), [this](TChartFrm &w) {
+        dialogs.expectForm("TBoreholeViewForm", [this](QDialog *dialog) {
+            auto *f = static_cast<TBoreholeViewForm *>(dialog);
+            dialogs.expect(TMsgDlgType::mtConfirmation, "Use bore hole: 1", vcl::mrYes);
+            QTest::mouseClick(f->Boreholes().at(0), Qt::LeftButton);
+            return f->result();
+        });
+        w.ViewBoreholesButton->click();
+        EXPECT_EQ(w.TestNumberEdit->text(), QStringLiteral("1"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    const auto planText = [&planFile] {
+        QFile file(planFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray marked = planText();
+    const TBorePlanLoad load = LoadBorePlanFile(planFile);
+    ASSERT_TRUE(load.Loaded);
+    ASSERT_EQ(load.Plan.Boreholes.size(), 2U);
+    EXPECT_EQ(load.Plan.Boreholes[0].f_BoreHoleState, TBoreHoleState::BH_measured);
+    EXPECT_TRUE(load.Plan.Boreholes[0].f_Boreholefile.endsWith(QStringLiteral("_1.MVO")))
+        << load.Plan.Boreholes[0].f_Boreholefile.toStdString();
+    EXPECT_EQ(load.Plan.Boreholes[1].f_BoreHoleState, TBoreHoleState::BH_not_measured);
+
+    // The next sounding, with no position chosen, leaves the plan as it is.
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("10")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+    EXPECT_EQ(planText(), marked);
 }
 
 TEST_F(SoundingEndToEnd, AnOlderLayoutConeIsUsedAndItsFileKeepsTheMetresPushed)
