@@ -2,9 +2,11 @@
 
 #include "formats/GefRoutines.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/UsbDriveFinder.h"
 #include "record/CPTclass.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
 
 #include <QProgressBar>
 
@@ -55,6 +57,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    steps.GetUSBLogicalDriveLetter = [] {
+        QStringList drives;
+        USBDrive.GetUSBLogicalDriveLetter(drives);
+        return drives;
+    };
+    steps.ReadCalFilesFromUSBDrive = [](const QStringList &Drives) {
+        if (MainAppForm)
+            MainAppForm->ReadCalFilesFromUSBDrive(Drives);
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)

@@ -50,6 +50,7 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     MainRunState = &RunState;
     createComponents();
     installDissipationHost();
+    installInstrumentHost();
     // The limit alarms start the alarm timer of this window.
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
@@ -61,6 +62,7 @@ TMainAppForm::~TMainAppForm()
 {
     shutDown();
     removeDissipationHost();
+    removeInstrumentHost();
     AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
     SetStepWriteFailureReport(nullptr);
     if (MainAppForm == this)
