@@ -8,6 +8,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/CalibrationLegacy.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtilsWidgets.h"
 #include "record/UsbDriveFrm.h"
@@ -113,8 +114,9 @@ bool IsModuleDevice(const TCalDevice &Device)
 bool ReadInstrumentFile(TCalDevice &Device, TCpt &Record, const QString &FileName, bool Certified)
 {
     try {
-        return Certified ? ReadCalibrationInfo(Device, &Record, FileName, QString())
-                         : ReadCalibrationFile(Device, Record, FileName);
+        const bool current = Certified ? ReadCalibrationInfo(Device, &Record, FileName, QString())
+                                       : ReadCalibrationFile(Device, Record, FileName);
+        return current || ReadCalibrationInfoLegacy(Device, &Record, FileName);
     } catch (const std::exception &) {
         return false;
     }

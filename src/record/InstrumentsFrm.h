@@ -126,7 +126,8 @@ private:
 
 // Reads one calibration file of the library into Device and Record, either layout; false when no
 // reader accepts it or reading it fails. Certified: the current layout's file must carry a valid
-// certificate (as the set-up of a sounding requires).
+// certificate (as the set-up of a sounding requires). An older layout's file must be dated before
+// July 2018 either way.
 bool ReadInstrumentFile(TCalDevice &Device, TCpt &Record, const QString &FileName, bool Certified);
 // Whether the device belongs in the module list.
 bool IsModuleDevice(const TCalDevice &Device);

@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationTotals.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
@@ -52,6 +53,10 @@ TSoundingSteps DefaultSoundingSteps()
     steps.AddZeroLines = &addPredrillZeroSamples;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
+    };
+    // A cone file that cannot be written is reported by the writer; the chain goes on.
+    steps.WriteTotalMetersAndZerValNewCalFile = [](TCpt &ACpt) {
+        WriteTotalMetersAndZerValNewCalFile(ACpt);
     };
     // The form reads and keeps the settings' other stop criterion itself.
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
@@ -128,7 +133,7 @@ void WriteDailyReport(TCpt &ACpt)
     run(SoundingSteps().WriteDailyReport, ACpt);
 }
 
-void WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
+void WriteTotalMetersAndZerValNewCalFile_Step(TCpt &ACpt)
 {
     run(SoundingSteps().WriteTotalMetersAndZerValNewCalFile, ACpt);
 }

@@ -9,6 +9,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/CalibrationLegacy.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MySysUtils.h"
 #include "views/ChartScaleVars.h"
@@ -531,14 +532,13 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
     const ScopedMainSettings calibrationSees(s);
     bool loaded = false;
     try {
-        loaded = ReadCalibrationInfo(*runState.ACalDevice, &cpt, coneFile, moduleFile);
+        loaded = ReadCalibrationInfo(*runState.ACalDevice, &cpt, coneFile, moduleFile) ||
+            ReadCalibrationInfoLegacy(*runState.ACalDevice, &cpt, coneFile);
         if (loaded)
             ApplyCalibrationToSettings(*runState.ACalDevice);
     } catch (const std::exception &) {
         loaded = false;
     }
-    // A cone file of the older layout is refused like a damaged one: this program has no reader
-    // for that layout.
     if (!loaded) {
         runState.CalFileCorruptOrDamaged = true;
         cpt.F_ConeInformation.FConeFile.clear();

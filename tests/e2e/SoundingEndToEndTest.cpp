@@ -5,14 +5,19 @@
 #include "SimLoggerProcess.h"
 #include "formats/GEF_Import.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CalDevice.h"
+#include "record/MySysUtils.h"
+#include "record/NoodStop.h"
 #include "record/PPDTest.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
+#include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
@@ -528,4 +533,73 @@ TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
         EXPECT_GE(gef.value(r, 2), low - 0.002) << pushedCm;
         EXPECT_LE(gef.value(r, 2), high + 0.002) << pushedCm;
     }
+}
+
+TEST_F(SoundingEndToEnd, AnOlderLayoutConeIsUsedAndItsFileKeepsTheMetresPushed)
+{
+    // The demonstration cone's calibration in the older layout, from 2017, with a lifetime total.
+    const QString cone = GetAPPDataDocsAndSettingsLocationAndMake() + "OLD.CON";
+    const LegacyConeFile old =
+        LegacyConeFile("14-03-2017")
+            .channel(0,
+                {{"Area", "10"}, {"RaiseAlarmValue", "100"}, {"CalibrationZeroPoint", "450"},
+                    {"CalibrationForce", "100"}, {"CalibrationNumber", "2500"}})
+            .channel(1,
+                {{"Area", "150"}, {"RaiseAlarmValue", "1"}, {"CalibrationZeroPoint", "50"},
+                    {"CalibrationForce", "15"}, {"CalibrationNumber", "250"}})
+            .channel(2,
+                {{"MathDescription", "u"}, {"RaiseAlarmValue", "2"},
+                    {"CalibrationZeroPoint", "125"}, {"CalibrationForce", "20"},
+                    {"CalibrationNumber", "1000"}})
+            .set("conestats", "totalmeters", "1234.5");
+    old.write(cone);
+    const QStringList before = rtl::splitAnsiLines(old.bytes());
+    {
+        rtl::TIniFile settings(SettingsFileName());
+        settings.WriteString("LastCpt", "ConeFile", cone);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    // The calibration in use, and the warning that it is long expired.
+    EXPECT_EQ(main().CurrentCPT()->F_ConeInformation.FConeFile, cone);
+    EXPECT_FALSE(main().RunState.CalFileCorruptOrDamaged);
+    ASSERT_TRUE(main().RunState.ACalDevice);
+    EXPECT_TRUE(main().RunState.ACalDevice->FLegacyFile);
+    const auto *warning = dynamic_cast<QWidget *>(NoodStopForm);
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->isVisible());
+
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("5")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    for (const TSignalIdent ident : {TSignalIdent::qc, TSignalIdent::fs, TSignalIdent::u2})
+        EXPECT_TRUE(signal(ident)) << GetSignalName(ident).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    // The stored total plus this sounding's length, and the end zeros of the unloaded cone.
+    const GefTable gef = readGefTable(gefFile(QStringLiteral("*_5.GEF")));
+    ASSERT_GE(gef.rows.size(), 50) << gef.text.toStdString();
+    const rtl::TMemIniFile after(cone);
+    const double total = StrToFloatDef(after.ReadString("conestats", "totalmeters", ""), 0);
+    EXPECT_NEAR(total - 1234.5, gef.value(gef.rows.size() - 1, 1), 0.03);
+    const auto zero = [&](const char *key) {
+        return StrToFloatDef(after.ReadString("conestats", key, ""), -1e9);
+    };
+    EXPECT_NEAR(zero("Last_qc_zero"), simMillivolts(1, 0), 5);
+    EXPECT_NEAR(zero("Last_fs_zero"), simMillivolts(2, 0), 5);
+    EXPECT_GT(zero("Last_u_zero"), 100);
+    EXPECT_FALSE(after.ValueExists("conestats", "Last_Qst_zero"));
+
+    // Every line above the totals as it was, the "Extra" line that stands for a certificate too.
+    QFile file(cone);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = rtl::splitAnsiLines(file.readAll());
+    const qsizetype stats = before.indexOf("[conestats]");
+    ASSERT_GT(stats, 0);
+    EXPECT_EQ(lines.mid(0, stats + 1), before.mid(0, stats + 1));
+    EXPECT_TRUE(lines.contains("Extra=bench 4"));
 }

@@ -7,6 +7,7 @@
 #include "record/RecordFixtures.h"
 #include "record/UsbDriveFrm.h"
 #include "support/ConeFiles.h"
+#include "support/LegacyConeFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -110,7 +111,9 @@ protected:
         CalibrationFileSpec second;
         second.CalDate = "03-03-2024";
         WriteCalibrationFile(path("b/SAME.cal"), second);
-        write("OLD.cal", "[General]\r\nCalibration_Date=14-03-2024\r\nExtra=1\r\n");
+        LegacyConeFile().write(path("OLD.cal"));
+        // The older layout is accepted only for calibrations from before July 2018.
+        LegacyConeFile("14-03-2019").write(path("NEWOLD.cal"));
         write("NOISE.cal", QByteArray("\x00\x01\xff[Instrument\r\n=\r\n", 17));
     }
 
@@ -136,17 +139,18 @@ TEST_F(InstrumentLibrary, ListsEachReadableFileOnceAndRebuildsTheSameGridsOnEver
     for (int fill = 0; fill < 2; ++fill) {
         this->fill();
         SCOPED_TRACE(fill);
-        EXPECT_EQ(column(form.InstrumentsStringGrid, 1), (QStringList {"CONE1.cal", "SAME.cal"}));
-        EXPECT_EQ(
-            column(form.InstrumentsStringGrid, 2), (QStringList {"14-03-2024", "02-02-2024"}));
+        EXPECT_EQ(column(form.InstrumentsStringGrid, 1),
+            (QStringList {"CONE1.cal", "OLD.cal", "SAME.cal"}));
+        EXPECT_EQ(column(form.InstrumentsStringGrid, 2),
+            (QStringList {"14-03-2024", "14-03-2017", "02-02-2024"}));
         EXPECT_EQ(column(form.ModuleStringGrid, 1), QStringList {"MOD1.cal"});
         // The first of two files of one name in the finder's order, by its own path.
-        EXPECT_EQ(TInstrumentsForm::RowFilePath(form.InstrumentsStringGrid, 2), path("a/SAME.cal"));
+        EXPECT_EQ(TInstrumentsForm::RowFilePath(form.InstrumentsStringGrid, 3), path("a/SAME.cal"));
         EXPECT_EQ(
             TInstrumentsForm::RowFilePath(form.ModuleStringGrid, 1), path("modules/MOD1.cal"));
-        EXPECT_EQ(form.InstrumentsStringGrid->findChildren<QCheckBox *>().size(), 2);
+        EXPECT_EQ(form.InstrumentsStringGrid->findChildren<QCheckBox *>().size(), 3);
         EXPECT_EQ(form.ModuleStringGrid->findChildren<QCheckBox *>().size(), 1);
-        EXPECT_NE(box(form.InstrumentsStringGrid, "InstrCheckBox2"), nullptr);
+        EXPECT_NE(box(form.InstrumentsStringGrid, "InstrCheckBox3"), nullptr);
         EXPECT_NE(box(form.ModuleStringGrid, "ModuleCheckBox1"), nullptr);
     }
     // Each file was read into a record of its own: the calibration in use is untouched.
@@ -160,7 +164,7 @@ TEST_F(InstrumentLibrary, TheRowsOfTheCalibrationInUseAreChosen)
     current.F_ConeInformation.FModulefile = path("modules/MOD1.cal");
     fill();
     EXPECT_TRUE(box(form.InstrumentsStringGrid, "InstrCheckBox1")->isChecked());
-    EXPECT_FALSE(box(form.InstrumentsStringGrid, "InstrCheckBox2")->isChecked());
+    EXPECT_FALSE(box(form.InstrumentsStringGrid, "InstrCheckBox3")->isChecked());
     EXPECT_TRUE(box(form.ModuleStringGrid, "ModuleCheckBox1")->isChecked());
     EXPECT_EQ(form.SelectedInstrRow, 1);
     EXPECT_EQ(form.SelectedModuleRow, 1);
@@ -173,7 +177,7 @@ TEST_F(InstrumentLibrary, TheRowsOfTheCalibrationInUseAreChosen)
     current.F_ConeInformation.FModulefile.clear();
     fill();
     EXPECT_FALSE(box(form.InstrumentsStringGrid, "InstrCheckBox1")->isChecked());
-    EXPECT_TRUE(box(form.InstrumentsStringGrid, "InstrCheckBox2")->isChecked());
+    EXPECT_TRUE(box(form.InstrumentsStringGrid, "InstrCheckBox3")->isChecked());
     EXPECT_FALSE(box(form.ModuleStringGrid, "ModuleCheckBox1")->isChecked());
     EXPECT_EQ(form.SelectedModuleRow, -1);
     EXPECT_TRUE(form.SelectedModulePanel->text().isEmpty());
@@ -182,31 +186,31 @@ TEST_F(InstrumentLibrary, TheRowsOfTheCalibrationInUseAreChosen)
 TEST_F(InstrumentLibrary, ChoosingAFirstCellLoadsItsFileOnceByItsFullPath)
 {
     fill();
-    form.InstrumentsStringGrid->setCurrentCell(2, 0);
+    form.InstrumentsStringGrid->setCurrentCell(3, 0);
     EXPECT_EQ(current.F_ConeInformation.FConeFile, path("a/SAME.cal"));
     EXPECT_EQ(ConeFileNamePath, path("a/SAME.cal"));
     EXPECT_EQ(MainRunState->ACalDevice->FFilename, path("a/SAME.cal"));
     EXPECT_EQ(form.SelectedInstrumentPanel->text(), "Selected Instrument: SAME.cal");
-    EXPECT_TRUE(box(form.InstrumentsStringGrid, "InstrCheckBox2")->isChecked());
+    EXPECT_TRUE(box(form.InstrumentsStringGrid, "InstrCheckBox3")->isChecked());
     EXPECT_EQ(cellText(form.Instrument_info_StringGrid, 1, 1), GetSignalName(S::qc));
     EXPECT_EQ(host.calls, QStringList {"ShowInstrument"});
 
     // Back to the same cell: it holds its row now, so nothing is read again.
-    form.InstrumentsStringGrid->setCurrentCell(2, 1);
-    form.InstrumentsStringGrid->setCurrentCell(2, 0);
+    form.InstrumentsStringGrid->setCurrentCell(3, 1);
+    form.InstrumentsStringGrid->setCurrentCell(3, 0);
     EXPECT_EQ(host.calls, QStringList {"ShowInstrument"});
 
     // Another row takes the choice over.
     form.InstrumentsStringGrid->setCurrentCell(1, 0);
     EXPECT_EQ(current.F_ConeInformation.FConeFile, path("CONE1.cal"));
-    EXPECT_FALSE(box(form.InstrumentsStringGrid, "InstrCheckBox2")->isChecked());
-    EXPECT_TRUE(cellText(form.InstrumentsStringGrid, 2, 0).isEmpty());
+    EXPECT_FALSE(box(form.InstrumentsStringGrid, "InstrCheckBox3")->isChecked());
+    EXPECT_TRUE(cellText(form.InstrumentsStringGrid, 3, 0).isEmpty());
 }
 
 TEST_F(InstrumentLibrary, AChosenFileThatNoReaderAcceptsChangesTheNameButNotTheChannels)
 {
     fill();
-    form.InstrumentsStringGrid->setCurrentCell(2, 0);
+    form.InstrumentsStringGrid->setCurrentCell(3, 0);
     const QString shown = cellText(form.Instrument_info_StringGrid, 3, 1);
     ASSERT_TRUE(shown.isEmpty());
     // CONE1.cal is damaged after the list was made.
@@ -223,10 +227,10 @@ TEST_F(InstrumentLibrary, ABoxChoosesItsRowAndTheChosenRowsBoxDropsTheChoice)
 {
     fill();
     QCheckBox *first = box(form.InstrumentsStringGrid, "InstrCheckBox1");
-    QCheckBox *second = box(form.InstrumentsStringGrid, "InstrCheckBox2");
+    QCheckBox *second = box(form.InstrumentsStringGrid, "InstrCheckBox3");
     second->click();
     EXPECT_EQ(current.F_ConeInformation.FConeFile, path("a/SAME.cal"));
-    EXPECT_EQ(form.SelectedInstrRow, 2);
+    EXPECT_EQ(form.SelectedInstrRow, 3);
     EXPECT_EQ(host.calls, QStringList {"ShowInstrument(details)"});
 
     first->click();
@@ -262,6 +266,15 @@ TEST_F(InstrumentLibrary, AModuleBoxSetsTheModuleFileNamesOnly)
     EXPECT_TRUE(current.F_ConeInformation.FModulefile.isEmpty());
     EXPECT_TRUE(form.SelectedModulePanel->text().isEmpty());
     EXPECT_TRUE(MainRunState->ACalDevice->FModuleFilename.isEmpty());
+}
+
+TEST_F(InstrumentLibrary, AFileOfTheOlderLayoutIsChosenLikeAnyOther)
+{
+    fill();
+    box(form.InstrumentsStringGrid, "InstrCheckBox2")->click();
+    EXPECT_EQ(current.F_ConeInformation.FConeFile, path("OLD.cal"));
+    EXPECT_TRUE(MainRunState->ACalDevice->FLegacyFile);
+    EXPECT_EQ(cellText(form.Instrument_info_StringGrid, 1, 1), GetSignalName(S::qc));
 }
 
 TEST_F(InstrumentLibrary, ChannelsWithoutARowOfTheirOwnAreLeftOut)

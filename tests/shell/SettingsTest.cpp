@@ -14,6 +14,7 @@
 #include "record/MySysUtils.h"
 #include "support/ConeFiles.h"
 #include "support/DataFolders.h"
+#include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartScaleVars.h"
 
@@ -1087,6 +1088,32 @@ TEST_F(SettingsFileTest, ACalibrationThatCannotBeReadIsMarkedAndItsNameCleared)
     EXPECT_TRUE(cpt.F_ConeInformation.FConeFile.isEmpty());
     EXPECT_EQ(cpt.F_ConeInformation.FModulefile, module);
     EXPECT_TRUE(cpt.FSignalList.empty());
+}
+
+TEST_F(SettingsFileTest, AnOlderLayoutConeFileIsLoadedWhenItIsFromBeforeJuly2018)
+{
+    // An SMP module on channel 6: the load of the calibration in use sets the setting.
+    const QString old = LegacyConeFile("30-06-2018")
+                            .channel(5, {{"MathDescription", "D"}})
+                            .write(home.filePath(QStringLiteral("OLD.cal")));
+    writeFile({"[LastCpt]", "ConeFile=" + old, "[General]", "UseSMP=0"});
+    TMainSettings s;
+    TCpt cpt;
+    read(s, cpt);
+    EXPECT_FALSE(runState.CalFileCorruptOrDamaged);
+    EXPECT_EQ(cpt.F_ConeInformation.FConeFile, old);
+    ASSERT_TRUE(runState.ACalDevice);
+    EXPECT_TRUE(runState.ACalDevice->FLegacyFile);
+    EXPECT_TRUE(s.UseSMP);
+    EXPECT_TRUE(GetASignal(&cpt, TSignalIdent::qc) && GetASignal(&cpt, TSignalIdent::fs));
+
+    // One day later the layout was no longer in use: refused as damaged.
+    LegacyConeFile("01-07-2018").write(old);
+    TCpt later;
+    read(s, later);
+    EXPECT_TRUE(runState.CalFileCorruptOrDamaged);
+    EXPECT_TRUE(later.F_ConeInformation.FConeFile.isEmpty());
+    EXPECT_TRUE(later.FSignalList.empty());
 }
 
 TEST_F(SettingsFileTest, ADepthSensorPortThatCannotBeOpenedIsReportedAndLeftClosed)
