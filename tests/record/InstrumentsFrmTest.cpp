@@ -328,6 +328,27 @@ TEST_F(InstrumentLibrary, TheUsbButtonAsksForTheNextDriveAndFolderChangesRefillO
     EXPECT_TRUE(form.WatchedFolders().contains(path("new/deeper")));
 }
 
+TEST_F(InstrumentLibrary, AChangeDuringARefillStartsNoSecondOne)
+{
+    struct ReenteringHost : RecordingHost
+    {
+        TInstrumentsForm *form = nullptr;
+        void LoadInstrumentsForm(TInstrumentsForm &Form) override
+        {
+            RecordingHost::LoadInstrumentsForm(Form);
+            // The refill's own reads change the folder's access times; a copy lands meanwhile.
+            form->InstrumentFolderChanged();
+        }
+    } reentering;
+    reentering.folder = dir.path();
+    reentering.current = &current;
+    reentering.form = &form;
+    form.WatchFolder(dir.path());
+    form.InstrumentFolderChanged();
+    EXPECT_EQ(reentering.calls, QStringList {"LoadInstrumentsForm"});
+    EXPECT_EQ(column(form.InstrumentsStringGrid, 1).size(), 3);
+}
+
 TEST_F(InstrumentLibrary, TheLibraryOpensOverDamagedHugeAndDeepFolders)
 {
     QByteArray huge(3 * 1024 * 1024, 'x');
