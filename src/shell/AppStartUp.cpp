@@ -1,7 +1,10 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/MRVLogFile.h"
+#include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
+#include "links/ZeroDriftRoutines.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
@@ -12,6 +15,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
@@ -35,7 +39,12 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 }
 
 TLongLivedForms::TLongLivedForms()
+    : previousStepWriters(CptStepWriters())
+    , previousPPDTestWriters(PPDTestWriters())
 {
+    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    MervoZeroTexts() = {
+        &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
     digitiser = std::make_unique<TDigitiserHiddenForm>();
@@ -51,6 +60,8 @@ TLongLivedForms::TLongLivedForms()
     InfoAfterTestForm = infoAfterTest.get();
     usbDrive = std::make_unique<TUsbDriveForm>();
     UsbDriveForm = usbDrive.get();
+    settingsHamb = std::make_unique<TSettingsHambForm>();
+    SettingsHambForm = settingsHamb.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -70,6 +81,8 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SettingsHambForm = nullptr;
+    settingsHamb.reset();
     UsbDriveForm = nullptr;
     usbDrive.reset();
     InfoAfterTestForm = nullptr;
@@ -82,4 +95,7 @@ TLongLivedForms::~TLongLivedForms()
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);
     digitiser.reset();
+    MervoZeroTexts() = {};
+    CptStepWriters() = previousStepWriters;
+    PPDTestWriters() = previousPPDTestWriters;
 }

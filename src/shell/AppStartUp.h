@@ -2,6 +2,9 @@
 // forms in their order, and their release in reverse.
 #pragma once
 
+#include "record/CptStepWriters.h"
+#include "record/PPDTest.h"
+
 #include <QString>
 
 #include <memory>
@@ -14,6 +17,7 @@ class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
+class TSettingsHambForm;
 class TUsbDriveForm;
 
 namespace sys {
@@ -53,6 +57,10 @@ private:
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
     std::unique_ptr<TUsbDriveForm> usbDrive;
+    std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
+    // The result-file writers in the sounding's hooks; what was there before comes back after.
+    TCptStepWriters previousStepWriters;
+    TPPDTestWriters previousPPDTestWriters;
 };

@@ -11,6 +11,7 @@
 #include "record/CptStepWriters.h"
 #include "record/MySysUtils.h"
 #include "shell/DissipationControl.h"
+#include "shell/SettingsHambForm.h"
 #include "views/ChartFrm.h"
 
 #include <QAction>
@@ -185,6 +186,8 @@ void TMainAppForm::createMenus()
     connect(DisableAlarmValveMenuItem, &QAction::triggered, this,
         &TMainAppForm::DisableAlarmValveMenuItemClick);
     connect(ExitMenuItem, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
+    connect(
+        SettingsDlgMenuItem, &QAction::triggered, this, &TMainAppForm::SettingsDlgMenuItemClick);
     connect(CloseApplicationAction, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
     // "S&tart PPD test" and "St&op PPD test" have a handler that does nothing; only their states
     // are managed.
@@ -235,6 +238,8 @@ void TMainAppForm::createToolBar()
     connect(stopcptToolButton, &QToolButton::clicked, this, &TMainAppForm::NewStopButtonClick);
     connect(startdissToolButton, &QToolButton::clicked, this, &TMainAppForm::StartDissButtonClick);
     connect(stopdissToolButton, &QToolButton::clicked, this, &TMainAppForm::StopDissButtonClick);
+    connect(
+        SettingsToolButton, &QToolButton::clicked, this, &TMainAppForm::SettingsDlgMenuItemClick);
 }
 
 void TMainAppForm::InitStrings()
@@ -369,6 +374,13 @@ void TMainAppForm::closeEvent(QCloseEvent *event)
 void TMainAppForm::ExitMenuItemClick()
 {
     close();
+}
+
+void TMainAppForm::SettingsDlgMenuItemClick()
+{
+    if (SettingsHambForm)
+        SettingsHambForm->Execute();
+    SaveSettingsFile();
 }
 
 void TMainAppForm::shutDown(bool WriteResultFiles)

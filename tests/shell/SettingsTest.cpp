@@ -222,7 +222,7 @@ TMainSettings otherThanDefaults(const QString &base)
     SAVED_SETTINGS(VARY)
 #undef VARY
     s.LanguageStr = GetLanguageStr(s.LanguageGlobal);
-    s.CoorSystem = 5;           // an index into the 9-entry list
+    s.CoorSystem = 5;           // an index into the 8-entry list
     s.QuillonDataInterval = 1;  // 1 or 2 only
     s.HighSpeedSampling = true; // kept with the 1000 counts/mV logger only
     s.ProjectDirStr = base + QStringLiteral("/projects \u00e9");
@@ -658,6 +658,7 @@ TEST_F(SettingsFileTest, ValuesOutsideTheirRangeGiveTheDefault)
     };
     const TMainSettings d;
     const std::vector<Case> cases {
+        {"CoorSystem", "8", [&](const auto &s) { return s.CoorSystem == 3; }},
         {"CoorSystem", "9", [&](const auto &s) { return s.CoorSystem == 3; }},
         {"CoorSystem", "-1", [&](const auto &s) { return s.CoorSystem == 3; }},
         {"PositionPPfilter", "3",
@@ -680,7 +681,7 @@ TEST_F(SettingsFileTest, ValuesOutsideTheirRangeGiveTheDefault)
         EXPECT_TRUE(c.isDefault(s)) << c.key.toStdString() << "=" << c.value.toStdString();
     }
     EXPECT_EQ(readLines({"[General]", "QuillonDataInterval=1"}).QuillonDataInterval, 1);
-    EXPECT_EQ(readLines({"[General]", "CoorSystem=8"}).CoorSystem, 8);
+    EXPECT_EQ(readLines({"[General]", "CoorSystem=7"}).CoorSystem, 7);
     EXPECT_EQ(readLines({"[Communication]", "DigitizerType=2"}).DigitizerType,
         TDigitizerType::CPT_Logger_A);
     EXPECT_EQ(readLines({"[Communication]", "DigitizerType=1"}).DigitizerType,

@@ -15,6 +15,7 @@
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
@@ -77,6 +78,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(NoodStopForm, nullptr);
         EXPECT_NE(ConeStatisticsDialogForm, nullptr);
         EXPECT_NE(UsbDriveForm, nullptr);
+        EXPECT_NE(SettingsHambForm, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
         EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
@@ -89,6 +91,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(NoodStopForm, nullptr);
     EXPECT_EQ(ConeStatisticsDialogForm, nullptr);
     EXPECT_EQ(UsbDriveForm, nullptr);
+    EXPECT_EQ(SettingsHambForm, nullptr);
 }
 
 TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
