@@ -799,7 +799,8 @@ TEST_F(SoundingEndToEnd, ACalibrationFileFromAStickIsImportedChosenAndShowsItsTo
     ASSERT_NO_FATAL_FAILURE(reachRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, SoundingWaitMs))
+        << steps() << " steps in state " << int(state());
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     // "Cone statistics..." shows the totals the sounding left in the chosen cone's file.
