@@ -328,6 +328,7 @@ void TMainAppForm::FormCreate()
     EmailFileList.clear();
     SendToday_log = false;
     SendFiles = false;
+    createBoreholeViewForm();
 
     gnugettext::RetranslateComponent(this);
     setWindowTitle(captionText());
@@ -336,9 +337,12 @@ void TMainAppForm::FormCreate()
 
 void TMainAppForm::FormShow()
 {
+    const bool firstShow = !Appstarted;
     Appstarted = true;
     RunState.USBDriveCheckOneTime = true;
     InitCptStrings();
+    if (firstShow)
+        loadBorePlanAtStart();
 }
 
 void TMainAppForm::showEvent(QShowEvent *event)
