@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 
@@ -181,7 +182,7 @@ std::optional<double> calFactor(const QStringList &Lines, int Number)
             continue;
         const QString text = line.mid(label.size()).trimmed();
         double value = 0;
-        if (rtl::TryStrToFloat(text, value, rtl::UserFormatSettings()))
+        if (rtl::TryStrToFloat(text, value, rtl::UserFormatSettings()) && std::isfinite(value))
             return value;
         return DotNumberOr0(text);
     }
@@ -339,9 +340,12 @@ int zeroRowsBefore(const QStringList &Lines, const TCpt &ACpt)
     const QStringList fields = Lines.front().split(u'|');
     if (fields.size() < 10)
         return 0;
-    const auto sampleNumber = static_cast<std::int64_t>(DotNumberOr0(fields[8]));
-    const std::int64_t predrillRows = rtl::Round(static_cast<double>(ACpt.F_PreDrill) * 100);
-    return static_cast<int>(std::clamp<std::int64_t>(sampleNumber - 1, 0, predrillRows));
+    // No hole is predrilled deeper than a sounding goes.
+    constexpr double MaxRows = 100'000;
+    const double predrillRows =
+        std::clamp(static_cast<double>(ACpt.F_PreDrill) * 100, 0.0, MaxRows);
+    const double before = std::clamp(DotNumberOr0(fields[8]) - 1, 0.0, predrillRows);
+    return static_cast<int>(rtl::Round(before));
 }
 
 void replay(const QStringList &Lines, TCpt &ACpt)

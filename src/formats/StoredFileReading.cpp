@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 void RaiseDamagedLine(const QString &FileName, qsizetype LineNumber)
 {
     throw EDamagedSoundingFile(
@@ -47,7 +49,8 @@ QByteArray ReadFileBytes(const QString &FileName)
 std::optional<double> DotNumber(const QString &Text)
 {
     double value = 0;
-    if (rtl::TryStrToFloat(Text.trimmed(), value, rtl::InvariantFormatSettings()))
+    if (rtl::TryStrToFloat(Text.trimmed(), value, rtl::InvariantFormatSettings()) &&
+        std::isfinite(value))
         return value;
     return std::nullopt;
 }

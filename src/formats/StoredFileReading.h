@@ -36,7 +36,8 @@ std::vector<TNumberedLine> CompleteLines(const QByteArray &Bytes);
 // The bytes of a file; raises rtl::EInOutError when it cannot be opened or read.
 QByteArray ReadFileBytes(const QString &FileName);
 
-// A number with "." as decimal separator, blanks around it allowed; nothing for any other text.
+// A finite number with "." as decimal separator, blanks around it allowed; nothing for any other
+// text.
 std::optional<double> DotNumber(const QString &Text);
 // The same with 0 for a text that is no number.
 double DotNumberOr0(const QString &Text);
