@@ -236,6 +236,21 @@ TEST_F(MervoLogImportTest, TheDepthFieldOfAnInclinometerMovesEveryColumn)
     EXPECT_EQ(read.F_Application_class, TApplicationclass::Application_class_1_plus);
 }
 
+TEST_F(MervoLogImportTest, TheResultantInclinationComesFromTheXAndYColumns)
+{
+    writeLog({"qc [MPa]", "Temp. [C]", "Incl. Y [deg]", "Incl. X [deg]"},
+        {"Samples=1", "C1=CPT data;0.010;0.010; 1.0; 12.5; 4.0; 3.0; raw"}, {},
+        calibrationSections({{I::qc, TSignalSource::ch1, "qc [MPa]"},
+            {I::Temperature, TSignalSource::ch6, "Temp. [C]"},
+            {I::i_y, TSignalSource::ch5, "Incl. Y [deg]"},
+            {I::i_x, TSignalSource::ch4, "Incl. X [deg]"}}));
+    ASSERT_TRUE(ReadCPT_MERVO_LOGFile(&window, log(), read));
+    EXPECT_EQ(values(read, I::i_res), (std::vector<double> {5}));
+    EXPECT_EQ(window.iresBound, 1);
+    EXPECT_EQ(values(read, I::i_x), (std::vector<double> {3}));
+    EXPECT_EQ(values(read, I::Temperature), (std::vector<double> {12.5}));
+}
+
 TEST_F(MervoLogImportTest, KeysAreReadInNumberOrderAndALaggingCountLosesNoStep)
 {
     writeLog({"qc [MPa]", "fs [MPa]", "u2 [MPa]"},

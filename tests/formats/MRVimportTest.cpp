@@ -145,6 +145,26 @@ TEST_F(MRVImportTest, ARecordedSoundingReadsBackWithItsHeaderAndValuesAtBothCoun
     }
 }
 
+TEST_F(MRVImportTest, SoundingsOfOtherConesReadBackWithTheirValues)
+{
+    const std::tuple<M, const char *> cases[] = {
+        {M::CF, "C10-CF"},
+        {M::CFI, "C10-CFI"},
+        {M::CFIIP, "C10-CFIIP"},
+        {M::CFII, "C15-CFII"},
+    };
+    for (const auto &[set, type] : cases) {
+        SCOPED_TRACE(type);
+        cpt.F_PenetrationLength = 0;
+        cone(set, type, "55");
+        record(12);
+        TCpt back;
+        ASSERT_TRUE(ImportMRV(nullptr, data(), back));
+        EXPECT_EQ(back.F_ConeInformation.F_ConeSignals, set);
+        expectSameSignals(back, 1e-6 * 50);
+    }
+}
+
 TEST_F(MRVImportTest, APredrilledSoundingStartsAtItsPredrillDepth)
 {
     cone(M::CF, "C10-CF", "9");
