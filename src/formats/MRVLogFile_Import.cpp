@@ -262,25 +262,24 @@ std::vector<LogStep> readSteps(const rtl::TCustomIniFile &I, const QString &File
 bool readCalibration(
     const rtl::TMemIniFile &Log, const QString &FileName, TCalDevice &Device, TCpt &ACpt)
 {
-    rtl::TMemIniFile ini(QString {});
-    QStringList lines;
-    Log.GetStrings(lines);
-    ini.SetStrings(lines);
     const QString instrument = QStringLiteral("Instrument");
-    const QString calDate = ini.ReadString(instrument, QStringLiteral("CalDate"), QString());
+    const QString calDate = Log.ReadString(instrument, QStringLiteral("CalDate"), QString());
     rtl::TDateTime date = 0;
     rtl::TFormatSettings dashes = rtl::InvariantFormatSettings();
     dashes.DateSeparator = u'-';
     dashes.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    const bool noDate = !rtl::TryStrToDate(calDate, date, dashes);
-    if (noDate)
-        ini.WriteString(instrument, QStringLiteral("CalDate"), QStringLiteral("01-01-1900"));
-    if (!ReadCalibrationFile(Device, ACpt, ini, FileName))
+    if (rtl::TryStrToDate(calDate, date, dashes))
+        return ReadCalibrationFile(Device, ACpt, Log, FileName);
+    // The calibration reader wants a date: a copy of the log gets a stand-in, taken out again.
+    rtl::TMemIniFile copy(QString {});
+    QStringList lines;
+    Log.GetStrings(lines);
+    copy.SetStrings(lines);
+    copy.WriteString(instrument, QStringLiteral("CalDate"), QStringLiteral("01-01-1900"));
+    if (!ReadCalibrationFile(Device, ACpt, copy, FileName))
         return false;
-    if (noDate) {
-        ACpt.F_ConeInformation.F_CalDate.clear();
-        Device.FCalDateStr.clear();
-    }
+    ACpt.F_ConeInformation.F_CalDate.clear();
+    Device.FCalDateStr.clear();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "formats/StoredFileReading.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
+#include "support/ScopedUserFormat.h"
 
 #include <QDir>
 
@@ -163,6 +164,23 @@ TEST_F(MRVImportTest, SoundingsOfOtherConesReadBackWithTheirValues)
         EXPECT_EQ(back.F_ConeInformation.F_ConeSignals, set);
         expectSameSignals(back, 1e-6 * 50);
     }
+}
+
+TEST_F(MRVImportTest, AUsersCommaAndTimeSeparatorReadThePairAlike)
+{
+    cone(M::CF, "C10-CF", "9");
+    record(5);
+    rtl::TFormatSettings format = rtl::UserFormatSettings();
+    format.DecimalSeparator = u',';
+    format.ThousandSeparator = u'.';
+    format.TimeSeparator = u'.';
+    ScopedUserFormat user(format);
+    ASSERT_TRUE(ImportMRV(nullptr, data(), read));
+    EXPECT_NEAR(read.F_StartTime, rtl::EncodeTime(13, 7, 9, 0), 1e-9);
+    EXPECT_NEAR(read.F_ConeInformation.F_Channel1Cal->FSingleCalValue, cpt.GetR1_MRV(), 1e-9);
+    expectSameSignals(read, 1e-6 * 50);
+    EXPECT_EQ(ResultFileTimeOf("13.07.09"), ResultFileTimeOf("13:07:09"));
+    EXPECT_FALSE(ResultFileTimeOf("noon").has_value());
 }
 
 TEST_F(MRVImportTest, APredrilledSoundingStartsAtItsPredrillDepth)
