@@ -55,6 +55,17 @@ protected:
         incl.FSlope25_or_Y20 = slopes[5] * scale;
         info.SetConeSignals(Set);
         FillSignalListFromConeInfo(cpt);
+        // Start zeros as the zero reading leaves them; whole millivolts keep the corrected counts
+        // whole at either counts factor, as the data file stores them.
+        const float zeros[] = {1.0F, -2.0F, 3.0F, 1.0F};
+        for (const TSignalPtr &signal : cpt.FSignalList) {
+            const int channel =
+                static_cast<int>(signal->FSignalSource) - static_cast<int>(TSignalSource::ch1);
+            if (channel >= 0 && channel < 4) {
+                signal->FZeroValue1Start_mv = zeros[channel];
+                signal->FZeroValue2Start_mv = channel > 0 ? zeros[channel - 1] : 0.0F;
+            }
+        }
     }
 
     // The logger counts of step n on channels 1 to 8.
@@ -64,7 +75,7 @@ protected:
     }
 
     // Records Steps steps into the files of the output set, from the start of the recording to
-    // the end of the sounding.
+    // the end of the sounding, with the start zeros taken off as a live sounding does.
     void record(int Steps)
     {
         if (cpt.FOutputFileTypeSet.contains(TCPTFileType::MRV))
@@ -74,7 +85,7 @@ protected:
             for (long long c : counts(n))
                 line += QString::number(c) + u'|';
             line += QStringLiteral("%1|%1|%2|%3|").arg(n).arg(n / 2).arg(n % 2 * 50);
-            ASSERT_TRUE(cpt.AddDigitiserLine(line, line, true, false, false, 12)) << n;
+            ASSERT_TRUE(cpt.AddDigitiserLine(line, line, true, true, false, 12)) << n;
         }
         if (cpt.FOutputFileTypeSet.contains(TCPTFileType::MRV))
             formats::WriteMRVZeroFileEnd(cpt, cpt.FFileName);
