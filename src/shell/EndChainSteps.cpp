@@ -6,11 +6,13 @@
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "views/BoreHoleView.h"
 
 #include <QProgressBar>
 
@@ -100,6 +102,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    // A plan that cannot be saved is reported once; the sounding still ends.
+    steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,
+                                    std::uint32_t Color, const QString &XMLFile) {
+        auto *plan = qobject_cast<TBoreholeViewForm *>(Borehole.window());
+        const QString error =
+            plan ? plan->SetBoreholeMeasured(Borehole, FileName, Color, XMLFile) : QString();
+        if (!error.isEmpty())
+            vcl::MessageDlg(error, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)
