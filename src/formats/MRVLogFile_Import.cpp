@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -29,6 +30,20 @@ const QString ProjectSection = QStringLiteral("Project");
 const QString DataSection = QStringLiteral("Data");
 const QString ZerosBefore = QStringLiteral("Zeroshifts_before_penetration_mV");
 const QString ZerosDeckStart = QStringLiteral("Zero_values_Deck_Start_mV");
+
+// The log as a crash mid-write leaves it: its last line, cut off before its line end, is left
+// out. A missing file reads as an empty log.
+std::unique_ptr<rtl::TMemIniFile> completeLog(const QString &FileName)
+{
+    auto ini = std::make_unique<rtl::TMemIniFile>(QString {});
+    if (!QFileInfo(FileName).isFile())
+        return ini;
+    QStringList lines;
+    for (TNumberedLine &line : CompleteLines(ReadFileBytes(FileName)))
+        lines << std::move(line.Text);
+    ini->SetStrings(lines);
+    return ini;
+}
 
 bool hasSoftwareVersion(const rtl::TCustomIniFile &Ini)
 {
@@ -331,14 +346,16 @@ bool IsItAMRVLogfileFile(const QString &FileName)
 {
     if (!QFileInfo(FileName).isFile())
         return false;
-    const rtl::TMemIniFile ini(FileName);
+    const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
+    const rtl::TMemIniFile &ini = *log;
     return !ini.ReadString(QStringLiteral("Instrument"), QStringLiteral("SerialNumber"), QString())
                 .isEmpty();
 }
 
 bool ReadCPT_MERVO_LOGFile_header(TCpt &ACpt, const QString &FileName)
 {
-    const rtl::TMemIniFile ini(FileName);
+    const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
+    const rtl::TMemIniFile &ini = *log;
     if (!hasSoftwareVersion(ini))
         return false;
     readHeader(ACpt, ini);
@@ -387,7 +404,8 @@ void Create_MagDiff_Signals(TCpt &ACpt)
 
 bool ReadCPT_MERVO_LOGFile(TGefReadTarget *ChartForm, const QString &FileName, TCpt &ACpt)
 {
-    const rtl::TMemIniFile ini(FileName);
+    const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
+    const rtl::TMemIniFile &ini = *log;
     if (!hasSoftwareVersion(ini))
         return false;
     const std::vector<LogStep> steps = readSteps(ini, FileName);
@@ -461,7 +479,8 @@ bool ReadCPT_MERVO_LOGFile(TGefReadTarget *ChartForm, const QString &FileName, T
 
 bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName)
 {
-    const rtl::TMemIniFile ini(FileName);
+    const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
+    const rtl::TMemIniFile &ini = *log;
     const std::map<QString, QString> zeros = sectionValues(ini, startZeroSection(ini));
     const auto zero = [&zeros](const char *Channel) {
         const QString text = valueOf(zeros, QLatin1String(Channel));
@@ -481,7 +500,8 @@ bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName)
 
 QStringList NumberOfPPDsMRVlogfile(const QString &FileName)
 {
-    const rtl::TMemIniFile ini(FileName);
+    const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
+    const rtl::TMemIniFile &ini = *log;
     const int count = ini.ReadInteger(QStringLiteral("PPDT"), QStringLiteral("Count"), 0);
     QStringList tests;
     for (int i = 1; i <= count; ++i) {
@@ -499,7 +519,8 @@ bool ImportPPDMRVLogfile(
 {
     ACpt.FFileName = FileName;
     APPDTest.FSounding = &ACpt;
-    const rtl::TMemIniFile ini(FileName);
+    const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
+    const rtl::TMemIniFile &ini = *log;
     if (!hasSoftwareVersion(ini))
         return false;
     ACpt.SetJobNumber(ini.ReadString(ProjectSection, QStringLiteral("Project_number"), {}));

@@ -260,6 +260,19 @@ TEST_F(MervoLogImportTest, KeysAreReadInNumberOrderAndALaggingCountLosesNoStep)
     EXPECT_EQ(values(read, I::qc), (std::vector<double> {1, 2, 3}));
 }
 
+TEST_F(MervoLogImportTest, ALastLineCutOffMidWriteIsLeftOut)
+{
+    writeLog({"qc [MPa]", "fs [MPa]", "u2 [MPa]"},
+        {"Samples=2", "C1=CPT data;0.010; 1.0; 0.0; 0.0; raw",
+            "C2=CPT data;0.020; 2.0; 0.0; 0.0; raw"});
+    QFile file(log());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Samples=3\r\nC3=CPT data;0.0");
+    file.close();
+    ASSERT_TRUE(ReadCPT_MERVO_LOGFile(nullptr, log(), read));
+    EXPECT_EQ(values(read, I::qc), (std::vector<double> {1, 2}));
+}
+
 TEST_F(MervoLogImportTest, PorePressureNeedsItsStartZeroFromEitherZeroSection)
 {
     const QStringList data {"Samples=1", "C1=CPT data;0.010; 1.0; 0.01; 0.3; raw"};
