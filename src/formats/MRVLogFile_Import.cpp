@@ -225,7 +225,8 @@ int columnOf(const QString &Format, S Ident)
 struct LogStep
 {
     double length = 0;
-    QStringList fields;
+    // The number of every field, 0 for one that is none, read once for all signals.
+    std::vector<double> numbers;
     // 1 when the line has the inclinometer's depth field after the length.
     int shift = 0;
 
@@ -233,8 +234,8 @@ struct LogStep
     {
         if (Column <= 1)
             return 0;
-        const qsizetype field = Column - 1 + (Column >= 3 ? shift : 0);
-        return field < fields.size() ? DotNumberOr0(fields[field]) : 0;
+        const auto field = static_cast<std::size_t>(Column - 1 + (Column >= 3 ? shift : 0));
+        return field < numbers.size() ? numbers[field] : 0;
     }
 };
 
@@ -258,16 +259,18 @@ std::vector<LogStep> readSteps(const rtl::TCustomIniFile &I, const QString &File
     std::vector<LogStep> steps;
     steps.reserve(keyed.size());
     for (const auto &[number, text] : keyed) {
-        LogStep step;
-        step.fields = text.split(u';');
+        const QStringList fields = text.split(u';');
         const std::optional<double> length =
-            step.fields.size() > 1 ? DotNumber(step.fields[1]) : std::nullopt;
-        const qsizetype extra = step.fields.size() - formatFields;
-        if (step.fields.front() != QLatin1String("CPT data") || !length || extra < 0 || extra > 1)
+            fields.size() > 1 ? DotNumber(fields[1]) : std::nullopt;
+        const qsizetype extra = fields.size() - formatFields;
+        if (fields.front() != QLatin1String("CPT data") || !length || extra < 0 || extra > 1)
             RaiseDamagedKey(FileName, QStringLiteral("[Data] C%1").arg(number));
+        LogStep &step = steps.emplace_back();
         step.length = *length;
         step.shift = static_cast<int>(extra);
-        steps.push_back(std::move(step));
+        step.numbers.reserve(static_cast<std::size_t>(fields.size()));
+        for (const QString &field : fields)
+            step.numbers.push_back(DotNumberOr0(field));
     }
     return steps;
 }
