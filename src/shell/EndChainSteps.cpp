@@ -6,12 +6,14 @@
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/UsbDriveFinder.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
 #include "views/BoreHoleView.h"
 
 #include <QProgressBar>
@@ -102,6 +104,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    steps.GetUSBLogicalDriveLetter = [] {
+        QStringList drives;
+        USBDrive.GetUSBLogicalDriveLetter(drives);
+        return drives;
+    };
+    steps.ReadCalFilesFromUSBDrive = [](const QStringList &Drives) {
+        if (MainAppForm)
+            MainAppForm->ReadCalFilesFromUSBDrive(Drives);
     };
     // A plan that cannot be saved is reported once; the sounding still ends.
     steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,
