@@ -229,6 +229,18 @@ TEST_F(QuillonImportTest, ABadTimeKeepsTheStartTimeInBothReads)
     EXPECT_EQ(ppdWindow.points, (std::vector<std::pair<double, double>> {{1, 0.01}, {3.5, 0.02}}));
 }
 
+TEST_F(QuillonImportTest, ALastLineCutOffMidWriteIsLeftOut)
+{
+    const QStringList lines {"[TEST]", "job number=J9", "[SCALING FACTORS]", "<TIP>= 12.000",
+        "[DATA]", "*D:0.01#1:1.50!", "*D:0.02#1:2.50!"};
+    QFile file(fixture());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rtl::joinAnsiLines(lines) + "*D:0.0");
+    file.close();
+    ASSERT_TRUE(ImportQuillon(nullptr, read, fixture()));
+    EXPECT_EQ(values(read, I::qc), (std::vector<double> {1.5, 2.5}));
+}
+
 TEST_F(QuillonImportTest, DamagedStepsAreRefusedByLineAndLeaveTheRecordAsItWas)
 {
     const std::pair<QStringList, int> cases[] = {
