@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace worklog {
 
@@ -63,20 +64,25 @@ qint64 entryNumber(const QString &Key)
     const qint64 n = digits.toLongLong(&ok);
     const bool onlyDigits = std::all_of(digits.begin(), digits.end(),
         [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-    return ok && onlyDigits && n > 0 ? n : 0;
+    // The number after the highest must still be a number.
+    return ok && onlyDigits && n > 0 && n < std::numeric_limits<qint64>::max() ? n : 0;
 }
 
 // Adds Value as the next entry of the section unless an entry holds it already (exact text).
-// Only the entries there are count: a "Count" that is text, negative, huge or behind the gaps of
-// a hand-edited file neither hides an entry nor sends the search over keys that do not exist.
+// Only the entries that are there count: a "Count" that is text, negative, huge or behind the gaps
+// of a hand-edited file neither hides an entry nor sends the search over keys that do not exist.
 bool addEntry(rtl::TMemIniFile &Ini, const QString &Section, const QString &Value)
 {
+    // One pass over the section: a look-up per key would cost the section's length again.
+    QStringList pairs;
+    Ini.ReadSectionValues(Section, pairs);
     qint64 highest = 0;
-    for (const QString &key : Ini.ReadSection(Section)) {
-        const qint64 n = entryNumber(key);
+    for (const QString &pair : pairs) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const qint64 n = entryNumber(pair.left(equals));
         if (n == 0)
             continue;
-        if (Ini.ReadString(Section, key, QString()) == Value)
+        if (pair.mid(equals + 1) == Value)
             return false;
         highest = std::max(highest, n);
     }
