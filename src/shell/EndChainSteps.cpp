@@ -6,6 +6,8 @@
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/UsbDriveFinder.h"
+#include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
@@ -13,7 +15,9 @@
 #include "record/PPDTest.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
 #include "shell/worklog.h"
+#include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DailyReport.h"
 
@@ -143,6 +147,24 @@ TSoundingSteps DefaultSoundingSteps()
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    steps.GetUSBLogicalDriveLetter = [] {
+        QStringList drives;
+        USBDrive.GetUSBLogicalDriveLetter(drives);
+        return drives;
+    };
+    steps.ReadCalFilesFromUSBDrive = [](const QStringList &Drives) {
+        if (MainAppForm)
+            MainAppForm->ReadCalFilesFromUSBDrive(Drives);
+    };
+    // A plan that cannot be saved is reported once; the sounding still ends.
+    steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,
+                                    std::uint32_t Color, const QString &XMLFile) {
+        auto *plan = qobject_cast<TBoreholeViewForm *>(Borehole.window());
+        const QString error =
+            plan ? plan->SetBoreholeMeasured(Borehole, FileName, Color, XMLFile) : QString();
+        if (!error.isEmpty())
+            vcl::MessageDlg(error, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)

@@ -51,6 +51,7 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     MainRunState = &RunState;
     createComponents();
     installDissipationHost();
+    installInstrumentHost();
     // The limit alarms start the alarm timer of this window.
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
@@ -62,6 +63,7 @@ TMainAppForm::~TMainAppForm()
 {
     shutDown();
     removeDissipationHost();
+    removeInstrumentHost();
     AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
     SetStepWriteFailureReport(nullptr);
     if (MainAppForm == this)
@@ -326,6 +328,7 @@ void TMainAppForm::FormCreate()
     EmailFileList.clear();
     SendToday_log = false;
     SendFiles = false;
+    createBoreholeViewForm();
 
     gnugettext::RetranslateComponent(this);
     setWindowTitle(captionText());
@@ -334,9 +337,12 @@ void TMainAppForm::FormCreate()
 
 void TMainAppForm::FormShow()
 {
+    const bool firstShow = !Appstarted;
     Appstarted = true;
     RunState.USBDriveCheckOneTime = true;
     InitCptStrings();
+    if (firstShow)
+        loadBorePlanAtStart();
 }
 
 void TMainAppForm::showEvent(QShowEvent *event)

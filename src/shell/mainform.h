@@ -4,6 +4,7 @@
 
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
+#include "record/InstrumentsFrm.h"
 #include "record/MainAppFields.h"
 #include "shell/Settings.h"
 
@@ -26,9 +27,12 @@ class QMenuBar;
 class QToolBar;
 class QToolButton;
 class TBoreHole;
+class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
+class TMountChangeNotifier;
+class QFileDialog;
 
 // How the sounding windows are arranged.
 enum class TWindowShowState : std::uint8_t { wstCascade, wstTileVert, wstTileHori };
@@ -62,6 +66,11 @@ public:
     void SetActiveChartForm(TChartFrm *Form);
     // The borehole of the plan chosen for this sounding; not owned.
     TBoreHole *CurrentBorehole = nullptr;
+    // The borehole plan window, shown modally.
+    TBoreholeViewForm *BoreholeViewForm = nullptr;
+    // "View" on Window's info page: the plan in choose mode; a chosen position goes into the page
+    // and becomes CurrentBorehole.
+    void ViewBoreholes(TChartFrm &Window);
 
     QStringList USBDriveList;
     QStringList EmailFileList;
@@ -198,6 +207,23 @@ public:
     void StartDissButtonClick();
     void StopDissButtonClick();
 
+    // ---- Instrument library, calibration files from drives, cone statistics ----
+    // Opens the instrument library modally, filled from the instruments folder.
+    void InstrumentsButtonClick();
+    void LoadInstrumentsForm(TInstrumentsForm &AInstrumentsForm);
+    // Offers the calibration files of the drives in the drive window's list.
+    void ReadCalFilesFromUSBDrive(const QStringList &Strings);
+    // After the window was first shown, in sdIdle and sdInfo: the drives are searched again.
+    void WMRefreshUSBDriveList();
+    // A drive was mounted or unmounted.
+    void MountsChanged();
+    // Copies a calibration file chosen on any medium into the instruments folder.
+    void ReadFloppyMenuItemClick();
+    void CalConeStatusMenuItemClick();
+    TMountChangeNotifier *MountChangeNotifier = nullptr;
+    QFileDialog *ReadFloppyOpenDialog = nullptr;
+    QFileDialog *CalFileOpenDialog = nullptr;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -254,6 +280,15 @@ private:
     // Shows a sounding's failed file write beside the windows, without stopping acquisition.
     void showStepWriteFailure(const QString &Message);
     void removeDissipationHost();
+    // The instrument library's view of this window, the drive watch and the calibration commands.
+    class InstrumentHost;
+    void installInstrumentHost();
+    void removeInstrumentHost();
+    std::unique_ptr<TInstrumentLibraryHost> instrumentHost;
+    void createBoreholeViewForm();
+    void loadBorePlanAtStart();
+    // The stored sounding of a measured position, chosen in the plan window.
+    void openBoreholeFile(const QString &FileName);
     std::unique_ptr<TDissipationHost> dissipationHost;
     TDissipationHost *previousDissipationHost = nullptr;
 
