@@ -2,6 +2,7 @@
 // blocks, and its numbers.
 #include "views/DailyReport.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -83,8 +84,8 @@ TEST_F(DailyReport, TheFirstSoundingOfADayOpensTheFileWithItsDateAndTheSecondApp
     const QString cone = views::DailyReportBlock(cpt).at(7).mid(6);
     EXPECT_TRUE(cone.endsWith(".4711")) << cone.toStdString();
     block = block.arg(cone);
-    const QString header = "Date: " + rtl::DateToStr(rtl::Now(), rtl::UserFormatSettings()) +
-        "\r\n\r\n\r\n" + Rule + "\r\n";
+    // The user's short date (here dd/mm/yyyy).
+    const QString header = "Date: 29/10/2024\r\n\r\n\r\n" + Rule + "\r\n";
     EXPECT_EQ(report("2024-10-29"), header + block);
 
     cpt.F_SoundingNr = "13";
@@ -101,8 +102,7 @@ TEST_F(DailyReport, ASoundingThatEndsAfterMidnightGoesIntoTheNextDaysFile)
     ASSERT_TRUE(views::WriteDailyReport(cpt));
     EXPECT_EQ(report("2024-10-29").count("CPT number: 12"), 1);
     const QString next = report("2024-10-30");
-    EXPECT_TRUE(next.startsWith("Date: " + rtl::DateToStr(rtl::Now(), rtl::UserFormatSettings())))
-        << next.toStdString();
+    EXPECT_TRUE(next.startsWith("Date: 30/10/2024\r\n")) << next.toStdString();
     EXPECT_EQ(next.count("CPT number: 12"), 1);
 }
 
@@ -156,6 +156,22 @@ TEST_F(DailyReport, NumbersFollowTheUsersDecimalSeparator)
     EXPECT_EQ(lines.at(6), "Length: 25,67 m");
     EXPECT_EQ(lines.at(8), "Pre drill depth: 1,50");
     EXPECT_TRUE(lines.at(11).startsWith("\tMaximum value = 8,5 ")) << lines.at(11).toStdString();
+}
+
+TEST_F(DailyReport, LabelsAreTranslatedAndTheirValuesAndTheBlockLinesAreNot)
+{
+    addSignal(TSignalIdent::qc, TSignalSource::ch1);
+    gnugettext::UseLanguage("nl");
+    const QStringList lines = views::DailyReportBlock(cpt);
+    gnugettext::UseLanguage("en");
+    EXPECT_EQ(lines.mid(1, 7).join('|'),
+        "Sondara-versie: V0.86|Starttijd: 09:03:07|Eindtijd: 10:15:42|Projectnummer: P-17|"
+        "Sondeernummer: 12|Lengte: 25.67 m|" +
+            lines.at(7));
+    EXPECT_TRUE(lines.at(7).startsWith("Conus: ")) << lines.at(7).toStdString();
+    EXPECT_EQ(lines.at(8), "Voorboordiepte: 1.50");
+    EXPECT_TRUE(lines.at(10).startsWith("CH1: (")) << lines.at(10).toStdString();
+    EXPECT_TRUE(lines.at(11).startsWith("\tMaximum value = ")) << lines.at(11).toStdString();
 }
 
 TEST_F(DailyReport, AReportThatCannotBeWrittenRaisesNamingTheFileAndWritesNothing)
