@@ -169,6 +169,9 @@ protected:
     void TearDown() override
     {
         forms.reset();
+        // What the logger was told and did tells why a push never came.
+        if (HasFailure())
+            std::fprintf(stderr, "%s", logger.readAllStandardError().constData());
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
             logger.waitForFinished(SoundingWaitMs);
@@ -179,7 +182,8 @@ protected:
     // Starts the simulated logger and links its terminal as COM1, the settings' logger port.
     void startLogger(const QStringList &arguments)
     {
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 1, SoundingWaitMs));
+        ASSERT_NO_FATAL_FAILURE(
+            StartSimLoggerOnCom(logger, arguments + QStringList {"--verbose"}, 1, SoundingWaitMs));
     }
 
     void control(const QByteArray &command) { logger.write(command + '\n'); }
