@@ -8,6 +8,7 @@
 
 class TCalDevice;
 class TCpt;
+class TSignal;
 
 namespace rtl {
 class TCustomIniFile;
@@ -55,6 +56,11 @@ bool ReadCalibrationInfo(
 // module's distance from the tip in cm) and runs the expiry check, which may show the warning.
 // Returns the expiry check's answer (false: a date could not be read).
 bool ApplyCalibrationToSettings(const TCalDevice &CalDevice);
+
+// One signal read from a section of a calibration file as a cone file's signal is read: its
+// identity from "Type", its calibration points by "CalType". A new signal that nothing holds yet.
+std::shared_ptr<TSignal> ReadCalibrationSignal(
+    const rtl::TCustomIniFile &Ini, const QString &Section);
 
 // True when the file exists and its [Instrument] "Type" (100 when absent) is FileType.
 bool CheckCalFileType(const QString &Fname, int FileType);

@@ -4,6 +4,7 @@
 #include "links/SMPcalc.h"
 
 #include "support/DataFolders.h"
+#include "support/SMPFiles.h"
 
 #include <QFile>
 #include <QStringList>
@@ -16,47 +17,15 @@
 
 namespace {
 
-// The groups of the reference frame (tools/smp-reference.py holds the same frame).
-const std::vector<QString> referenceGroups {QStringLiteral("40000"), QStringLiteral("10000"),
-    QStringLiteral("46000"), QStringLiteral("31250"), QStringLiteral("12000"),
-    QStringLiteral("28000"), QStringLiteral("15500"), QStringLiteral("30500"),
-    QStringLiteral("11800"), QStringLiteral("27600"), QStringLiteral("15200"),
-    QStringLiteral("33000"), QStringLiteral("09000"), QStringLiteral("26000"),
-    QStringLiteral("17000"), QStringLiteral("29000"), QStringLiteral("13000"),
-    QStringLiteral("22000"), QStringLiteral("20500"), QStringLiteral("46000"),
-    QStringLiteral("10000"), QStringLiteral("40000")};
+using smptest::FrameText;
+using smptest::ReferenceConstants;
+using smptest::ReferenceParameters;
 
-// Two leading characters, the groups one blank apart, and the closing GS.
+const std::vector<QString> referenceGroups = smptest::ReferenceGroups();
+
 QString smpFrame(const std::vector<QString> &Groups)
 {
-    return QStringLiteral("S ") + QStringList(Groups.begin(), Groups.end()).join(u' ') + QChar(29);
-}
-
-TSMPparameters referenceParameters()
-{
-    TSMPparameters p;
-    p.F_FOSC2 = 30000000.0;
-    p.F_RSerieX = 0.5;
-    p.F_LSerieX = 7e-08;
-    p.F_RSerieY = 0.75;
-    p.F_LSerieY = 6.5e-08;
-    return p;
-}
-
-TSmpCalConst referenceConstants()
-{
-    TSmpCalConst k;
-    k.ECConstantx = {0.002, 0.35, 0.01, -0.0005};
-    k.ECConstanty = {0.001, 0.4, 0.02};
-    k.WCConstantx = {0.5, -0.2, 0.05};
-    k.WCConstanty = {0.25, -0.1};
-    k.WCx0 = 2.0;
-    k.WCx80 = 40.0;
-    k.ECx80 = 0.5;
-    k.WCy0 = 1.5;
-    k.WCy80 = 45.0;
-    k.ECy80 = 0.25;
-    return k;
+    return FrameText(Groups);
 }
 
 std::map<QString, double> valuesByName(const TSMPMeasValues &V)
@@ -81,9 +50,9 @@ TEST(SMPFrame, ReferenceFrameGivesTheReferenceValues)
     }
     ASSERT_EQ(expected.size(), 33U);
 
-    TSMPparameters parameters = referenceParameters();
+    TSMPparameters parameters = ReferenceParameters();
     TSMPMeasValues values;
-    ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), parameters, referenceConstants(), values),
+    ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), parameters, ReferenceConstants(), values),
         TSMPFrameResult::Computed);
     for (const auto &[name, value] : valuesByName(values)) {
         const double want = expected.at(name);
@@ -119,8 +88,8 @@ TEST(SMPFrame, RefusedFramesZeroTheComputedValuesAndKeepTheRawOnes)
         TSMPMeasValues values;
         values.Gx = values.Wtoty = values.IonconcY = values.Ttot = 5;
         values.A = 123;
-        TSMPparameters parameters = referenceParameters();
-        EXPECT_EQ(ComputeSMPFrame(frame, parameters, referenceConstants(), values),
+        TSMPparameters parameters = ReferenceParameters();
+        EXPECT_EQ(ComputeSMPFrame(frame, parameters, ReferenceConstants(), values),
             TSMPFrameResult::Rejected)
             << c.why;
         EXPECT_EQ(values.Gx, 0) << c.why;
@@ -136,9 +105,9 @@ TEST(SMPFrame, NegativeTemperatureGroupsAreAccepted)
     for (int group : {1, 2, 3, 20, 21, 22}) {
         std::vector<QString> groups = referenceGroups;
         groups[group - 1] = QStringLiteral("-2000");
-        TSMPparameters parameters = referenceParameters();
+        TSMPparameters parameters = ReferenceParameters();
         TSMPMeasValues values;
-        EXPECT_EQ(ComputeSMPFrame(smpFrame(groups), parameters, referenceConstants(), values),
+        EXPECT_EQ(ComputeSMPFrame(smpFrame(groups), parameters, ReferenceConstants(), values),
             TSMPFrameResult::Computed)
             << group;
     }
@@ -149,24 +118,24 @@ TEST(SMPFrame, EqualTemperatureReferencesGiveSevenDegrees)
     std::vector<QString> groups = referenceGroups;
     groups[1] = groups[0];
     groups[20] = groups[21];
-    TSMPparameters parameters = referenceParameters();
+    TSMPparameters parameters = ReferenceParameters();
     TSMPMeasValues values;
-    ASSERT_EQ(ComputeSMPFrame(smpFrame(groups), parameters, referenceConstants(), values),
+    ASSERT_EQ(ComputeSMPFrame(smpFrame(groups), parameters, ReferenceConstants(), values),
         TSMPFrameResult::Computed);
     EXPECT_NEAR(values.Ttot, 7.024, 1e-12);
 }
 
 TEST(SMPFrame, NoOscillatorFrequencyComputesWithTwentyMegahertzAndKeepsIt)
 {
-    TSMPparameters unset = referenceParameters();
+    TSMPparameters unset = ReferenceParameters();
     unset.F_FOSC2 = 0;
-    TSMPparameters twenty = referenceParameters();
+    TSMPparameters twenty = ReferenceParameters();
     twenty.F_FOSC2 = 20000000.0;
     TSMPMeasValues fromUnset;
     TSMPMeasValues fromTwenty;
-    ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), unset, referenceConstants(), fromUnset),
+    ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), unset, ReferenceConstants(), fromUnset),
         TSMPFrameResult::Computed);
-    ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), twenty, referenceConstants(), fromTwenty),
+    ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), twenty, ReferenceConstants(), fromTwenty),
         TSMPFrameResult::Computed);
     EXPECT_EQ(unset.F_FOSC2, 20000000.0);
     EXPECT_EQ(fromUnset.Cx, fromTwenty.Cx);
@@ -179,7 +148,7 @@ TEST(SMPFrame, OnlyThePermittivitySpanSetGivesEightHundredTimesTheCapacitance)
     TSmpCalConst k;
     k.WCx80 = 1;
     k.WCy80 = 1; // without it the lower ring divides by zero
-    TSMPparameters parameters = referenceParameters();
+    TSMPparameters parameters = ReferenceParameters();
     TSMPMeasValues values;
     ASSERT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), parameters, k, values),
         TSMPFrameResult::Computed);
@@ -195,17 +164,17 @@ TEST(SMPFrame, AComputationWithoutAFiniteResultFailsAndLeavesTheValues)
         const char *why;
         TSmpCalConst constants;
     };
-    TSmpCalConst noSpanX = referenceConstants();
+    TSmpCalConst noSpanX = ReferenceConstants();
     noSpanX.WCx80 = noSpanX.WCx0;
-    TSmpCalConst noSpanY = referenceConstants();
+    TSmpCalConst noSpanY = ReferenceConstants();
     noSpanY.WCy80 = noSpanY.WCy0;
-    TSmpCalConst overflow = referenceConstants();
+    TSmpCalConst overflow = ReferenceConstants();
     overflow.ECConstantx[9] = 1e308; // (Gx)^9 of a few mS times this overflows
     // An empty calibration (a file without its permittivity constants): every frame fails.
     const Case cases[] = {{"ring X without a span", noSpanX}, {"ring Y without a span", noSpanY},
         {"an overflowing polynomial", overflow}, {"no constants at all", TSmpCalConst {}}};
     for (const Case &c : cases) {
-        TSMPparameters parameters = referenceParameters();
+        TSMPparameters parameters = ReferenceParameters();
         TSMPMeasValues values;
         values.Gx = 42;
         EXPECT_EQ(ComputeSMPFrame(smpFrame(referenceGroups), parameters, c.constants, values),
