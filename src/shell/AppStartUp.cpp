@@ -2,6 +2,8 @@
 
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
+#include "links/SMPDataFrm.h"
+#include "links/SMPValuesFrm.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
@@ -43,8 +45,12 @@ TLongLivedForms::TLongLivedForms()
     OverwriteFileDlg = overwriteFile.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
+    smpValues = std::make_unique<TSMPValuesForm>();
+    SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    smpData = std::make_unique<TSMPDataForm>();
+    SMPDataForm = smpData.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -64,8 +70,12 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SMPDataForm = nullptr;
+    smpData.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
+    SMPValuesForm = nullptr;
+    smpValues.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
     OverwriteFileDlg = nullptr;

@@ -13,6 +13,8 @@ class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
+class TSMPDataForm;
+class TSMPValuesForm;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -48,7 +50,9 @@ private:
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
     std::unique_ptr<TCalProgessDlg> calProgress;
+    std::unique_ptr<TSMPValuesForm> smpValues;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TSMPDataForm> smpData;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
 };

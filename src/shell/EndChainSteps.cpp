@@ -5,6 +5,7 @@
 #include "record/CPTclass.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
 
 #include <QProgressBar>
 
@@ -55,6 +56,18 @@ TSoundingSteps DefaultSoundingSteps()
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    // The SMP module's steps are the main window's: it holds the module's object and port.
+    steps.CreateSMPObjectNew = [](int Port, TCpt &ACpt) {
+        return MainAppForm && MainAppForm->createSMPObjectForSounding(Port, ACpt);
+    };
+    steps.CloseSMPPort = [] {
+        if (MainAppForm)
+            MainAppForm->closeSMPPort();
+    };
+    steps.FreeSMPObject = [] {
+        if (MainAppForm)
+            MainAppForm->freeSMPObject();
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)

@@ -73,8 +73,8 @@ struct TSoundingSteps
 
 // The steps in use. Replace members to change a step; an empty member does nothing.
 TSoundingSteps &SoundingSteps();
-// The steps as the program has them: the GEF writer, the after-test form and the zero-reading
-// progress window; the rest do nothing.
+// The steps as the program has them: the GEF writer, the after-test form, the zero-reading
+// progress window and the SMP module's steps; the rest do nothing.
 TSoundingSteps DefaultSoundingSteps();
 
 // The calls, by their names.

@@ -1,7 +1,9 @@
 #include "shell/mainform.h"
 
+#include "formats/GefRoutines.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
+#include "links/SMPRoutines.h"
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/UserFolders.h"
@@ -54,6 +56,8 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
     SetStepWriteFailureReport([this](const QString &Message) { showStepWriteFailure(Message); });
+    // The GEF writer takes the SMP module's signals from the object of the main window.
+    AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
     FormCreate();
 }
 
@@ -100,6 +104,9 @@ void TMainAppForm::createComponents()
     ApdDigitizerPort.SetBaud(9600);
     SMPPort.SetBaud(1200);
     SMPPort.SetDataBits(7);
+    SMPPort.OnTriggerAvail = [this](serial::TApdComPort *CP, int Count) {
+        SMPPortTriggerAvail(CP, Count);
+    };
     DepthSensorApdComPort.SetBaud(57600);
 
     for (auto [timer, name] : {std::pair {&MainTickTimer, "MainTickTimer"},
@@ -183,6 +190,8 @@ void TMainAppForm::createMenus()
     connect(DisableAlarmValveMenuItem, &QAction::triggered, this,
         &TMainAppForm::DisableAlarmValveMenuItemClick);
     connect(ExitMenuItem, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
+    connect(SMPViewSMPCommunication1, &QAction::triggered, this,
+        &TMainAppForm::SMPViewSMPCommunication1Click);
     connect(CloseApplicationAction, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
     // "S&tart PPD test" and "St&op PPD test" have a handler that does nothing; only their states
     // are managed.

@@ -29,6 +29,8 @@ class TBoreHole;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
+class TSMPObject;
+struct TSMPMeasValues;
 
 // How the sounding windows are arranged.
 enum class TWindowShowState : std::uint8_t { wstCascade, wstTileVert, wstTileHori };
@@ -195,6 +197,19 @@ public:
     // The dissipation commands of their own unit.
     void StartDissButtonClick();
     void StopDissButtonClick();
+
+    // ---- SMP module ----
+    // The module's link: the run state's, under the window's name.
+    QPointer<TSMPObject> &ASMP = RunState.ASMP;
+    void SMPPortTriggerAvail(serial::TApdComPort *CP, int Count);
+    void SMPFirstData();
+    void SMPdataEvent(TSMPObject &Sender, const TSMPMeasValues &SMPMeasValues);
+    void SMPViewSMPCommunication1Click();
+    // The module's steps of a sounding: its object for the record (false: none), closing its
+    // port, freeing the object.
+    bool createSMPObjectForSounding(int Port, TCpt &ACpt);
+    void closeSMPPort();
+    void freeSMPObject();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -2,6 +2,8 @@
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/LoggerCommands.h"
+#include "links/SMPDataFrm.h"
+#include "links/SMPValuesFrm.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
@@ -73,6 +75,11 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(CalProgessDlg, nullptr);
         EXPECT_NE(OverwriteFileDlg, nullptr);
         EXPECT_NE(NoodStopForm, nullptr);
+        // The SMP windows exist and are never shown.
+        ASSERT_NE(SMPValuesForm, nullptr);
+        ASSERT_NE(SMPDataForm, nullptr);
+        EXPECT_FALSE(SMPValuesForm->isVisible());
+        EXPECT_FALSE(SMPDataForm->isVisible());
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
         EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
@@ -83,6 +90,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(InfoAfterTestForm, nullptr);
     EXPECT_EQ(CalProgessDlg, nullptr);
     EXPECT_EQ(NoodStopForm, nullptr);
+    EXPECT_EQ(SMPValuesForm, nullptr);
+    EXPECT_EQ(SMPDataForm, nullptr);
 }
 
 TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
