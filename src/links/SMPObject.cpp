@@ -126,37 +126,41 @@ bool TSMPObject::loadSMPcalvaluesIniFile(const QString &FName)
     if (FName.isEmpty() || !QFileInfo(FName).isFile())
         return false;
     try {
-        const rtl::TMemIniFile ini(FName);
-        const QString instrument = QStringLiteral("Instrument");
-        if (ini.ReadInteger(instrument, QStringLiteral("Type"), 100) != SMPInstrumentType)
-            return false;
-
-        TSmpCalConst constants = FSmpCalConst;
-        if (!ini.ReadString(instrument, QStringLiteral("ChannelList"), QString()).isEmpty()) {
-            const QString list = QStringLiteral("ChannelList");
-            const int count = ini.ReadInteger(list, QStringLiteral("Count"), 0);
-            for (int i = 1; i <= count; ++i) {
-                // The entry's name only says whether it is there: its values are always in
-                // "Signal" + i.
-                if (ini.ReadString(list, QStringLiteral("Entry%1").arg(i), QString()).isEmpty())
-                    continue;
-                takeConstants(
-                    *ReadCalibrationSignal(ini, QStringLiteral("Signal%1").arg(i)), constants);
-            }
-        }
-
-        TMainSettings settings = *MainSettings;
-        const TMainSettings startValues;
-        for (const auto &[key, field] : smpConstKeys)
-            settings.*field = ini.ReadFloat(QStringLiteral("SMPConst"), QLatin1String(key),
-                startValues.*field, rtl::InvariantFormatSettings());
-
-        FSmpCalConst = constants;
-        *MainSettings = std::move(settings);
-        return true;
+        return loadSMPcalvaluesIniFile(rtl::TMemIniFile(FName));
     } catch (const std::exception &) {
         return false; // unreadable: nothing was changed
     }
+}
+
+bool TSMPObject::loadSMPcalvaluesIniFile(const rtl::TCustomIniFile &Ini)
+{
+    const QString instrument = QStringLiteral("Instrument");
+    if (Ini.ReadInteger(instrument, QStringLiteral("Type"), 100) != SMPInstrumentType)
+        return false;
+
+    TSmpCalConst constants = FSmpCalConst;
+    if (!Ini.ReadString(instrument, QStringLiteral("ChannelList"), QString()).isEmpty()) {
+        const QString list = QStringLiteral("ChannelList");
+        const int count = Ini.ReadInteger(list, QStringLiteral("Count"), 0);
+        for (int i = 1; i <= count; ++i) {
+            // The entry's name only says whether it is there: its values are always in
+            // "Signal" + i.
+            if (Ini.ReadString(list, QStringLiteral("Entry%1").arg(i), QString()).isEmpty())
+                continue;
+            takeConstants(
+                *ReadCalibrationSignal(Ini, QStringLiteral("Signal%1").arg(i)), constants);
+        }
+    }
+
+    TMainSettings settings = *MainSettings;
+    const TMainSettings startValues;
+    for (const auto &[key, field] : smpConstKeys)
+        settings.*field = Ini.ReadFloat(QStringLiteral("SMPConst"), QLatin1String(key),
+            startValues.*field, rtl::InvariantFormatSettings());
+
+    FSmpCalConst = constants;
+    *MainSettings = std::move(settings);
+    return true;
 }
 
 bool TSMPObject::handlecommdata(serial::TApdComPort &Port, int DataSize)

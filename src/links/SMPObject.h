@@ -14,6 +14,10 @@
 
 class TCpt;
 
+namespace rtl {
+class TCustomIniFile;
+}
+
 namespace serial {
 class TApdComPort;
 }
@@ -59,6 +63,8 @@ public:
     // into the main window's settings. False, with nothing changed, when the file is missing,
     // cannot be read or is not of the module's type 5.
     bool loadSMPcalvaluesIniFile(const QString &FName);
+    // The same from ini text already loaded.
+    bool loadSMPcalvaluesIniFile(const rtl::TCustomIniFile &Ini);
     // Reads DataSize bytes from the port through the frame receiver. A failure (a read error, a
     // frame without a finite result, a failing event handler) ends the handling of this event:
     // the unread bytes stay in the port and the frame in progress is dropped.
