@@ -94,17 +94,19 @@ TSMPparameters SMPParametersFromSettings()
 bool CreateSMPObjectNew(int SMP_Port, QPointer<TSMPObject> &ASMP, QObject *Owner,
     serial::TApdComPort &Port, const TSMPEvent &OnData)
 {
-    if (!ASMP)
-        ASMP = new TSMPObject(Owner);
-    // The file's module constants apply to the sounding that reads it, so it is read before the
-    // parameters are taken from the settings.
-    if (!ASMP->loadSMPcalvaluesIniFile(MainSettings->SMPFileName)) {
+    const auto refuse = [&ASMP] {
         vcl::MessageDlg(_("Error reading SMP files. Can not start SMP communication."),
             vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
         delete ASMP.data();
         ASMP = nullptr;
         return false;
-    }
+    };
+    if (!ASMP)
+        ASMP = new TSMPObject(Owner);
+    // The file's module constants apply to the sounding that reads it, so it is read before the
+    // parameters are taken from the settings.
+    if (!ASMP->loadSMPcalvaluesIniFile(MainSettings->SMPFileName))
+        return refuse();
     ASMP->FSMPparameters = SMPParametersFromSettings();
     ASMP->onSMPData = OnData;
     Port.SetComNumber(SMP_Port);
@@ -113,8 +115,8 @@ bool CreateSMPObjectNew(int SMP_Port, QPointer<TSMPObject> &ASMP, QObject *Owner
     try {
         Port.SetOpen(true);
     } catch (const std::exception &) {
-        // No module on that port: the sounding goes on without it.
-        return false;
+        // A port that cannot be opened leaves the module as unusable as a refused file.
+        return refuse();
     }
     return Port.Open();
 }

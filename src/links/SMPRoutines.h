@@ -35,8 +35,8 @@ namespace SMP_Routines {
 
 // Makes the module's object (or reuses ASMP), reads the SMP calibration file named in the
 // settings, then gives the object the settings' 19 module parameters, binds OnData and opens
-// Port on SMP_Port (1 to 32). True when the port is open afterwards. A refused file shows its
-// message and frees the object; a port that fails to open leaves the object without a port.
+// Port on SMP_Port (1 to 32). True when the port is open afterwards. A refused file, or a port
+// that fails to open, shows the message and frees the object (ASMP becomes null).
 bool CreateSMPObjectNew(int SMP_Port, QPointer<TSMPObject> &ASMP, QObject *Owner,
     serial::TApdComPort &Port, const TSMPEvent &OnData);
 

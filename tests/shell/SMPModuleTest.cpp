@@ -118,6 +118,27 @@ TEST_F(SMPModule, ARefusedCalibrationFileIsReportedAndTheSoundingGoesOnWithoutTh
     EXPECT_EQ(state(), S::sdStarted);
 }
 
+TEST_F(SMPModule, APortThatCannotBeOpenedCountsAsARefusal)
+{
+    smpDevice().setOpenFailure(QStringLiteral("device busy"));
+    startCpt();
+    driveToRecording({QString::fromLatin1(SMPRefused)});
+    EXPECT_FALSE(form->ASMP);
+    EXPECT_FALSE(form->SMPObjectActive);
+    feedLine(linktest::line12(10, 1, 50000));
+    EXPECT_EQ(state(), S::sdStarted);
+}
+
+TEST_F(SMPModule, APortNumberOutsideOneToThirtyTwoKeepsTheObjectWithoutAPort)
+{
+    form->Settings.SMP_Port = 33;
+    startCpt();
+    driveToRecording();
+    ASSERT_TRUE(form->ASMP);
+    EXPECT_FALSE(form->SMPPort.Open());
+    EXPECT_EQ(form->SMPPort.ComNumber(), 33);
+}
+
 TEST_F(SMPModule, AFileWithoutThePermittivityConstantsNeverLightsTheDataLamp)
 {
     smptest::WriteSMPCalibrationFile(smpFile, false);
