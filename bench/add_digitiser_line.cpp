@@ -1,6 +1,7 @@
 // Cost of one depth step of a sounding (AddDigitiserLine) for a 12-signal record, at a short and a
 // long sounding, and the memory a stored sample takes.
 #include "BenchRecord.h"
+#include "QtBenchMain.h"
 #include "record/CPTclass.h"
 #include "record/DigitiserRoutines.h"
 
@@ -83,4 +84,7 @@ BENCHMARK(BM_AddDigitiserLinePush)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

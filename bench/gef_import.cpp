@@ -5,6 +5,7 @@
 #include "formats/GEF_Import.h"
 
 #include "BenchGef.h"
+#include "QtBenchMain.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/gef/GefDocument.h"
 #include "record/CPTclass.h"
@@ -167,4 +168,7 @@ BENCHMARK(PlainReadWithFromChars)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // beside writing and reading the same bytes with plain buffered file I/O; and the same sounding
 // written from a sounding record by the GEF CPT file writer.
 #include "BenchGef.h"
+#include "QtBenchMain.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/AnsiText.h"
@@ -164,4 +165,7 @@ BENCHMARK(PlainBufferedRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -1,4 +1,5 @@
 // Speed of the ini files on a settings file of 2000 keys in 20 sections.
+#include "QtBenchMain.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -104,4 +105,7 @@ BENCHMARK(MemIniWriteNewKeys)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

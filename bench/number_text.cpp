@@ -1,4 +1,5 @@
 // Speed of the number text that every sample line of a sounding file goes through.
+#include "QtBenchMain.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -43,4 +44,7 @@ BENCHMARK(parseFloat);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -1,4 +1,5 @@
 // Program entry: one copy at a time, the visual style, the long-lived forms and the message loop.
+#include "platform/system/MemoryPolicy.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Styles.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char **argv)
 {
+    sys::KeepLargeBlocksForReuse();
     // Its last-resort handler reports any error that leaves an event handler and goes on.
     vcl::TApplication app(argc, argv);
     sys::TSingleInstanceLock lock(SingleInstanceLockName);

@@ -159,6 +159,15 @@ public:
     // The inclination calibration for the MRV header: a copy of ch4's with ch5's Y slopes.
     TChannelCal GeTChannelCal() const;
 
+    // The names of the sounding's other files, made from its file name (the GEF output name) by
+    // replacing its last three characters: the Mervo log, the MRV header file, the MRV data file.
+    static QString GetMERVOName(const QString &FileName);
+    static QString GetMRVzeroFileName(const QString &FileName);
+    static QString GetMRVOneFileName(const QString &FileName);
+    // The file of zero rows up to the predrill depth: the first of the last three characters
+    // becomes "1".
+    static QString GetZeroRowsFileName(const QString &FileName);
+
     // Deep copy of header, signals and tests (appended after Dest's own).
     void AssignTo(TCpt &Dest) const;
 

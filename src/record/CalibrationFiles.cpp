@@ -55,7 +55,9 @@ bool isCalDate(const QString &text)
     return !text.trimmed().isEmpty() && rtl::TryStrToDate(text, date, calDateFormat());
 }
 
-void setCalcMethodAndZeroCorrection(TSignal &signal)
+} // namespace
+
+void SetCalcMethodAndZeroCorrection(TSignal &signal)
 {
     const TMainSettings &settings = *MainSettings;
     switch (signal.FSignalIdent) {
@@ -114,6 +116,8 @@ void setCalcMethodAndZeroCorrection(TSignal &signal)
         break;
     }
 }
+
+namespace {
 
 // The calibration points of the signal's calibration type.
 void readCalibrationPoints(const rtl::TCustomIniFile &ini, const QString &section, int calType,
@@ -213,7 +217,7 @@ TSignalPtr readSignal(const rtl::TCustomIniFile &ini, const QString &section)
     signal->FSignalSource = GetSignalSource(channel);
     signal->FSignalIdent = GetSignalIdent(type);
     SetSignalColor(*signal);
-    setCalcMethodAndZeroCorrection(*signal);
+    SetCalcMethodAndZeroCorrection(*signal);
 
     signal->FFormatId = GetFormatID(signal->FSignalIdent);
     signal->FSignalUnitStr = ini.ReadString(section, QStringLiteral("SignalUnitStr"), QString());
@@ -405,21 +409,17 @@ void forgetPreviousCone(TCpt &record)
 void applyCone(
     TCalDevice &device, TCpt &record, CalibrationFileContent &&content, const QString &fileName)
 {
-    clearSignals(device, record);
-    resetIdentity(device);
+    ForgetCalibrationSetUp(device, record);
 
     device.FDist_tip_sleeve_mm = content.distTipSleeve_mm;
     device.FEc_Module = content.ecModule;
     device.FNet_area_ratio = content.netAreaRatio;
     device.FNet_area_ratio_sleeve = content.netAreaRatioSleeve;
 
-    forgetPreviousCone(record);
     TConeInfoObject &cone = record.F_ConeInformation;
     cone.F_fs_offset_mm = content.distTipSleeve_mm;
     cone.SetConeSerialnr(GetSerieNummer(content.serialNumber));
     cone.SetCalDate(content.calDate);
-    cone.F_ModuleSerialnr.clear();
-    cone.F_CalModuleCalDate.clear();
     setConeTypeFromInstrumentType(cone, content.type);
 
     if (const auto kind = deviceOfInstrumentType(content.type, false))
@@ -556,13 +556,7 @@ bool ReadCalibrationInfo(
         return false;
 
     // Whatever was loaded before belongs to another set-up.
-    clearSignals(CalDevice, *ACpt);
-    resetIdentity(CalDevice);
-    forgetPreviousCone(*ACpt);
-    ACpt->F_ConeInformation.SetConeSerialnr(QString());
-    ACpt->F_ConeInformation.SetCalDate(QString());
-    ACpt->F_ConeInformation.F_ModuleSerialnr.clear();
-    ACpt->F_ConeInformation.F_CalModuleCalDate.clear();
+    ForgetCalibrationSetUp(CalDevice, *ACpt);
 
     const bool coneNamed = !ConeFname.isEmpty();
     const bool moduleNamed = !Modulefile.isEmpty();
@@ -587,14 +581,31 @@ bool ReadCalibrationInfo(
         return false;
     }
 
-    SetDispGraphPosAndCreateSecundarySignals(*ACpt);
-    TSignal *qc = GetASignal(ACpt, TSignalIdent::qc);
+    FinishCalibrationSetUp(*ACpt);
+    return true;
+}
+
+void ForgetCalibrationSetUp(TCalDevice &CalDevice, TCpt &ACpt)
+{
+    clearSignals(CalDevice, ACpt);
+    resetIdentity(CalDevice);
+    forgetPreviousCone(ACpt);
+    TConeInfoObject &cone = ACpt.F_ConeInformation;
+    cone.SetConeSerialnr(QString());
+    cone.SetCalDate(QString());
+    cone.F_ModuleSerialnr.clear();
+    cone.F_CalModuleCalDate.clear();
+}
+
+void FinishCalibrationSetUp(TCpt &ACpt)
+{
+    SetDispGraphPosAndCreateSecundarySignals(ACpt);
+    TSignal *qc = GetASignal(&ACpt, TSignalIdent::qc);
     if (!qc)
-        qc = GetASignal(ACpt, TSignalIdent::qc_a);
+        qc = GetASignal(&ACpt, TSignalIdent::qc_a);
     if (qc)
         if (const TChanCal *holder = qc->ChanCal())
-            ACpt->F_ConeInformation.F_Channel1Cal = holder->FChannelCal;
-    return true;
+            ACpt.F_ConeInformation.F_Channel1Cal = holder->FChannelCal;
 }
 
 bool ApplyCalibrationToSettings(const TCalDevice &CalDevice)

@@ -69,3 +69,13 @@ QString GetSerieNummer(const QString &AStr);
 // The file's [Instrument] "CalDate" ("dd-mm-yyyy") as a date; 0 when the file does not exist or
 // the date cannot be read.
 double ReadCalfileCalDate(const QString &Filename);
+
+// Shared by the readers of both file layouts.
+// Empties the device and the record of the set-up they held: the signals of both lists, the
+// device's identity and the cone information's calibration data.
+void ForgetCalibrationSetUp(TCalDevice &CalDevice, TCpt &ACpt);
+// Completes the record of an accepted set-up: the derived signals, and the cone information's
+// first channel calibration from qc (or qc_a).
+void FinishCalibrationSetUp(TCpt &ACpt);
+// The conversion method and zero corrections of a signal just read, by its quantity.
+void SetCalcMethodAndZeroCorrection(TSignal &ASignal);

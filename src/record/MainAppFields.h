@@ -95,9 +95,9 @@ struct TMainSettings
     int CapacityOfTheRig = 100;
     // Days that "Today.log" entries are kept.
     int LogFileStoredDays = 10;
-    // Index into the CPT info page's coordinate-system list (GetCoorSystemsItems, 3: RD), not a
-    // TCoorSystem ordinal: the settings dialog maps its own list to this index by name, so the
-    // number means the same in the settings file, the info page and the sounding files.
+    // Index into the CPT info page's coordinate-system list (0 to 7, 3: RD), not a TCoorSystem
+    // ordinal: the settings dialog maps its own list (GetCoorSystemsItems) to this index by name,
+    // so the number means the same in the settings file, the info page and the sounding files.
     int CoorSystem = 3;
     TPositionPPfilter PositionPPfilter = TPositionPPfilter::pf_U2;
     TStandard_ECPT Standard_ECPT = TStandard_ECPT::ISO_22476_1;

@@ -11,9 +11,10 @@ QString GetQuillonFileName(const QString &FileName, TQuillonFType FType)
 {
     if (FileName.contains(RawSuffix, Qt::CaseInsensitive))
         return FileName;
-    // The extension starts at the first "." of the name part; a "." in a folder is no extension.
+    // Only the last extension goes: project numbers such as "12.5" keep their ".", so each
+    // sounding keeps its own file. A "." in a folder is no extension.
     const auto nameStart = FileName.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\]"))) + 1;
-    const auto dot = FileName.indexOf(QLatin1Char('.'), nameStart);
-    const QString stem = dot < 0 ? FileName : FileName.left(dot);
+    const auto dot = FileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot < nameStart ? FileName : FileName.left(dot);
     return stem + (FType == TQuillonFType::ft_RAW ? RawSuffix : ModSuffix);
 }

@@ -1,9 +1,12 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/MRVLogFile.h"
+#include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/SMPDataFrm.h"
 #include "links/SMPValuesFrm.h"
+#include "links/ZeroDriftRoutines.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
@@ -12,6 +15,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
@@ -35,7 +39,12 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 }
 
 TLongLivedForms::TLongLivedForms()
+    : previousStepWriters(CptStepWriters())
+    , previousPPDTestWriters(PPDTestWriters())
 {
+    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    MervoZeroTexts() = {
+        &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
     digitiser = std::make_unique<TDigitiserHiddenForm>();
@@ -49,6 +58,8 @@ TLongLivedForms::TLongLivedForms()
     SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    settingsHamb = std::make_unique<TSettingsHambForm>();
+    SettingsHambForm = settingsHamb.get();
     smpData = std::make_unique<TSMPDataForm>();
     SMPDataForm = smpData.get();
     cableProblem = std::make_unique<TCableProblemForm>();
@@ -72,6 +83,8 @@ TLongLivedForms::~TLongLivedForms()
     cableProblem.reset();
     SMPDataForm = nullptr;
     smpData.reset();
+    SettingsHambForm = nullptr;
+    settingsHamb.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
     SMPValuesForm = nullptr;
@@ -82,4 +95,7 @@ TLongLivedForms::~TLongLivedForms()
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);
     digitiser.reset();
+    MervoZeroTexts() = {};
+    CptStepWriters() = previousStepWriters;
+    PPDTestWriters() = previousPPDTestWriters;
 }

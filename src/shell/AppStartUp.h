@@ -2,6 +2,9 @@
 // forms in their order, and their release in reverse.
 #pragma once
 
+#include "record/CptStepWriters.h"
+#include "record/PPDTest.h"
+
 #include <QString>
 
 #include <memory>
@@ -15,6 +18,7 @@ class TNoodStopForm;
 class TOverwriteFileDlg;
 class TSMPDataForm;
 class TSMPValuesForm;
+class TSettingsHambForm;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -53,6 +57,10 @@ private:
     std::unique_ptr<TSMPValuesForm> smpValues;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
     std::unique_ptr<TSMPDataForm> smpData;
+    std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
+    // The result-file writers in the sounding's hooks; what was there before comes back after.
+    TCptStepWriters previousStepWriters;
+    TPPDTestWriters previousPPDTestWriters;
 };

@@ -1,8 +1,14 @@
 #include "shell/EndChainSteps.h"
 
+#include "formats/BackupCPTFile.h"
 #include "formats/GefRoutines.h"
+#include "formats/MRVFileWriter.h"
+#include "formats/MRVLogFile.h"
+#include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationTotals.h"
+#include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
@@ -16,6 +22,13 @@ template<typename Step, typename... Args> void run(const Step &step, Args &&...a
 {
     if (step)
         step(std::forward<Args>(args)...);
+}
+
+// A result file that cannot be started is reported once; the sounding and its other files go on.
+void writeZeroRowsFile(TCpt &ACpt, float PreDrill)
+{
+    RunStepWriter(ACpt, "MRV zero-row file",
+        [&] { formats::AddZeroLinesToOneFile(ACpt, static_cast<double>(PreDrill)); });
 }
 
 // A predrilled sounding's record begins with one zero sample per centimetre of the hole, which
@@ -41,6 +54,8 @@ void addPredrillZeroSamples(TCpt &ACpt, float PreDrill)
     const auto rows = static_cast<int>(rtl::Round(double(PreDrill) * 100));
     for (int row = 0; row < rows; ++row)
         ACpt.AddDigitiserLine(zeroLine, zeroLine, false, false, false, 12);
+    if (ACpt.FOutputFileTypeSet.contains(TCPTFileType::MRV))
+        writeZeroRowsFile(ACpt, PreDrill);
 }
 
 } // namespace
@@ -49,8 +64,38 @@ TSoundingSteps DefaultSoundingSteps()
 {
     TSoundingSteps steps;
     steps.AddZeroLines = &addPredrillZeroSamples;
+    // The start of a result file is guarded like a step; the end of a sounding raises, so the
+    // chain reports and retries the step.
+    steps.AddZeroLinesToOneFile = &writeZeroRowsFile;
+    steps.WriteMRVZeroFileStart = [](TCpt &ACpt, const QString &FileName) {
+        RunStepWriter(
+            ACpt, "MRV header file", [&] { formats::WriteMRVZeroFileStart(ACpt, FileName); });
+    };
+    steps.WriteMRVZeroFileEnd = [](TCpt &ACpt, const QString &FileName) {
+        formats::WriteMRVZeroFileEnd(ACpt, FileName);
+    };
+    steps.WriteCPT_MERVO_LOGFile_header = [](TCpt &ACpt, bool Start) {
+        if (Start)
+            RunStepWriter(
+                ACpt, "Mervo log", [&] { formats::WriteCPT_MERVO_LOGFile_header(ACpt, true); });
+        else
+            formats::WriteCPT_MERVO_LOGFile_header(ACpt, false);
+    };
+    steps.writebackupHeaderInfo = [](TCpt &ACpt) {
+        RunStepWriter(ACpt, "backup file", [&] { formats::writebackupHeaderInfo(ACpt); });
+    };
+    steps.WriteQuillonCptInfo = [](TCpt &ACpt, TQuillonFType FileType) {
+        RunStepWriter(
+            ACpt, "Quillon raw file", [&] { formats::WriteQuillonCptInfo(ACpt, FileType); });
+    };
+    steps.WriteQuillonZeroValueEnd = &formats::WriteQuillonZeroValueEnd;
+    steps.WriteQuillonFile = &formats::WriteQuillonFile;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
+    };
+    // A cone file that cannot be written is reported by the writer; the chain goes on.
+    steps.WriteTotalMetersAndZerValNewCalFile = [](TCpt &ACpt) {
+        WriteTotalMetersAndZerValNewCalFile(ACpt);
     };
     // The form reads and keeps the settings' other stop criterion itself.
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
@@ -130,7 +175,7 @@ void WriteDailyReport(TCpt &ACpt)
     run(SoundingSteps().WriteDailyReport, ACpt);
 }
 
-void WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
+void WriteTotalMetersAndZerValNewCalFile_Step(TCpt &ACpt)
 {
     run(SoundingSteps().WriteTotalMetersAndZerValNewCalFile, ACpt);
 }

@@ -73,8 +73,8 @@ struct TSoundingSteps
 
 // The steps in use. Replace members to change a step; an empty member does nothing.
 TSoundingSteps &SoundingSteps();
-// The steps as the program has them: the GEF writer, the after-test form, the zero-reading
-// progress window and the SMP module's steps; the rest do nothing.
+// The steps as the program has them: the GEF writer, the cone file's totals, the after-test form,
+// the zero-reading progress window and the SMP module's steps; the rest do nothing.
 TSoundingSteps DefaultSoundingSteps();
 
 // The calls, by their names.
@@ -87,7 +87,7 @@ void WriteQuillonFile(TCpt &ACpt, TQuillonFType FileType);
 void WriteCptInTodayLog();
 void WritePPDInToDayLog();
 void WriteDailyReport(TCpt &ACpt);
-void WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt);
+void WriteTotalMetersAndZerValNewCalFile_Step(TCpt &ACpt);
 void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool Start);
 void CopyToMediaCompressed(bool DeleteToday, TCpt &ACpt);
 void CopyToMedia(bool DeleteToday, TCpt &ACpt);

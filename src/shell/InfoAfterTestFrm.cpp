@@ -158,6 +158,7 @@ void TInfoAfterTestForm::storeIn(TCpt &Record) const
 {
     MainSettings->OtherStopCriterion = OtherStopCriterionEdit->text();
     Record.FStopCriteria = StopCriteriaComboBox->currentIndex();
+    Record.FRemarkEnd = RemarksEndEdit->text();
     Record.FWaterLevel = WaterLevelEdit->text();
     Record.FNoWaterFound = NoWaterCheckBox->isChecked();
     Record.FCPT_hole_collapsed = CPT_hole_collapsedCheckBox->isChecked();

@@ -256,7 +256,7 @@ bool TMainAppForm::runStateAction()
         RunState.SoundingStates = S::sd_WriteTotalMetersAndZerValNewCalFile;
         break;
     case S::sd_WriteTotalMetersAndZerValNewCalFile:
-        WriteTotalMetersAndZerValNewCalFile(*window->ASounding);
+        WriteTotalMetersAndZerValNewCalFile_Step(*window->ASounding);
         RunState.SoundingStates = S::sd_SaveSettingssdEnd_of_CPT;
         break;
     case S::sd_SaveSettingssdEnd_of_CPT:

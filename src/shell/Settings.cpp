@@ -9,6 +9,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/CalibrationLegacy.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MySysUtils.h"
 #include "views/ChartScaleVars.h"
@@ -45,8 +46,8 @@ constexpr double DefaultPulsesPerCm = 10.0;
 constexpr double MinPulsesPerCm = 0.5;
 constexpr double MaxPulsesPerCm = 10000.0;
 constexpr int NoSignalOrdinal = static_cast<int>(TSignalIdent::NoSignal);
-// The coordinate-system list of the CPT info page (GetCoorSystemsItems) has this many entries.
-constexpr int CoorSystemCount = 9;
+// The coordinate-system list of the CPT info page has this many entries.
+constexpr int CoorSystemCount = 8;
 
 // Floats in the settings file always carry ".", whatever the user's number format.
 const rtl::TFormatSettings &fileNumbers()
@@ -401,7 +402,7 @@ void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &r
     else
         s.puls_per_cm = wholePulses != 0 ? wholePulses : DefaultPulsesPerCm;
     // A count far off any depth encoder would make each line jump metres (or never step at all).
-    if (!(s.puls_per_cm >= MinPulsesPerCm && s.puls_per_cm <= MaxPulsesPerCm)) {
+    if (!PulsesPerCmAccepted(s.puls_per_cm)) {
         const QString note = QStringLiteral(
             "Settings: %1 pulses per cm is outside %2 to %3; %4 pulses per cm is used");
         qWarning().noquote() << note.arg(s.puls_per_cm)
@@ -531,14 +532,13 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
     const ScopedMainSettings calibrationSees(s);
     bool loaded = false;
     try {
-        loaded = ReadCalibrationInfo(*runState.ACalDevice, &cpt, coneFile, moduleFile);
+        loaded = ReadCalibrationInfo(*runState.ACalDevice, &cpt, coneFile, moduleFile) ||
+            ReadCalibrationInfoLegacy(*runState.ACalDevice, &cpt, coneFile);
         if (loaded)
             ApplyCalibrationToSettings(*runState.ACalDevice);
     } catch (const std::exception &) {
         loaded = false;
     }
-    // A cone file of the older layout is refused like a damaged one: this program has no reader
-    // for that layout.
     if (!loaded) {
         runState.CalFileCorruptOrDamaged = true;
         cpt.F_ConeInformation.FConeFile.clear();
@@ -601,6 +601,11 @@ constexpr std::array<const char *, 12> languageCodes {
 QString SettingsFileName()
 {
     return GetAPPDataDocsAndSettingsLocationAndMake() + QStringLiteral("Sondara.ini");
+}
+
+bool PulsesPerCmAccepted(double Value)
+{
+    return Value >= MinPulsesPerCm && Value <= MaxPulsesPerCm;
 }
 
 bool ForceSettingsFolder(const QString &Dir)

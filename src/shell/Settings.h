@@ -56,6 +56,10 @@ void ReadLanguageSetting(TMainSettings &Settings);
 // The two-letter code of a language ("nl", "en", ...). Callers pass the settings' LanguageGlobal.
 QString GetLanguageStr(TLanguage ALanguageGlobal);
 
+// Whether a number of depth pulses per cm is one the settings accept; any other is read as the
+// default of 10.
+bool PulsesPerCmAccepted(double Value);
+
 // Makes the folder and its parents when missing; whether it exists afterwards. The log and
 // instruments folders go through here before anything is written into them.
 bool ForceSettingsFolder(const QString &Dir);

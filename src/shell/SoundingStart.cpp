@@ -13,6 +13,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CalibrationTotals.h"
 #include "record/NoodStop.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
@@ -255,6 +256,9 @@ void TMainAppForm::StartaNewSounding()
             rtl::TimeToStr(now, rtl::UserFormatSettings()));
     sounding.FDepthStart = Settings.DepthStart;
 
+    // The cone's lifetime metres go into the log's header and back into the cone file at the
+    // end, whichever files this sounding writes.
+    GetTotalMeters(sounding);
     const TConeType coneType = sounding.F_ConeInformation.F_ConeType;
     const TCPTFileTypeSet &formats = Settings.CPTFileTypeSet;
     if (formats.contains(TCPTFileType::MERVO)) {
@@ -265,10 +269,12 @@ void TMainAppForm::StartaNewSounding()
     if (formats.contains(TCPTFileType::GEF)) {
         if (!isAutoDiscCone(coneType) && Settings.DepthStart == TDepthStart::dsPreDrillDepth)
             AddZeroLinesToOneFile(sounding, sounding.F_PreDrill);
-        if (coneType == TConeType::ctDiscFrictionAuto)
-            writebackupHeaderInfo(sounding);
         sounding.FOutputFileTypeSet.insert(TCPTFileType::GEF);
     }
+    // The backup gets its steps whatever the formats; a fresh header keeps the previous
+    // sounding's steps out of it.
+    if (coneType == TConeType::ctDiscFrictionAuto)
+        writebackupHeaderInfo(sounding);
     if (formats.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format) {
         WriteMRVZeroFileStart(sounding, sounding.FFileName);
         sounding.FOutputFileTypeSet.insert(TCPTFileType::MRV);

@@ -13,6 +13,7 @@
 #include "record/CptStepWriters.h"
 #include "record/MySysUtils.h"
 #include "shell/DissipationControl.h"
+#include "shell/SettingsHambForm.h"
 #include "views/ChartFrm.h"
 
 #include <QAction>
@@ -192,6 +193,8 @@ void TMainAppForm::createMenus()
     connect(ExitMenuItem, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
     connect(SMPViewSMPCommunication1, &QAction::triggered, this,
         &TMainAppForm::SMPViewSMPCommunication1Click);
+    connect(
+        SettingsDlgMenuItem, &QAction::triggered, this, &TMainAppForm::SettingsDlgMenuItemClick);
     connect(CloseApplicationAction, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
     // "S&tart PPD test" and "St&op PPD test" have a handler that does nothing; only their states
     // are managed.
@@ -242,6 +245,8 @@ void TMainAppForm::createToolBar()
     connect(stopcptToolButton, &QToolButton::clicked, this, &TMainAppForm::NewStopButtonClick);
     connect(startdissToolButton, &QToolButton::clicked, this, &TMainAppForm::StartDissButtonClick);
     connect(stopdissToolButton, &QToolButton::clicked, this, &TMainAppForm::StopDissButtonClick);
+    connect(
+        SettingsToolButton, &QToolButton::clicked, this, &TMainAppForm::SettingsDlgMenuItemClick);
 }
 
 void TMainAppForm::InitStrings()
@@ -376,6 +381,13 @@ void TMainAppForm::closeEvent(QCloseEvent *event)
 void TMainAppForm::ExitMenuItemClick()
 {
     close();
+}
+
+void TMainAppForm::SettingsDlgMenuItemClick()
+{
+    if (SettingsHambForm)
+        SettingsHambForm->Execute();
+    SaveSettingsFile();
 }
 
 void TMainAppForm::shutDown(bool WriteResultFiles)

@@ -176,6 +176,8 @@ public:
     // Whether the window may close; asks while a sounding is measured, then shuts down.
     bool FormClose();
     void ExitMenuItemClick();
+    // "&Change settings...": the settings dialog, then the settings file is saved.
+    void SettingsDlgMenuItemClick();
 
     // ---- The tick ----
     void MainTickTimerTimer();

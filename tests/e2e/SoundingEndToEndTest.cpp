@@ -4,6 +4,12 @@
 // bounded; nothing waits a fixed time.
 #include "SoundingEndToEnd.h"
 
+#include "platform/rtl/IniFiles.h"
+#include "record/CalDevice.h"
+#include "record/MySysUtils.h"
+#include "record/NoodStop.h"
+#include "support/LegacyConeFiles.h"
+
 using namespace e2etest;
 
 TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
@@ -267,4 +273,202 @@ TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
         EXPECT_GE(gef.value(r, 2), low - 0.002) << pushedCm;
         EXPECT_LE(gef.value(r, 2), high + 0.002) << pushedCm;
     }
+}
+
+TEST_F(SoundingEndToEnd, AnOlderLayoutConeIsUsedAndItsFileKeepsTheMetresPushed)
+{
+    // The demonstration cone's calibration in the older layout, from 2017, with a lifetime total.
+    const QString cone = GetAPPDataDocsAndSettingsLocationAndMake() + "OLD.CON";
+    const LegacyConeFile old =
+        LegacyConeFile("14-03-2017")
+            .channel(0,
+                {{"Area", "10"}, {"RaiseAlarmValue", "100"}, {"CalibrationZeroPoint", "450"},
+                    {"CalibrationForce", "100"}, {"CalibrationNumber", "2500"}})
+            .channel(1,
+                {{"Area", "150"}, {"RaiseAlarmValue", "1"}, {"CalibrationZeroPoint", "50"},
+                    {"CalibrationForce", "15"}, {"CalibrationNumber", "250"}})
+            .channel(2,
+                {{"MathDescription", "u"}, {"RaiseAlarmValue", "2"},
+                    {"CalibrationZeroPoint", "125"}, {"CalibrationForce", "20"},
+                    {"CalibrationNumber", "1000"}})
+            .set("conestats", "totalmeters", "1234.5");
+    old.write(cone);
+    const QStringList before = rtl::splitAnsiLines(old.bytes());
+    {
+        rtl::TIniFile settings(SettingsFileName());
+        settings.WriteString("LastCpt", "ConeFile", cone);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    // The calibration in use, and the warning that it is long expired.
+    EXPECT_EQ(main().CurrentCPT()->F_ConeInformation.FConeFile, cone);
+    EXPECT_FALSE(main().RunState.CalFileCorruptOrDamaged);
+    ASSERT_TRUE(main().RunState.ACalDevice);
+    EXPECT_TRUE(main().RunState.ACalDevice->FLegacyFile);
+    const auto *warning = dynamic_cast<QWidget *>(NoodStopForm);
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->isVisible());
+
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("5")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    for (const TSignalIdent ident : {TSignalIdent::qc, TSignalIdent::fs, TSignalIdent::u2})
+        EXPECT_TRUE(signal(ident)) << GetSignalName(ident).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    // The stored total plus this sounding's length, and the end zeros of the unloaded cone.
+    const GefTable gef = readGefTable(gefFile(QStringLiteral("*_5.GEF")));
+    ASSERT_GE(gef.rows.size(), 50) << gef.text.toStdString();
+    const rtl::TMemIniFile after(cone);
+    const double total = StrToFloatDef(after.ReadString("conestats", "totalmeters", ""), 0);
+    EXPECT_NEAR(total - 1234.5, gef.value(gef.rows.size() - 1, 1), 0.03);
+    const auto zero = [&](const char *key) {
+        return StrToFloatDef(after.ReadString("conestats", key, ""), -1e9);
+    };
+    EXPECT_NEAR(zero("Last_qc_zero"), simMillivolts(1, 0), 5);
+    EXPECT_NEAR(zero("Last_fs_zero"), simMillivolts(2, 0), 5);
+    EXPECT_GT(zero("Last_u_zero"), 100);
+    EXPECT_FALSE(after.ValueExists("conestats", "Last_Qst_zero"));
+
+    // Every line above the totals as it was, the "Extra" line that stands for a certificate too.
+    QFile file(cone);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = rtl::splitAnsiLines(file.readAll());
+    const qsizetype stats = before.indexOf("[conestats]");
+    ASSERT_GT(stats, 0);
+    EXPECT_EQ(lines.mid(0, stats + 1), before.mid(0, stats + 1));
+    EXPECT_TRUE(lines.contains("Extra=bench 4"));
+}
+
+namespace {
+
+// The lines of one of the sounding's files beside its GEF file.
+QStringList besideGef(const QString &Gef, const QString &Name)
+{
+    QFile file(QFileInfo(Gef).dir().filePath(Name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return rtl::splitAnsiLines(file.readAll());
+}
+
+// The GEF row whose length (column 1) is Length, or -1.
+qsizetype gefRowAt(const GefTable &Gef, double Length)
+{
+    for (qsizetype r = 0; r < Gef.rows.size(); ++r)
+        if (std::abs(Gef.value(r, 1) - Length) < 0.0005)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(SoundingEndToEnd, EveryFormatHoldsEveryStepOfAPredrilledPushWithADissipationTest)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().Settings.CPTFileTypeSet = {
+        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
+    main().Settings.DepthStart = TDepthStart::dsPreDrillDepth;
+    main().Settings.QuillonDataInterval = 2;
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("6"),
+        [](TChartFrm &w) { w.PreDrillDepthEdit->setText(QStringLiteral("0.5")); }));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 51; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, SoundingWaitMs)) << steps();
+    control("speed 0");
+    main().RunState.U_pressent = true;
+    dialogs.expect(TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
+    main().startdissToolButton->click();
+    ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+    const TPPDTest &ppd = *window().ASounding->FPPDList.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 4; }, SoundingWaitMs));
+    dialogs.expect(
+        TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
+    main().stopdissToolButton->click();
+    const auto ppdSamples = static_cast<int>(ppd.FPPDVarsList.size());
+    const QString ppdFile = ppd.FPPDFileName;
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    const QString gefPath = gefFile(QStringLiteral("*_6.GEF"));
+    ASSERT_FALSE(gefPath.isEmpty());
+    const GefTable gef = readGefTable(gefPath);
+    ASSERT_GE(gef.rows.size(), 100);
+    const QString stem = QFileInfo(gefPath).completeBaseName();
+
+    // The Mervo log: a key for every step after the 50 zero rows, the count naming the last, each
+    // step's cone resistance as the GEF file has it at that length.
+    const rtl::TMemIniFile mvo(QFileInfo(gefPath).dir().filePath(stem + ".MVO"));
+    const int samples = mvo.ReadInteger("Data", "Samples", 0);
+    EXPECT_GE(samples, 200);
+    EXPECT_EQ(mvo.ReadString("Test info", "Time_at_penetration_depth", "N.A.") == "N.A.", false);
+    int compared = 0;
+    for (int n = 51; n <= samples; ++n) {
+        const QString line = mvo.ReadString("Data", "C" + QString::number(n), "");
+        ASSERT_TRUE(line.startsWith("CPT data;")) << n;
+        const QStringList fields = line.split(';');
+        const qsizetype row = gefRowAt(gef, fields[1].toDouble());
+        if (row < 0)
+            continue;
+        EXPECT_NEAR(fields[2].toDouble(), gef.value(row, 2), 0.002) << n;
+        ++compared;
+    }
+    EXPECT_GE(compared, 100);
+    EXPECT_FALSE(mvo.ValueExists("Data", "C" + QString::number(samples + 1)));
+    EXPECT_EQ(mvo.ReadInteger("PPDT", "Count", 0), 1);
+    EXPECT_EQ(mvo.ReadInteger("PPDT1", "Samples", 0), ppdSamples);
+    EXPECT_TRUE(mvo.SectionExists("Instrument"));
+
+    // The MRV pair: one data line per recorded step, numbered as the log numbers them, the zero
+    // rows in their own file, and the header's two parts once each.
+    const QStringList data = besideGef(gefPath, stem + ".100");
+    ASSERT_EQ(data.size(), samples - 50);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const QStringList fields = data[i].split('|');
+        ASSERT_EQ(fields.size(), 13) << data[i].toStdString();
+        EXPECT_EQ(fields[8].toInt(), 51 + i);
+    }
+    EXPECT_EQ(besideGef(gefPath, stem + ".1EF").count("0|0|0|0|0|0|0|0|"), 50);
+    const QStringList header = besideGef(gefPath, stem + ".000");
+    EXPECT_EQ(header.count("Zeroshifts before penetration :"), 1);
+    EXPECT_EQ(header.count("Zeroshifts after penetration :"), 1);
+    EXPECT_TRUE(header.last().startsWith(ppdFile + ",")) << header.last().toStdString();
+
+    // The raw Quillon file: a line every second centimetre, the zero rows of the hole included
+    // and its bottom twice (its zero row, then the first reading); each with the GEF file's cone
+    // resistance; the test's block, and the closing part.
+    const QStringList raw = besideGef(gefPath, stem + "_RAW.QLX");
+    ASSERT_FALSE(raw.isEmpty());
+    EXPECT_EQ(raw.count("[DISSIPATION TEST END]"), 1);
+    EXPECT_EQ(raw.last(), "[END]");
+    static const QRegularExpression dataLine(R"(^\*D:([0-9.]+)#1:(-?[0-9.]+)#)");
+    double previous = 0;
+    compared = 0;
+    for (const QString &line : raw) {
+        const QRegularExpressionMatch match = dataLine.match(line);
+        if (!match.hasMatch())
+            continue;
+        const double length = match.captured(1).toDouble();
+        const bool bottomAgain = std::abs(length - 0.5) < 1e-6 && std::abs(previous - 0.5) < 1e-6;
+        EXPECT_NEAR(length - previous, bottomAgain ? 0 : 0.02, 1e-6) << line.toStdString();
+        previous = length;
+        if (const qsizetype row = gefRowAt(gef, length); row >= 0) {
+            EXPECT_NEAR(match.captured(2).toDouble(), gef.value(row, 2), 0.006);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 50);
+    const QStringList processed = besideGef(gefPath, stem + "_MOD.QLX");
+    ASSERT_FALSE(processed.isEmpty());
+    EXPECT_EQ(processed.count("[DISSIPATION TEST END]"), 1);
+    EXPECT_EQ(processed.last(), "[END]");
+    // No backup file for this cone.
+    EXPECT_TRUE(besideGef(gefPath, stem + ".GEF.bak").isEmpty());
 }

@@ -152,6 +152,7 @@ TEST_F(InfoAfterTest, EndOfSoundingFillsTheFormAndStoresTheAnswers)
         f->CPT_hole_collapsedCheckBox->setChecked(true);
         f->CasingLRadioGroup->SetItemIndex(0);
         f->CasingLengtEdit->setText("2,5");
+        f->RemarksEndEdit->setText("Stopped on gravel");
         return int(vcl::mrOk);
     });
     EXPECT_TRUE(form.askAfterTest(record));
@@ -163,6 +164,8 @@ TEST_F(InfoAfterTest, EndOfSoundingFillsTheFormAndStoresTheAnswers)
     EXPECT_TRUE(record.FCPT_hole_collapsed);
     EXPECT_DOUBLE_EQ(record.FCasingLength, 2.5);
     EXPECT_TRUE(record.FCasingUsed);
+    // The result files' operator comments.
+    EXPECT_EQ(record.FRemarkEnd, "Stopped on gravel");
     EXPECT_EQ(MainSettings->OtherStopCriterion, "Boulder at the tip");
     // The GEF writer reads the criterion from here.
     EXPECT_EQ(AfterTestStopCriterion->StopCriteriaItemIndex, 9);

@@ -7,6 +7,7 @@
 #include "record/DigitiserRoutines.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "support/ConeFiles.h"
 #include "views/ChartFrmPanel.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -591,6 +593,24 @@ TEST_F(MainTick, OffshoreLoweringAndHoistingOfferNoDissipationTest)
     ASSERT_EQ(state(), S::sdLowering_offshore);
     ASSERT_TRUE(form->RunState.U_pressent);
     EXPECT_FALSE(form->startdissToolButton->isEnabled());
+}
+
+TEST_F(MainTick, AConeFileThatCannotBeWrittenIsReportedOnceAndTheChainGoesOn)
+{
+    // The program's own totals step, on a cone file whose name leaves no room for the temporary
+    // file beside it.
+    SoundingSteps().WriteTotalMetersAndZerValNewCalFile =
+        DefaultSoundingSteps().WriteTotalMetersAndZerValNewCalFile;
+    TChartFrm &window = endedSounding(S::sd_WriteTotalMetersAndZerValNewCalFile);
+    const QString cone = WriteCertifiedConeFile(files.filePath(QString(250, u'c')));
+    window.ASounding->F_ConeInformation.FConeFile = cone;
+    window.ASounding->F_PenetrationLength = 3;
+    tick();
+    EXPECT_EQ(state(), S::sd_SaveSettingssdEnd_of_CPT);
+    const auto boxes = form->findChildren<QMessageBox *>(QStringLiteral("StepWriteFailureMessage"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->text(), "Unable to write to " + cone);
+    EXPECT_TRUE(dialogs.shown().empty()) << "no main-loop error";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "record/MySysUtils.h"
 #include "support/ConeFiles.h"
 #include "support/DataFolders.h"
+#include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartScaleVars.h"
 
@@ -221,7 +222,7 @@ TMainSettings otherThanDefaults(const QString &base)
     SAVED_SETTINGS(VARY)
 #undef VARY
     s.LanguageStr = GetLanguageStr(s.LanguageGlobal);
-    s.CoorSystem = 5;           // an index into the 9-entry list
+    s.CoorSystem = 5;           // an index into the 8-entry list
     s.QuillonDataInterval = 1;  // 1 or 2 only
     s.HighSpeedSampling = true; // kept with the 1000 counts/mV logger only
     s.ProjectDirStr = base + QStringLiteral("/projects \u00e9");
@@ -657,6 +658,7 @@ TEST_F(SettingsFileTest, ValuesOutsideTheirRangeGiveTheDefault)
     };
     const TMainSettings d;
     const std::vector<Case> cases {
+        {"CoorSystem", "8", [&](const auto &s) { return s.CoorSystem == 3; }},
         {"CoorSystem", "9", [&](const auto &s) { return s.CoorSystem == 3; }},
         {"CoorSystem", "-1", [&](const auto &s) { return s.CoorSystem == 3; }},
         {"PositionPPfilter", "3",
@@ -679,7 +681,7 @@ TEST_F(SettingsFileTest, ValuesOutsideTheirRangeGiveTheDefault)
         EXPECT_TRUE(c.isDefault(s)) << c.key.toStdString() << "=" << c.value.toStdString();
     }
     EXPECT_EQ(readLines({"[General]", "QuillonDataInterval=1"}).QuillonDataInterval, 1);
-    EXPECT_EQ(readLines({"[General]", "CoorSystem=8"}).CoorSystem, 8);
+    EXPECT_EQ(readLines({"[General]", "CoorSystem=7"}).CoorSystem, 7);
     EXPECT_EQ(readLines({"[Communication]", "DigitizerType=2"}).DigitizerType,
         TDigitizerType::CPT_Logger_A);
     EXPECT_EQ(readLines({"[Communication]", "DigitizerType=1"}).DigitizerType,
@@ -1087,6 +1089,32 @@ TEST_F(SettingsFileTest, ACalibrationThatCannotBeReadIsMarkedAndItsNameCleared)
     EXPECT_TRUE(cpt.F_ConeInformation.FConeFile.isEmpty());
     EXPECT_EQ(cpt.F_ConeInformation.FModulefile, module);
     EXPECT_TRUE(cpt.FSignalList.empty());
+}
+
+TEST_F(SettingsFileTest, AnOlderLayoutConeFileIsLoadedWhenItIsFromBeforeJuly2018)
+{
+    // An SMP module on channel 6: the load of the calibration in use sets the setting.
+    const QString old = LegacyConeFile("30-06-2018")
+                            .channel(5, {{"MathDescription", "D"}})
+                            .write(home.filePath(QStringLiteral("OLD.cal")));
+    writeFile({"[LastCpt]", "ConeFile=" + old, "[General]", "UseSMP=0"});
+    TMainSettings s;
+    TCpt cpt;
+    read(s, cpt);
+    EXPECT_FALSE(runState.CalFileCorruptOrDamaged);
+    EXPECT_EQ(cpt.F_ConeInformation.FConeFile, old);
+    ASSERT_TRUE(runState.ACalDevice);
+    EXPECT_TRUE(runState.ACalDevice->FLegacyFile);
+    EXPECT_TRUE(s.UseSMP);
+    EXPECT_TRUE(GetASignal(&cpt, TSignalIdent::qc) && GetASignal(&cpt, TSignalIdent::fs));
+
+    // One day later the layout was no longer in use: refused as damaged.
+    LegacyConeFile("01-07-2018").write(old);
+    TCpt later;
+    read(s, later);
+    EXPECT_TRUE(runState.CalFileCorruptOrDamaged);
+    EXPECT_TRUE(later.F_ConeInformation.FConeFile.isEmpty());
+    EXPECT_TRUE(later.FSignalList.empty());
 }
 
 TEST_F(SettingsFileTest, ADepthSensorPortThatCannotBeOpenedIsReportedAndLeftClosed)

@@ -3,6 +3,7 @@
 // override.
 #include "MainFormFixture.h"
 #include "links/alarm.h"
+#include "platform/rtl/AnsiText.h"
 #include "views/ChartFrmParts.h"
 
 #include <QAction>
@@ -135,6 +136,34 @@ TEST_F(SoundingStart, TheMeasuringMethodFollowsTheConeType)
         // The automatic methods always step by 1 cm.
         EXPECT_EQ(window.ASounding->FDepthInterval_cm, c.at0cm ? 2.0F : 1.0F);
     }
+}
+
+TEST_F(SoundingStart, TheFrictionJacketConesBackupStartsAfreshWhateverTheFormats)
+{
+    QStringList backups;
+    SoundingSteps().writebackupHeaderInfo = [&](TCpt &ACpt) { backups << ACpt.FFileName; };
+    form->Settings.CPTFileTypeSet = {TCPTFileType::Quillon};
+    TChartFrm &window = startCpt();
+    form->CurrentCPT()->F_ConeInformation.F_ConeType = TConeType::ctDiscFrictionAuto;
+    form->StartaNewSounding();
+    EXPECT_EQ(backups, QStringList {window.ASounding->FFileName});
+    // Other cones have no backup.
+    form->CurrentCPT()->F_ConeInformation.F_ConeType = TConeType::ctDiscDoubleAuto;
+    window.ASounding->ClearSignalList();
+    form->StartaNewSounding();
+    EXPECT_EQ(backups.size(), 1);
+}
+
+TEST_F(SoundingStart, TheConesLifetimeMetresAreReadWhateverTheFormats)
+{
+    QTemporaryDir dir;
+    const QString coneFile = dir.filePath("C10.CON");
+    rtl::WriteAnsiFile(coneFile, {"[conestats]", "totalmeters=1234.4"});
+    form->Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+    TChartFrm &window = startCpt();
+    form->CurrentCPT()->F_ConeInformation.FConeFile = coneFile;
+    form->StartaNewSounding();
+    EXPECT_EQ(window.ASounding->F_ConeInformation.F_TotalMeters, 1234);
 }
 
 TEST_F(SoundingStart, AnSMPModuleThatCannotStartLeavesTheSoundingToGoOnWithoutIt)

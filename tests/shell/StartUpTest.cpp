@@ -15,6 +15,7 @@
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
+#include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
@@ -80,6 +81,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         ASSERT_NE(SMPDataForm, nullptr);
         EXPECT_FALSE(SMPValuesForm->isVisible());
         EXPECT_FALSE(SMPDataForm->isVisible());
+        EXPECT_NE(SettingsHambForm, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
         EXPECT_TRUE(forms.mainForm().MainTickTimer.Enabled());
@@ -92,6 +94,7 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(NoodStopForm, nullptr);
     EXPECT_EQ(SMPValuesForm, nullptr);
     EXPECT_EQ(SMPDataForm, nullptr);
+    EXPECT_EQ(SettingsHambForm, nullptr);
 }
 
 TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)

@@ -2,9 +2,10 @@
 // that fails the test on any dialog it did not script, so that no test waits in a modal loop. The
 // tests of a program run in one process, each starting as a fresh process would: user folders in a
 // temporary folder of its own, so that no test reads or writes the real home folder or another
-// test's files, and the clock on the system's time.
+// test's files, the clock on the system's time and no serial ports but the test's own.
 #include "ScriptedDialogs.h"
 #include "platform/rtl/Clock.h"
+#include "platform/serial/ComPortList.h"
 #include "platform/system/UserFolders.h"
 #include "platform/vcl/Application.h"
 
@@ -38,6 +39,9 @@ public:
         useUserFolders(home->path());
         rtl::Clock::SetAutomatic();
         vcl::SetDialogHandler(&ScriptedDialogs::unexpected);
+        // The machine's own serial ports differ from one machine to the next: a test sees only
+        // the COM links it makes.
+        serial::SetSystemSerialPortSource([] { return QStringList(); });
     }
 
     void OnTestEnd(const ::testing::TestInfo &) override { home.reset(); }

@@ -1,0 +1,47 @@
+#include "platform/rtl/StepAppend.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QFile>
+
+namespace rtl {
+
+namespace {
+
+[[noreturn]] void fail(const char *what, const QString &path, const QString &reason)
+{
+    throw EInOutError(
+        QStringLiteral("Cannot %1 file \"%2\": %3").arg(QLatin1String(what), path, reason));
+}
+
+bool endsWith(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() < bytes.size())
+        return false;
+    return file.seek(file.size() - bytes.size()) && file.read(bytes.size()) == bytes;
+}
+
+} // namespace
+
+void AppendStep(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    // Unbuffered: the bytes go to the system in this call, and a short write is seen here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        fail("open", path, file.errorString());
+    const qint64 before = file.size();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.resize(before);
+        fail("write", path, reason);
+    }
+}
+
+void AppendStepOnce(const QString &path, const QByteArray &bytes)
+{
+    if (!endsWith(path, bytes))
+        AppendStep(path, bytes);
+}
+
+} // namespace rtl

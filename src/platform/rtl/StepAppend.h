@@ -1,0 +1,18 @@
+// Appending one step of a file that grows while a sounding runs: all of the step or nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace rtl {
+
+// Appends the bytes to the file (created when missing, never its folder) in one write that
+// reaches the operating system before the call returns. When the write fails, the file is cut
+// back to its length before it, so it never ends in half a line; raises EInOutError.
+void AppendStep(const QString &path, const QByteArray &bytes);
+
+// AppendStep, unless the file already ends with exactly these bytes: a closing part that is
+// written again after a retry is not doubled.
+void AppendStepOnce(const QString &path, const QByteArray &bytes);
+
+} // namespace rtl
