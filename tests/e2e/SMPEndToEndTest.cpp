@@ -121,6 +121,15 @@ TEST_F(SMPEndToEnd, ATwoRingSoundingGivesBothRingsColumnsAndASideFileLinePerStep
     expectFrameValuesInTheMiddle(gef, PermittivityLowColumn, v.Wtoty / 10);
     expectFrameValuesInTheMiddle(gef, PermittivityAveColumn, (v.Wtotx + v.Wtoty) / 20);
     expectFrameValuesInTheMiddle(gef, ConductivityLowColumn, v.Ctoty / 10000);
+    // The module sits the shift behind the tip: its values move that many rows up, the first
+    // rows have none and the last rows none either.
+    const int shift = main().Settings.SpecialeModuleShiftValue;
+    const qsizetype rows = gef.rows.size();
+    for (qsizetype r = 0; r < shift - 1; ++r)
+        EXPECT_EQ(gef.value(r, PermittivityUpColumn), 0) << r;
+    for (qsizetype r = rows - shift + 1; r < rows; ++r)
+        EXPECT_EQ(gef.value(r, PermittivityUpColumn), 0) << r;
+    EXPECT_NEAR(gef.value(rows - shift - 2, PermittivityUpColumn), v.Wtotx / 10, 0.06);
 
     // One side-file line per depth step of the module, each the frame's values.
     QFile side(gefFile(QStringLiteral("*_21.SEF")));
