@@ -6,12 +6,14 @@
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
+#include "views/BoreHoleView.h"
 
 #include <QProgressBar>
 
@@ -113,6 +115,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.FreeSMPObject = [] {
         if (MainAppForm)
             MainAppForm->freeSMPObject();
+    };
+    // A plan that cannot be saved is reported once; the sounding still ends.
+    steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,
+                                    std::uint32_t Color, const QString &XMLFile) {
+        auto *plan = qobject_cast<TBoreholeViewForm *>(Borehole.window());
+        const QString error =
+            plan ? plan->SetBoreholeMeasured(Borehole, FileName, Color, XMLFile) : QString();
+        if (!error.isEmpty())
+            vcl::MessageDlg(error, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)

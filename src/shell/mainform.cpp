@@ -335,6 +335,7 @@ void TMainAppForm::FormCreate()
     EmailFileList.clear();
     SendToday_log = false;
     SendFiles = false;
+    createBoreholeViewForm();
 
     gnugettext::RetranslateComponent(this);
     setWindowTitle(captionText());
@@ -343,9 +344,12 @@ void TMainAppForm::FormCreate()
 
 void TMainAppForm::FormShow()
 {
+    const bool firstShow = !Appstarted;
     Appstarted = true;
     RunState.USBDriveCheckOneTime = true;
     InitCptStrings();
+    if (firstShow)
+        loadBorePlanAtStart();
 }
 
 void TMainAppForm::showEvent(QShowEvent *event)

@@ -94,8 +94,8 @@ protected:
     }
 
     QProcess module;
-    QString smpFile = QDir::temp().filePath(
-        QStringLiteral("sondara-e2e-%1.smp").arg(QCoreApplication::applicationPid()));
+    // In the test's own home folder.
+    QString smpFile = QDir::home().filePath(QStringLiteral("SMP.cal"));
 };
 
 TEST_F(SMPEndToEnd, ATwoRingSoundingGivesBothRingsColumnsAndASideFileLinePerStep)

@@ -5,15 +5,23 @@
 #include "SimLoggerProcess.h"
 #include "formats/GEF_Import.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
+#include "platform/system/UserFolders.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CalDevice.h"
+#include "record/CptStepWriters.h"
+#include "record/MySysUtils.h"
+#include "record/NoodStop.h"
 #include "record/PPDTest.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
+#include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
 
@@ -22,6 +30,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -30,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,9 +47,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace e2etest {
 
