@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <array>
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>

@@ -8,7 +8,6 @@
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 
-#include <algorithm>
 #include <exception>
 #include <memory>
 
