@@ -10,8 +10,10 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
+#include "record/ConeStatisticsDlg.h"
 #include "record/NoodStop.h"
 #include "record/NoodStopFrm.h"
+#include "record/UsbDriveFrm.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
@@ -52,12 +54,16 @@ TLongLivedForms::TLongLivedForms()
     digitiser->AttachPort(&main->ApdDigitizerPort);
     overwriteFile = std::make_unique<TOverwriteFileDlg>();
     OverwriteFileDlg = overwriteFile.get();
+    coneStatistics = std::make_unique<TConeStatisticsDialogForm>();
+    ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
     smpValues = std::make_unique<TSMPValuesForm>();
     SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    usbDrive = std::make_unique<TUsbDriveForm>();
+    UsbDriveForm = usbDrive.get();
     settingsHamb = std::make_unique<TSettingsHambForm>();
     SettingsHambForm = settingsHamb.get();
     smpData = std::make_unique<TSMPDataForm>();
@@ -85,12 +91,16 @@ TLongLivedForms::~TLongLivedForms()
     smpData.reset();
     SettingsHambForm = nullptr;
     settingsHamb.reset();
+    UsbDriveForm = nullptr;
+    usbDrive.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
     SMPValuesForm = nullptr;
     smpValues.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
+    ConeStatisticsDialogForm = nullptr;
+    coneStatistics.reset();
     OverwriteFileDlg = nullptr;
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);

@@ -11,6 +11,7 @@
 
 class TCableProblemForm;
 class TCalProgessDlg;
+class TConeStatisticsDialogForm;
 class TDigitiserHiddenForm;
 class TInfoAfterTestForm;
 class TMainAppForm;
@@ -19,6 +20,7 @@ class TOverwriteFileDlg;
 class TSMPDataForm;
 class TSMPValuesForm;
 class TSettingsHambForm;
+class TUsbDriveForm;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -53,10 +55,12 @@ private:
     std::unique_ptr<TMainAppForm> main;
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
+    std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TSMPValuesForm> smpValues;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
     std::unique_ptr<TSMPDataForm> smpData;
+    std::unique_ptr<TUsbDriveForm> usbDrive;
     std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;

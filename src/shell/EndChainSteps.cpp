@@ -6,6 +6,7 @@
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/UsbDriveFinder.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
@@ -115,6 +116,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.FreeSMPObject = [] {
         if (MainAppForm)
             MainAppForm->freeSMPObject();
+    };
+    steps.GetUSBLogicalDriveLetter = [] {
+        QStringList drives;
+        USBDrive.GetUSBLogicalDriveLetter(drives);
+        return drives;
+    };
+    steps.ReadCalFilesFromUSBDrive = [](const QStringList &Drives) {
+        if (MainAppForm)
+            MainAppForm->ReadCalFilesFromUSBDrive(Drives);
     };
     // A plan that cannot be saved is reported once; the sounding still ends.
     steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,

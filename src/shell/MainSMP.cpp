@@ -87,16 +87,14 @@ void TMainAppForm::SMPdataEvent(TSMPObject & /*Sender*/, const TSMPMeasValues &S
 void TMainAppForm::SMPViewSMPCommunication1Click()
 {
     if (Settings.SMPFileName.isEmpty()) {
-        auto *dialog = new QFileDialog(this);
-        dialog->setObjectName(QStringLiteral("CalFileOpenDialog"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->setNameFilter(QStringLiteral("Calibration file (*.cal *.CAL);;All Files (*)"));
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        const bool chosen =
-            vcl::ShowModal(dialog) == vcl::mrOk && !dialog->selectedFiles().isEmpty();
-        const QString file = chosen ? dialog->selectedFiles().constFirst() : QString();
-        delete dialog;
+        // The module's files carry their own extension; the dialog keeps its filter otherwise.
+        const QStringList ownFilters = CalFileOpenDialog->nameFilters();
+        CalFileOpenDialog->setNameFilter(
+            QStringLiteral("Calibration file (*.cal *.CAL);;All Files (*)"));
+        const bool chosen = vcl::ShowModal(CalFileOpenDialog) == vcl::mrOk &&
+            !CalFileOpenDialog->selectedFiles().isEmpty();
+        const QString file = chosen ? CalFileOpenDialog->selectedFiles().constFirst() : QString();
+        CalFileOpenDialog->setNameFilters(ownFilters);
         if (!chosen)
             return;
         if (!CheckCalFileType(file, SMPFileType)) {

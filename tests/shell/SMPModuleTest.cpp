@@ -188,6 +188,9 @@ TEST_F(SMPModule, TheSMPViewAsksForAModuleFileWhenNoneIsSet)
     }
     EXPECT_EQ(form->Settings.SMPFileName, smpFile);
     EXPECT_TRUE(form->ASMP);
+    // The dialog's own filter is back.
+    EXPECT_FALSE(
+        form->CalFileOpenDialog->nameFilters().join(u' ').contains(QStringLiteral("*.cal *.CAL")));
 }
 
 TEST_F(SMPModule, TheGefRecordGetsCopiesOfTheSignalsTheModuleTypeProvides)

@@ -9,7 +9,9 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/UserFolders.h"
+#include "record/ConeStatisticsDlg.h"
 #include "record/NoodStop.h"
+#include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
@@ -76,6 +78,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(CalProgessDlg, nullptr);
         EXPECT_NE(OverwriteFileDlg, nullptr);
         EXPECT_NE(NoodStopForm, nullptr);
+        EXPECT_NE(ConeStatisticsDialogForm, nullptr);
+        EXPECT_NE(UsbDriveForm, nullptr);
         // The SMP windows exist and are never shown.
         ASSERT_NE(SMPValuesForm, nullptr);
         ASSERT_NE(SMPDataForm, nullptr);
@@ -92,6 +96,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(InfoAfterTestForm, nullptr);
     EXPECT_EQ(CalProgessDlg, nullptr);
     EXPECT_EQ(NoodStopForm, nullptr);
+    EXPECT_EQ(ConeStatisticsDialogForm, nullptr);
+    EXPECT_EQ(UsbDriveForm, nullptr);
     EXPECT_EQ(SMPValuesForm, nullptr);
     EXPECT_EQ(SMPDataForm, nullptr);
     EXPECT_EQ(SettingsHambForm, nullptr);
