@@ -1,5 +1,6 @@
 // Mervo log bytes through the log reader, its start zeros and its dissipation tests. Any input is
 // declined or refused with the record untouched, or opens with finite samples.
+#include "FuzzSupport.h"
 #include "formats/MRVLogFile_Import.h"
 #include "formats/PPDReadTarget.h"
 #include "formats/StoredFileReading.h"
@@ -14,12 +15,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 class PPDWindow : public TPPDReadTarget
 {

@@ -1,6 +1,7 @@
 // MRV pair bytes through the pair reader: the first part of the input is the header file, the
 // rest the data file. Any input is declined or refused with the record untouched, or opens with
 // every signal holding one sample per step.
+#include "FuzzSupport.h"
 #include "formats/MRVimport.h"
 #include "formats/StoredFileReading.h"
 #include "record/CPTclass.h"
@@ -12,12 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 void write(const QString &Path, const QByteArray &Bytes)
 {

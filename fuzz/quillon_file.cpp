@@ -1,5 +1,6 @@
 // Quillon bytes through the sounding read, the dissipation list and each test's read. Any input is
 // declined or refused with the record untouched, or opens with finite samples.
+#include "FuzzSupport.h"
 #include "formats/PPDReadTarget.h"
 #include "formats/QuillonImport.h"
 #include "formats/StoredFileReading.h"
@@ -14,12 +15,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 class PPDWindow : public TPPDReadTarget
 {
