@@ -4,6 +4,8 @@
 #include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
+#include "links/SMPDataFrm.h"
+#include "links/SMPValuesFrm.h"
 #include "links/ZeroDriftRoutines.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
@@ -56,12 +58,16 @@ TLongLivedForms::TLongLivedForms()
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
+    smpValues = std::make_unique<TSMPValuesForm>();
+    SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
     usbDrive = std::make_unique<TUsbDriveForm>();
     UsbDriveForm = usbDrive.get();
     settingsHamb = std::make_unique<TSettingsHambForm>();
     SettingsHambForm = settingsHamb.get();
+    smpData = std::make_unique<TSMPDataForm>();
+    SMPDataForm = smpData.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -81,12 +87,16 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SMPDataForm = nullptr;
+    smpData.reset();
     SettingsHambForm = nullptr;
     settingsHamb.reset();
     UsbDriveForm = nullptr;
     usbDrive.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
+    SMPValuesForm = nullptr;
+    smpValues.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;

@@ -17,6 +17,8 @@ class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
+class TSMPDataForm;
+class TSMPValuesForm;
 class TSettingsHambForm;
 class TUsbDriveForm;
 
@@ -55,7 +57,9 @@ private:
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
     std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
+    std::unique_ptr<TSMPValuesForm> smpValues;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TSMPDataForm> smpData;
     std::unique_ptr<TUsbDriveForm> usbDrive;
     std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;

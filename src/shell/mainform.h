@@ -31,6 +31,8 @@ class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
+class TSMPObject;
+struct TSMPMeasValues;
 class TMountChangeNotifier;
 class QFileDialog;
 
@@ -206,6 +208,19 @@ public:
     // The dissipation commands of their own unit.
     void StartDissButtonClick();
     void StopDissButtonClick();
+
+    // ---- SMP module ----
+    // The module's link: the run state's, under the window's name.
+    QPointer<TSMPObject> &ASMP = RunState.ASMP;
+    void SMPPortTriggerAvail(serial::TApdComPort *CP, int Count);
+    void SMPFirstData();
+    void SMPdataEvent(TSMPObject &Sender, const TSMPMeasValues &SMPMeasValues);
+    void SMPViewSMPCommunication1Click();
+    // The module's steps of a sounding: its object for the record (false: none), closing its
+    // port, freeing the object.
+    bool createSMPObjectForSounding(int Port, TCpt &ACpt);
+    void closeSMPPort();
+    void freeSMPObject();
 
     // ---- Instrument library, calibration files from drives, cone statistics ----
     // Opens the instrument library modally, filled from the instruments folder.
