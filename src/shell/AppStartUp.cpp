@@ -17,6 +17,7 @@
 #include "shell/ProgressFrm.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "views/ChartScaleDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -52,6 +53,8 @@ TLongLivedForms::TLongLivedForms()
     digitiser->AttachPort(&main->ApdDigitizerPort);
     overwriteFile = std::make_unique<TOverwriteFileDlg>();
     OverwriteFileDlg = overwriteFile.get();
+    chartScale = std::make_unique<TCPTChartScaleDlg>();
+    CPTChartScaleDlg = chartScale.get();
     coneStatistics = std::make_unique<TConeStatisticsDialogForm>();
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
@@ -91,6 +94,8 @@ TLongLivedForms::~TLongLivedForms()
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;
     coneStatistics.reset();
+    CPTChartScaleDlg = nullptr;
+    chartScale.reset();
     OverwriteFileDlg = nullptr;
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);

@@ -121,6 +121,7 @@ void TMainAppForm::createComponents()
 
     createMenus();
     createToolBar();
+    createMenuCommands();
 }
 
 void TMainAppForm::createMenus()
@@ -320,6 +321,7 @@ void TMainAppForm::FormCreate()
     gnugettext::UseLanguage(GetLanguageStr(Settings.LanguageGlobal));
     gnugettext::TranslateComponent(this);
     InitStrings();
+    checkLanguageItem();
 
     ReadSettings(Settings, *currentCpt, RunState, Ports());
 
