@@ -4,6 +4,8 @@
 #include "links/LoggerCommands.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/serial/ApdComPort.h"
+#include "platform/system/BluetoothAdapter.h"
+#include "platform/vcl/Dialogs.h"
 #include "shell/Settings.h"
 #include "shell/SplashFrm.h"
 #include "shell/mainform.h"
@@ -14,7 +16,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -60,19 +65,64 @@ void TMainAppForm::createMenuCommands()
     EnglishMenuItem = findChild<QAction *>(QStringLiteral("EnglishMenuItem"));
     NederlandsMenuItem = findChild<QAction *>(QStringLiteral("NederlandsMenuItem"));
     DeutschMenuItem = findChild<QAction *>(QStringLiteral("DeutschMenuItem"));
-    for (auto [item, language] : {std::pair {EnglishMenuItem, TLanguage::en},
-             std::pair {NederlandsMenuItem, TLanguage::nl},
-             std::pair {DeutschMenuItem, TLanguage::de}}) {
+    for (auto [item, language] :
+        {std::pair {EnglishMenuItem, TLanguage::en}, std::pair {NederlandsMenuItem, TLanguage::nl},
+            std::pair {DeutschMenuItem, TLanguage::de}}) {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this,
             [this, language = language] { LanguageMenuItemClick(language); });
     }
 
-    connect(ViewSettingsMenuItem, &QAction::triggered, this,
-        &TMainAppForm::ViewSettingsMenuItemClick);
-    connect(AboutMenuItem, &QAction::triggered, this, &TMainAppForm::AboutMenuItemClick);
     connect(
-        InformationToolButton, &QToolButton::clicked, this, &TMainAppForm::AboutMenuItemClick);
+        ViewSettingsMenuItem, &QAction::triggered, this, &TMainAppForm::ViewSettingsMenuItemClick);
+    connect(AboutMenuItem, &QAction::triggered, this, &TMainAppForm::AboutMenuItemClick);
+    connect(InformationToolButton, &QToolButton::clicked, this, &TMainAppForm::AboutMenuItemClick);
+    createDiagnosticControls();
+}
+
+void TMainAppForm::createDiagnosticControls()
+{
+    DiagnosticsPanel = new QWidget(this);
+    DiagnosticsPanel->setObjectName(QStringLiteral("DiagnosticsPanel"));
+    CommMemo = new QPlainTextEdit(DiagnosticsPanel);
+    CommMemo->setObjectName(QStringLiteral("CommMemo"));
+    CommMemo->setReadOnly(true);
+    auto button = [this](const char *Name, const char *Caption) {
+        auto *pushButton = new QPushButton(QString::fromUtf8(Caption), DiagnosticsPanel);
+        pushButton->setObjectName(QLatin1String(Name));
+        return pushButton;
+    };
+    ClearButton = button("ClearButton", "Clear");
+    StopCommButton = button("StopCommButton", "Stop comm.");
+    BluetoothButton = button("BluetoothButton", "Bluetooth");
+    auto *layout = new QVBoxLayout(DiagnosticsPanel);
+    for (QWidget *widget : {static_cast<QWidget *>(CommMemo), static_cast<QWidget *>(ClearButton),
+             static_cast<QWidget *>(StopCommButton), static_cast<QWidget *>(BluetoothButton)})
+        layout->addWidget(widget);
+    // Only for diagnosis: never shown in normal use. Not on the tool bar, where a hidden item
+    // is a disabled one too.
+    DiagnosticsPanel->hide();
+
+    connect(ClearButton, &QPushButton::clicked, this, &TMainAppForm::ClearButtonClick);
+    connect(StopCommButton, &QPushButton::clicked, this, &TMainAppForm::StopCommButtonClick);
+    connect(BluetoothButton, &QPushButton::clicked, this, &TMainAppForm::BluetoothButtonClick);
+}
+
+void TMainAppForm::ClearButtonClick()
+{
+    CommMemo->clear();
+}
+
+void TMainAppForm::StopCommButtonClick()
+{
+    if (DigitiserHiddenForm)
+        DigitiserHiddenForm->StopCommunication();
+}
+
+void TMainAppForm::BluetoothButtonClick()
+{
+    vcl::ShowMessage(
+        IsBluetoothLEAdapterEnabled() ? _("Bluetooth is enabled.") : _("Bluetooth is disabled."));
 }
 
 void TMainAppForm::ConnectWindowCommands(TChartFrm &Window)

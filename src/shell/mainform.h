@@ -24,6 +24,8 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
 class QToolBar;
 class QToolButton;
 class TBoreHole;
@@ -250,6 +252,16 @@ public:
     void AboutMenuItemClick();
     // The main window's commands that a sounding window's pop-up menu reaches.
     void ConnectWindowCommands(TChartFrm &Window);
+    // Hidden diagnostic controls: the logger's lines, and buttons to clear them, to stop the
+    // logger and to ask whether Bluetooth is on.
+    QWidget *DiagnosticsPanel = nullptr;
+    QPlainTextEdit *CommMemo = nullptr;
+    QPushButton *ClearButton = nullptr;
+    QPushButton *StopCommButton = nullptr;
+    QPushButton *BluetoothButton = nullptr;
+    void ClearButtonClick();
+    void StopCommButtonClick();
+    void BluetoothButtonClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -262,6 +274,7 @@ private:
     void createToolBar();
     // The menu items and buttons of the window, language, settings view and about commands.
     void createMenuCommands();
+    void createDiagnosticControls();
     // Checks the language item of the language in use, and only that one.
     void checkLanguageItem();
     // The active MDI window when it is one of the listed sounding windows.

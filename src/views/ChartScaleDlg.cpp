@@ -141,8 +141,8 @@ TCPTChartScaleDlg::TCPTChartScaleDlg(QWidget *parent)
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(vcl::mrCancel); });
     connect(SignalStringGrid, &QTableWidget::cellDoubleClicked, this,
         &TCPTChartScaleDlg::SignalStringGridDblClick);
-    connect(SignalStringGrid, &QTableWidget::cellChanged, this,
-        &TCPTChartScaleDlg::scaleCellChanged);
+    connect(
+        SignalStringGrid, &QTableWidget::cellChanged, this, &TCPTChartScaleDlg::scaleCellChanged);
     gnugettext::TranslateComponent(this);
 }
 
@@ -229,7 +229,8 @@ void TCPTChartScaleDlg::scaleCellChanged(int Row, int Col)
     if (Col != 1 && Col != 2)
         return;
     const TSignal *signal = signalOfRow(Row);
-    if (const std::optional<ScalePair> pair = signal ? scalesOf(signal->FSignalIdent) : std::nullopt)
+    if (const std::optional<ScalePair> pair =
+            signal ? scalesOf(signal->FSignalIdent) : std::nullopt)
         lastEditedRows.insert(pair->Min, Row);
 }
 

@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/system/BluetoothAdapter.h"
 #include "record/RecordFixtures.h"
 #include "shell/Settings.h"
 #include "shell/SplashFrm.h"
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -240,6 +242,37 @@ TEST_F(MainMenuCommands, InformationAndAboutShowTheStartUpScreenWithItsCloseButt
         });
     form->InformationToolButton->click();
     item("AboutMenuItem")->trigger();
+}
+
+TEST_F(MainMenuCommands, TheHiddenDiagnosticControlsClearStopAndReportBluetooth)
+{
+    EXPECT_TRUE(form->DiagnosticsPanel->isHidden());
+    form->CommMemo->setPlainText(QStringLiteral("|1|2|3|"));
+    form->ClearButton->click();
+    EXPECT_TRUE(form->CommMemo->toPlainText().isEmpty());
+
+    sent();
+    form->StopCommButton->click();
+    EXPECT_EQ(sent(), QByteArray("Q"));
+
+    // Whatever this machine's adapter says, the box says the same in a plain message.
+    const QString expected = IsBluetoothLEAdapterEnabled()
+        ? QStringLiteral("Bluetooth is enabled.")
+        : QStringLiteral("Bluetooth is disabled.");
+    dialogs.expect(vcl::TMsgDlgType::mtCustom, expected, vcl::mrOk);
+    form->BluetoothButton->click();
+}
+
+TEST_F(MainMenuCommands, ViewValuesOnlyTogglesItsCheckMark)
+{
+    QAction *viewValues = item("ViewValuesMenuItem");
+    ASSERT_NE(viewValues, nullptr);
+    EXPECT_FALSE(viewValues->isChecked());
+    viewValues->trigger();
+    EXPECT_TRUE(viewValues->isChecked());
+    viewValues->trigger();
+    EXPECT_FALSE(viewValues->isChecked());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The chart scale dialog: its groups of scales, the visible toggle and what it stores.
+#include "views/ChartScaleDlg.h"
+
 #include "platform/gettext/gnugettext.h"
 #include "record/CPTclass.h"
 #include "record/RecordFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
-#include "views/ChartScaleDlg.h"
 #include "views/ChartScaleVars.h"
 
 #include <QTableWidget>
@@ -37,8 +38,7 @@ TEST(ChartScaleDlg, EachSignalReadsTheScalesOfItsGroup)
         {I::i_res, &MS_inc_var, &FS_inc_var}, {I::i_x, &MS_inc_var, &FS_inc_var},
         {I::i_y, &MS_inc_var, &FS_inc_var}, {I::conducave, &MS_conducave_var, &FS_conducave_var},
         {I::Er_ave, &MS_Er_ave_var, &FS_Er_ave_var}, {I::Aux1, &MS_aux_var, &FS_aux_var},
-        {I::ffd_signal1, &MS_FFD1_var, &FS_FFD1_var},
-        {I::ffd_signal2, &MS_FFD2_var, &FS_FFD2_var}};
+        {I::ffd_signal1, &MS_FFD1_var, &FS_FFD1_var}, {I::ffd_signal2, &MS_FFD2_var, &FS_FFD2_var}};
     for (const Case &c : cases) {
         const TSignalPtr signal = signalOf(c.ident);
         const double min = *c.min;
@@ -114,7 +114,7 @@ TEST_F(ChartScaleDlgFixture, ListsTheChartedSignalsWithTheirScalesAndVisibility)
     EXPECT_EQ(cell(1, 1), "-1.50");
     EXPECT_EQ(cell(1, 2), "1234.57");
     EXPECT_EQ(cell(1, 3), "No");
-    // Outside every group: a neutral scale, and no global changes when it is stored.
+    // Outside every group: a neutral scale.
     EXPECT_EQ(cell(2, 1), "0.00");
     EXPECT_EQ(cell(2, 3), "Yes");
 }
