@@ -19,6 +19,7 @@
 #include "shell/ProgressFrm.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "views/ChartScaleDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -54,6 +55,8 @@ TLongLivedForms::TLongLivedForms()
     digitiser->AttachPort(&main->ApdDigitizerPort);
     overwriteFile = std::make_unique<TOverwriteFileDlg>();
     OverwriteFileDlg = overwriteFile.get();
+    chartScale = std::make_unique<TCPTChartScaleDlg>();
+    CPTChartScaleDlg = chartScale.get();
     coneStatistics = std::make_unique<TConeStatisticsDialogForm>();
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
@@ -101,6 +104,8 @@ TLongLivedForms::~TLongLivedForms()
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;
     coneStatistics.reset();
+    CPTChartScaleDlg = nullptr;
+    chartScale.reset();
     OverwriteFileDlg = nullptr;
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);

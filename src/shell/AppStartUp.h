@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class TCPTChartScaleDlg;
 class TCableProblemForm;
 class TCalProgessDlg;
 class TConeStatisticsDialogForm;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<TMainAppForm> main;
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
+    std::unique_ptr<TCPTChartScaleDlg> chartScale;
     std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TSMPValuesForm> smpValues;

@@ -128,6 +128,7 @@ void TMainAppForm::createComponents()
 
     createMenus();
     createToolBar();
+    createMenuCommands();
 }
 
 void TMainAppForm::createMenus()
@@ -329,6 +330,7 @@ void TMainAppForm::FormCreate()
     gnugettext::UseLanguage(GetLanguageStr(Settings.LanguageGlobal));
     gnugettext::TranslateComponent(this);
     InitStrings();
+    checkLanguageItem();
 
     ReadSettings(Settings, *currentCpt, RunState, Ports());
 

@@ -24,6 +24,8 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
 class QToolBar;
 class QToolButton;
 class TBoreHole;
@@ -239,6 +241,43 @@ public:
     QFileDialog *ReadFloppyOpenDialog = nullptr;
     QFileDialog *CalFileOpenDialog = nullptr;
 
+    // ---- Window, language, settings view and about commands of the menu ----
+    QMenu *ZoomMenu = nullptr;
+    QMenu *ZoomChartMenu = nullptr;
+    QAction *Zoom5mMenuItem = nullptr;
+    QAction *Zoom25mMenuItem = nullptr;
+    QAction *Zoom50mMenuItem = nullptr;
+    QAction *ZoomFitMenuItem = nullptr;
+    QAction *ChartSettingsMenuItem = nullptr;
+    QAction *ViewValuesMenuItem = nullptr;
+    QAction *EnglishMenuItem = nullptr;
+    QAction *NederlandsMenuItem = nullptr;
+    QAction *DeutschMenuItem = nullptr;
+    // "5 m", "25 m", "50 m": the depth window of every sounding window.
+    void Zoom5mMenuItemClick();
+    void Zoom25mMenuItemClick();
+    void Zoom50mMenuItemClick();
+    // "Fit" and "Chart settings...": the active sounding window, when there is one.
+    void ZoomFitMenuItemClick();
+    void ChartSettingsMenuItemClick();
+    // Switches the program's language, retranslates this window and keeps the choice.
+    void LanguageMenuItemClick(TLanguage ALanguage);
+    // Starts the logger and stops it at once, so that it reports its settings.
+    void ViewSettingsMenuItemClick();
+    void AboutMenuItemClick();
+    // The main window's commands that a sounding window's pop-up menu reaches.
+    void ConnectWindowCommands(TChartFrm &Window);
+    // Hidden diagnostic controls: the logger's lines, and buttons to clear them, to stop the
+    // logger and to ask whether Bluetooth is on.
+    QWidget *DiagnosticsPanel = nullptr;
+    QPlainTextEdit *CommMemo = nullptr;
+    QPushButton *ClearButton = nullptr;
+    QPushButton *StopCommButton = nullptr;
+    QPushButton *BluetoothButton = nullptr;
+    void ClearButtonClick();
+    void StopCommButtonClick();
+    void BluetoothButtonClick();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -248,6 +287,13 @@ private:
     void createComponents();
     void createMenus();
     void createToolBar();
+    // The menu items and buttons of the window, language, settings view and about commands.
+    void createMenuCommands();
+    void createDiagnosticControls();
+    // Checks the language item of the language in use, and only that one.
+    void checkLanguageItem();
+    // The active MDI window when it is one of the listed sounding windows.
+    TChartFrm *activeListedChartForm() const;
 
     // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
     bool runStateAction();
