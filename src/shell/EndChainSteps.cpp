@@ -5,6 +5,8 @@
 #include "formats/MRVFileWriter.h"
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
+#include "links/Auto_DiscFriction.h"
+#include "links/Auto_Discontinuous.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
@@ -100,6 +102,11 @@ TSoundingSteps DefaultSoundingSteps()
     steps.ShowInfoAfterTestForm = [](TCpt &ACpt, QString &) {
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
+    };
+    steps.InitAutoDiscontinuous = &links::InitAutoDiscontinuous;
+    steps.InitAutoDiscontinuousFric = &links::InitAutoDiscontinuousFric;
+    steps.CreateExcelFile = [](TCpt &ACpt, const QString &FileName) {
+        links::CreateExcelFile(ACpt, FileName);
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)
