@@ -2,12 +2,17 @@
 // fields.
 #pragma once
 
+#include <QString>
+
+class TCpt;
 class TDigitiserLink;
 
 namespace autodisc {
 
 // A count as the link's Integer: out-of-range values stick to the ends of the range.
 int ClampToInt(double Value);
+// The pulse count in the line's own counter field.
+int LinePulses(const TDigitiserLink &Link, const QString &Line);
 // The setting's pulses per centimetre.
 double PulsesPerCm();
 // Pulses as whole centimetres, halves to even.
@@ -23,8 +28,10 @@ bool TubeStep(TDigitiserLink &Link, int PulsCount);
 bool TotalForceStep(TDigitiserLink &Link, int PulsCount);
 // One centimetre of the cone stroke: a sample ahead of the depth, which stays.
 bool ConeStrokeStep(TDigitiserLink &Link, int PulsCount);
-// A cone stroke starts at the current depth and count.
-void StartConeStroke(TDigitiserLink &Link, int PulsCount);
+// A cone stroke starts at the current depth and count. The record's length starts there too: the
+// first stroke of a push follows no tube stroke that could have set it (below a predrilled hole
+// it would start at 0).
+void StartConeStroke(TDigitiserLink &Link, TCpt &ACpt, int PulsCount);
 // The counter fell back by more than a metre: the depth count starts again from it. Sets a
 // pulses per centimetre of 0 to 10 first. True when it started again.
 bool CheckTubeChange(TDigitiserLink &Link, int PulsCount);

@@ -37,11 +37,6 @@ void invalidateCounts()
         entry.Valid = false;
 }
 
-int pulsesOf(const TDigitiserLink &Link, const QString &Line)
-{
-    return autodisc::ClampToInt(double(GetValueFromDigitiserLine(Line, Link.GetPulsCountPos())));
-}
-
 // The cone counts of field 1, kept for the friction conversion.
 double coneCounts(const QString &Line)
 {
@@ -128,12 +123,12 @@ void CheckAutoDiscStatesFric(TDigitiserLink &Link, const QString &AValue, TCpt &
         case dafr_qc_measurement:
             break;
         case dafr_fs_measurement:
-            Link.qc_PulsCountMax = pulsesOf(Link, AValue);
+            Link.qc_PulsCountMax = autodisc::LinePulses(Link, AValue);
             recordOnly(ACpt, TSignalIdent::fs_a);
             break;
         default:
             f = dafr_qc_measurement;
-            autodisc::StartConeStroke(Link, pulsesOf(Link, AValue));
+            autodisc::StartConeStroke(Link, ACpt, autodisc::LinePulses(Link, AValue));
             // A new stroke's friction is computed from its own counts only.
             qcCountsToUse = 0;
             fsCountsFirstCm = 0;

@@ -50,6 +50,11 @@ int ClampToInt(double Value)
         Value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+int LinePulses(const TDigitiserLink &Link, const QString &Line)
+{
+    return ClampToInt(double(GetValueFromDigitiserLine(Line, Link.GetPulsCountPos())));
+}
+
 double PulsesPerCm()
 {
     return MainSettings->puls_per_cm;
@@ -116,8 +121,9 @@ bool ConeStrokeStep(TDigitiserLink &Link, int PulsCount)
     return true;
 }
 
-void StartConeStroke(TDigitiserLink &Link, int PulsCount)
+void StartConeStroke(TDigitiserLink &Link, TCpt &ACpt, int PulsCount)
 {
+    ACpt.F_PenetrationLength = Link.Depth / 100.0;
     Link.qc_depth = Link.Depth;
     Link.qc_PulsCountMax = PulsCount;
 }
@@ -167,9 +173,7 @@ void CheckAutoDiscStates(TDigitiserLink &Link, const QString &AValue, TCpt &ACpt
     } else if (rod && !tube) {
         if (s == daTotalToQcChange || s == daUnKnown || s == da_qc_ToFar) {
             s = da_qc_measurement;
-            autodisc::StartConeStroke(Link,
-                autodisc::ClampToInt(
-                    double(GetValueFromDigitiserLine(AValue, Link.GetPulsCountPos()))));
+            autodisc::StartConeStroke(Link, ACpt, autodisc::LinePulses(Link, AValue));
             Enabled_qc_A_signal(ACpt, true);
             Enabled_Qt_A_signal(ACpt, false);
         }

@@ -137,10 +137,13 @@ TEST_F(AutoDisc, AConeStrokeStartsAtTheDepthAndTheLinesOwnCounter)
     EXPECT_EQ(DiscAutoStates, TDiscAutoStates::da_qc_measurement);
     EXPECT_EQ(form.qc_depth, 130);
     EXPECT_EQ(form.qc_PulsCountMax, 4321);
+    // The first stroke below a predrilled hole is stored from the depth on, not from 0.
+    EXPECT_DOUBLE_EQ(cpt.F_PenetrationLength, 1.3);
     EXPECT_TRUE(qc_a.FAddSignalValEnable);
     EXPECT_FALSE(Qt_a.FAddSignalValEnable);
 
     // The tube stroke records the total force from the depth on.
+    cpt.F_PenetrationLength = 1.34;
     DiscAutoStates = TDiscAutoStates::da_qc_toTotalChanged;
     form.SepperatorCharCount = 12;
     links::CheckAutoDiscStates(form, stroke(0, 100, 8000), cpt);
