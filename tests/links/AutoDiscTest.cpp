@@ -255,6 +255,33 @@ TEST_F(AutoDisc, AFrictionCycleKeepsTheCountsOfTheConeAndJacketStrokes)
     EXPECT_EQ(fsCountsFirstCm, 0);
 }
 
+TEST_F(AutoDisc, TheJacketFrictionComesFromTheCountsOfItsOwnStroke)
+{
+    // Tip force = counts / 200 kN, total force = counts / 100 kN, over 150 cm² of jacket.
+    qc_a.FCalcMethod = TCalcMethod::calcm101;
+    qc_a.FCalDataPoint = calctest::chanCal(calctest::loadCal(50, 5, 10));
+    fs_a.FCalcMethod = TCalcMethod::calcm17;
+    fs_a.FCalDataPoint = calctest::chanCal(calctest::loadCal(100, 150, 10));
+    MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmAutoFrictionDisc;
+    MainSettings->A10CFT_qc_use = 2;
+
+    // The cone stroke: tip 80, 90 and 100 kN at its first three centimetres; the third is used.
+    feedLine(stroke(0, 8000, 100, 16000));
+    const long long cones[] = {16000, 18000, 20000, 20000};
+    for (int cm = 1; cm <= 4; ++cm)
+        feedLine(stroke(10 * cm, 8000, 100, cones[cm - 1]));
+    ASSERT_EQ(DiscAutoFricStates, TDiscAutoFricStates::dafr_fs_measurement);
+    ASSERT_EQ(qcCountsToUse, 20000);
+
+    // The jacket stroke: totals of 150 kN, then 90 kN, below the tip: the first centimetre's tip
+    // of 80 kN stands in.
+    feedLine(stroke(50, 8000, 100, 15000));
+    feedLine(stroke(60, 8000, 100, 9000));
+    ASSERT_EQ(fs_a.FValueList.size(), 3U);
+    EXPECT_NEAR(fs_a.FValueList[1].Value, (150 - 100) * 10 / 150.0, 1e-9);
+    EXPECT_NEAR(fs_a.FValueList[2].Value, (90 - 80) * 10 / 150.0, 1e-9);
+}
+
 TEST_F(AutoDisc, TheFrictionStartForgetsAPlainSoundingsStroke)
 {
     MeasDiscStarted = true;
