@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <utility>
@@ -170,24 +171,44 @@ QString logName(const TCpt &ACpt)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Writing a step into the last section
+// Writing a step into a section
 
-// Where this writer left the log: its size, its last section, the place of that section's count
-// and the keys the section holds.
-struct LogTail
+// Where this writer left a section of the log: where its next key goes (after its last key), the
+// place of its count, and the keys it holds.
+struct SectionPlace
 {
-    QString path;
-    qint64 size = -1;
-    QString section; // case-folded
-    qint64 countAt = -1;
+    qint64 insertAt = 0;
+    qint64 countAt = -1; // the count's digits, when written as this writer writes it
     qsizetype countDigits = 0;
+    bool hasCount = false;
     QSet<QString> keys; // case-folded
 };
 
-LogTail &logTail()
+// The log as this writer left it: its size and its sections, by case-folded name (the first
+// section of a name, as the ini class finds it).
+struct LogPlaces
 {
-    static LogTail tail;
-    return tail;
+    QString path;
+    qint64 size = -1;
+    QHash<QString, SectionPlace> sections;
+
+    // Bytes inserted or removed at Offset move everything behind them.
+    void shift(qint64 Offset, qint64 Delta)
+    {
+        size += Delta;
+        for (SectionPlace &place : sections) {
+            if (place.insertAt >= Offset)
+                place.insertAt += Delta;
+            if (place.countAt > Offset)
+                place.countAt += Delta;
+        }
+    }
+};
+
+LogPlaces &logPlaces()
+{
+    static LogPlaces places;
+    return places;
 }
 
 std::optional<QString> sectionName(const QString &Line)
@@ -199,40 +220,47 @@ std::optional<QString> sectionName(const QString &Line)
     return trimmed.mid(1, close - 1).trimmed();
 }
 
-// Finds the last section of the saved lines and the place of its count.
-void rememberTail(const QString &Path, const QStringList &Lines)
+// The case-folded key of a key line, as the ini class reads it; empty for any other line.
+QString keyOf(const QString &Line)
 {
-    LogTail tail;
-    tail.path = Path;
+    const QString trimmed = Line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+        return QString();
+    const auto equals = Line.indexOf(QLatin1Char('='));
+    return equals < 0 ? QString() : Line.left(equals).trimmed().toCaseFolded();
+}
+
+// Finds every section of the saved lines, with the places a step writes to.
+void rememberPlaces(const QString &Path, const QStringList &Lines)
+{
+    LogPlaces places;
+    places.path = Path;
+    const QString countPrefix = Samples + QLatin1Char('=');
+    const QString countKey = Samples.toCaseFolded();
     qint64 offset = 0;
-    qsizetype last = -1;
-    std::vector<qint64> offsets;
-    offsets.reserve(static_cast<std::size_t>(Lines.size()));
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
-        offsets.push_back(offset);
-        if (sectionName(Lines[i]))
-            last = i;
-        offset += rtl::ToAnsi(Lines[i]).size() + 2;
-    }
-    tail.size = offset;
-    if (last >= 0) {
-        tail.section = sectionName(Lines[last])->toCaseFolded();
-        const QString countPrefix = Samples + QLatin1Char('=');
-        for (qsizetype i = last + 1; i < Lines.size(); ++i) {
-            const QString &line = Lines[i];
-            const auto equals = line.indexOf(QLatin1Char('='));
-            if (equals <= 0)
-                continue;
-            const QString key = line.left(equals).trimmed().toCaseFolded();
-            // Only a count written as this writer writes it is updated in place.
-            if (key == Samples.toCaseFolded() && tail.countAt < 0 && line.startsWith(countPrefix)) {
-                tail.countAt = offsets[static_cast<std::size_t>(i)] + countPrefix.size();
-                tail.countDigits = line.size() - countPrefix.size();
+    SectionPlace *current = nullptr;
+    for (const QString &line : Lines) {
+        const qint64 end = offset + rtl::ToAnsi(line).size() + 2;
+        if (const auto name = sectionName(line)) {
+            const QString folded = name->toCaseFolded();
+            current = places.sections.contains(folded) ? nullptr : &places.sections[folded];
+            if (current)
+                current->insertAt = end;
+        } else if (const QString key = keyOf(line); current && !key.isEmpty()) {
+            current->insertAt = end;
+            if (key == countKey && !current->hasCount) {
+                current->hasCount = true;
+                if (line.startsWith(countPrefix)) {
+                    current->countAt = offset + countPrefix.size();
+                    current->countDigits = line.size() - countPrefix.size();
+                }
             }
-            tail.keys.insert(key);
+            current->keys.insert(key);
         }
+        offset = end;
     }
-    logTail() = std::move(tail);
+    places.size = offset;
+    logPlaces() = std::move(places);
 }
 
 void overwriteAt(const QString &Path, qint64 Offset, const QByteArray &Bytes)
@@ -244,45 +272,93 @@ void overwriteAt(const QString &Path, qint64 Offset, const QByteArray &Bytes)
             QStringLiteral("Cannot write file \"%1\": %2").arg(Path, file.errorString()));
 }
 
-// Writes [Section] Samples = Count, then the new keys, as the ini class would key by key.
-void writeSectionStep(const QString &Path, const QString &Section, int Count,
+// The log written key by key in memory and saved whole.
+void rewriteSectionStep(const QString &Path, const QString &Section, const QString &Count,
     const std::vector<std::pair<QString, QString>> &NewKeys)
 {
-    LogTail &tail = logTail();
-    const QString countText = QString::number(Count);
-    bool append = tail.path == Path && tail.section == Section.toCaseFolded() &&
-        tail.countAt >= 0 && tail.countDigits == countText.size() &&
-        QFileInfo(Path).size() == tail.size;
-    for (const auto &[key, value] : NewKeys)
-        append = append && !tail.keys.contains(key.toCaseFolded()) && !value.contains('\r') &&
-            !value.contains('\n');
-    if (append) {
-        QStringList lines;
-        for (const auto &[key, value] : NewKeys)
-            lines << key + QLatin1Char('=') + value;
-        const QByteArray bytes = rtl::joinAnsiLines(lines);
-        rtl::AppendStep(Path, bytes);
-        tail.size += bytes.size();
-        try {
-            overwriteAt(Path, tail.countAt, countText.toLatin1());
-        } catch (...) {
-            // The keys are in, the count is not: the next write rewrites the log whole.
-            tail.path.clear();
-            throw;
-        }
-        for (const auto &[key, value] : NewKeys)
-            tail.keys.insert(key.toCaseFolded());
-        return;
-    }
+    logPlaces().path.clear();
     rtl::TMemIniFile ini(Path);
-    ini.WriteString(Section, Samples, countText);
+    ini.WriteString(Section, Samples, Count);
     for (const auto &[key, value] : NewKeys)
         ini.WriteString(Section, key, value);
-    tail.path.clear();
     ini.UpdateFile();
     QStringList lines;
     ini.GetStrings(lines);
-    rememberTail(Path, lines);
+    rememberPlaces(Path, lines);
+}
+
+// Writes [Section] Samples = Count, then the new keys, as the ini class would key by key. While
+// the log is as this writer left it, only the new lines and the count's digits change: appended
+// and overwritten in place when the section is the last, else spliced into the file, which is
+// then replaced whole.
+void writeSectionStep(const QString &Path, const QString &Section, int Count,
+    const std::vector<std::pair<QString, QString>> &NewKeys)
+{
+    LogPlaces &places = logPlaces();
+    const QString countText = QString::number(Count);
+    const auto found = places.sections.find(Section.toCaseFolded());
+    bool known = places.path == Path && found != places.sections.end() &&
+        QFileInfo(Path).size() == places.size && (!found->hasCount || found->countAt >= 0);
+    for (const auto &[key, value] : NewKeys)
+        known = known && !found->keys.contains(key.toCaseFolded()) &&
+            !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
+    if (!known) {
+        rewriteSectionStep(Path, Section, countText, NewKeys);
+        return;
+    }
+    SectionPlace &place = *found;
+    QStringList lines;
+    if (!place.hasCount)
+        lines << Samples + QLatin1Char('=') + countText;
+    for (const auto &[key, value] : NewKeys)
+        lines << key + QLatin1Char('=') + value;
+    const QByteArray inserted = rtl::joinAnsiLines(lines);
+    const QByteArray digits = countText.toLatin1();
+    const bool inPlace = !place.hasCount || place.countDigits == digits.size();
+    const qint64 insertAt = place.insertAt;
+    const qint64 countAt = place.countAt;
+
+    if (insertAt == places.size && inPlace) {
+        rtl::AppendStep(Path, inserted);
+        places.size += inserted.size();
+        place.insertAt = places.size;
+        if (place.hasCount) {
+            try {
+                overwriteAt(Path, countAt, digits);
+            } catch (...) {
+                // The keys are in, the count is not: the next write rewrites the log whole.
+                places.path.clear();
+                throw;
+            }
+        }
+    } else {
+        QFile file(Path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw rtl::EInOutError(
+                QStringLiteral("Cannot open file \"%1\": %2").arg(Path, file.errorString()));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // The later place first, so the earlier one's offset still holds.
+        bytes.insert(insertAt, inserted);
+        if (place.hasCount)
+            bytes.replace(countAt, place.countDigits, digits);
+        places.path.clear();
+        rtl::writeFileAtomically(Path, bytes);
+        places.path = Path;
+        places.shift(insertAt, inserted.size());
+        if (place.hasCount)
+            places.shift(countAt, digits.size() - place.countDigits);
+    }
+    if (place.hasCount)
+        place.countDigits = digits.size();
+    else {
+        place.hasCount = true;
+        place.countAt = insertAt + Samples.size() + 1;
+        place.countDigits = digits.size();
+        place.keys.insert(Samples.toCaseFolded());
+    }
+    for (const auto &[key, value] : NewKeys)
+        place.keys.insert(key.toCaseFolded());
 }
 
 } // namespace
@@ -538,9 +614,9 @@ void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool BeforeStart)
     QStringList lines;
     ini.GetStrings(lines);
     InsertSectionLineBreaks(lines);
-    logTail().path.clear();
+    logPlaces().path.clear();
     rtl::WriteAnsiFile(path, lines);
-    rememberTail(path, lines);
+    rememberPlaces(path, lines);
 }
 
 TMervoDataLine MervoDataLine(const TCpt &ACpt, const QString &DATALine, double Length, double Depth)
@@ -597,11 +673,11 @@ void WritePPDT_header(TCpt &ACpt, double Length)
     ini.WriteString(section, QStringLiteral("Date"), ResultFileDate(now));
     ini.WriteString(section, QStringLiteral("Start_time"), ResultFileTime(now));
     ini.WriteString(section, QStringLiteral("Length"), number(Length / 100, 2));
-    logTail().path.clear();
+    logPlaces().path.clear();
     ini.UpdateFile();
     QStringList lines;
     ini.GetStrings(lines);
-    rememberTail(path, lines);
+    rememberPlaces(path, lines);
 }
 
 void WritePPDT_Data_log(TCpt &ACpt, double, double)

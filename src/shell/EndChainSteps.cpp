@@ -8,11 +8,13 @@
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "views/BoreHoleView.h"
 
 #include <QProgressBar>
 
@@ -107,6 +109,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.InitAutoDiscontinuousFric = &links::InitAutoDiscontinuousFric;
     steps.CreateExcelFile = [](TCpt &ACpt, const QString &FileName) {
         links::CreateExcelFile(ACpt, FileName);
+    };
+    // A plan that cannot be saved is reported once; the sounding still ends.
+    steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,
+                                    std::uint32_t Color, const QString &XMLFile) {
+        auto *plan = qobject_cast<TBoreholeViewForm *>(Borehole.window());
+        const QString error =
+            plan ? plan->SetBoreholeMeasured(Borehole, FileName, Color, XMLFile) : QString();
+        if (!error.isEmpty())
+            vcl::MessageDlg(error, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     };
     steps.HideCalProgessDlg = [] {
         if (!CalProgessDlg)

@@ -70,8 +70,12 @@ void TMainAppForm::StartCptButtonClick()
             CheckCalbrationDate(device);
     }
     StartcptToolButton->setEnabled(false);
+    // A position is chosen on this sounding's info page; one chosen for an abandoned sounding
+    // must not be marked.
+    CurrentBorehole = nullptr;
 
     auto *window = new TChartFrm(MdiArea);
+    window->OnViewBoreholes = [this, window] { ViewBoreholes(*window); };
     QMdiSubWindow *frame = MdiArea->addSubWindow(window);
     if (!ChartFormList.contains(window))
         ChartFormList.append(window);

@@ -326,6 +326,7 @@ void TMainAppForm::FormCreate()
     EmailFileList.clear();
     SendToday_log = false;
     SendFiles = false;
+    createBoreholeViewForm();
 
     gnugettext::RetranslateComponent(this);
     setWindowTitle(captionText());
@@ -334,9 +335,12 @@ void TMainAppForm::FormCreate()
 
 void TMainAppForm::FormShow()
 {
+    const bool firstShow = !Appstarted;
     Appstarted = true;
     RunState.USBDriveCheckOneTime = true;
     InitCptStrings();
+    if (firstShow)
+        loadBorePlanAtStart();
 }
 
 void TMainAppForm::showEvent(QShowEvent *event)

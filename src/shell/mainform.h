@@ -26,6 +26,7 @@ class QMenuBar;
 class QToolBar;
 class QToolButton;
 class TBoreHole;
+class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
@@ -62,6 +63,11 @@ public:
     void SetActiveChartForm(TChartFrm *Form);
     // The borehole of the plan chosen for this sounding; not owned.
     TBoreHole *CurrentBorehole = nullptr;
+    // The borehole plan window, shown modally.
+    TBoreholeViewForm *BoreholeViewForm = nullptr;
+    // "View" on Window's info page: the plan in choose mode; a chosen position goes into the page
+    // and becomes CurrentBorehole.
+    void ViewBoreholes(TChartFrm &Window);
 
     QStringList USBDriveList;
     QStringList EmailFileList;
@@ -254,6 +260,10 @@ private:
     // Shows a sounding's failed file write beside the windows, without stopping acquisition.
     void showStepWriteFailure(const QString &Message);
     void removeDissipationHost();
+    void createBoreholeViewForm();
+    void loadBorePlanAtStart();
+    // The stored sounding of a measured position, chosen in the plan window.
+    void openBoreholeFile(const QString &FileName);
     std::unique_ptr<TDissipationHost> dissipationHost;
     TDissipationHost *previousDissipationHost = nullptr;
 

@@ -7,9 +7,11 @@
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
+#include "platform/system/UserFolders.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CptStepWriters.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
 #include "record/PPDTest.h"
@@ -19,6 +21,7 @@
 #include "shell/mainform.h"
 #include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
 
@@ -27,6 +30,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -35,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -42,9 +47,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -535,6 +544,70 @@ TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
     }
 }
 
+TEST_F(SoundingEndToEnd, ASoundingAtAPlannedPositionMarksItMeasuredInThePlanFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().show();
+    TBoreholeViewForm &plan = *main().BoreholeViewForm;
+
+    // The plan comes from a CSV file, imported through the plan window's menu.
+    QTemporaryDir site;
+    const QString csv = site.filePath(QStringLiteral("site.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Nr;X;Y\r\n1;10.5;20\r\n2;12;22.5\r\n");
+    }
+    dialogs.expectForm("OpenExcel", [&csv](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(csv);
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(TMsgDlgType::mtInformation, "Import finished.", vcl::mrOk);
+    plan.ImportCSVMenuItem->trigger();
+    const QString planFile = main().Settings.XMLBoreplanFile;
+    ASSERT_TRUE(planFile.startsWith(site.path())) << planFile.toStdString();
+
+    // Position 1 is chosen with "View" on the info page.
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("9"), [this](TChartFrm &w) {
+        dialogs.expectForm("TBoreholeViewForm", [this](QDialog *dialog) {
+            auto *f = static_cast<TBoreholeViewForm *>(dialog);
+            dialogs.expect(TMsgDlgType::mtConfirmation, "Use bore hole: 1", vcl::mrYes);
+            QTest::mouseClick(f->Boreholes().at(0), Qt::LeftButton);
+            return f->result();
+        });
+        w.ViewBoreholesButton->click();
+        EXPECT_EQ(w.TestNumberEdit->text(), QStringLiteral("1"));
+    }));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    const auto planText = [&planFile] {
+        QFile file(planFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray marked = planText();
+    const TBorePlanLoad load = LoadBorePlanFile(planFile);
+    ASSERT_TRUE(load.Loaded);
+    ASSERT_EQ(load.Plan.Boreholes.size(), 2U);
+    EXPECT_EQ(load.Plan.Boreholes[0].f_BoreHoleState, TBoreHoleState::BH_measured);
+    EXPECT_TRUE(load.Plan.Boreholes[0].f_Boreholefile.endsWith(QStringLiteral("_1.MVO")))
+        << load.Plan.Boreholes[0].f_Boreholefile.toStdString();
+    EXPECT_EQ(load.Plan.Boreholes[1].f_BoreHoleState, TBoreHoleState::BH_not_measured);
+
+    // The next sounding, with no position chosen, leaves the plan as it is.
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("10")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, SoundingWaitMs)) << steps();
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+    EXPECT_EQ(planText(), marked);
+}
+
 TEST_F(SoundingEndToEnd, AnOlderLayoutConeIsUsedAndItsFileKeepsTheMetresPushed)
 {
     // The demonstration cone's calibration in the older layout, from 2017, with a lifetime total.
@@ -731,4 +804,211 @@ TEST_F(SoundingEndToEnd, EveryFormatHoldsEveryStepOfAPredrilledPushWithADissipat
     EXPECT_EQ(processed.last(), "[END]");
     // No backup file for this cone.
     EXPECT_TRUE(besideGef(gefPath, stem + ".GEF.bak").isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A crash mid-push: the program runs in a child process (this test program, in its crash-child
+// mode) and is killed without warning; every file must hold each step the child reported and at
+// most one more, whole.
+
+namespace {
+
+const char *const CrashHomeVariable = "SONDARA_CRASH_HOME";
+const char *const CrashVariantVariable = "SONDARA_CRASH_VARIANT";
+
+// What the child reported before it died: the last step's number and length, and the logger's
+// process.
+struct CrashReport
+{
+    int steps = 0;
+    double length = 0;
+    qint64 loggerPid = 0;
+    bool testDone = false;
+};
+
+void readReport(const QByteArray &Output, CrashReport &Report)
+{
+    for (const QByteArray &line : Output.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(' ');
+        if (f.size() == 3 && f[0] == "step") {
+            Report.steps = f[1].toInt();
+            Report.length = f[2].toDouble();
+        } else if (f.size() == 2 && f[0] == "logger") {
+            Report.loggerPid = f[1].toLongLong();
+        } else if (f.size() == 1 && f[0] == "tested") {
+            Report.testDone = true;
+        }
+    }
+}
+
+// The complete lines of a file: a last line without CR LF is a torn write and is left out.
+QStringList wholeLines(const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const auto end = bytes.lastIndexOf("\r\n");
+    bytes.truncate(end < 0 ? 0 : end + 2);
+    QStringList lines = rtl::FromAnsi(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+// The child: a push with every format, each step printed once all its files are written.
+TEST_F(SoundingEndToEnd, CrashChildPushesUntilItIsKilled)
+{
+    const QByteArray home = qgetenv(CrashHomeVariable);
+    if (home.isEmpty())
+        GTEST_SKIP() << "runs only as the crash test's child";
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DOCUMENTS_DIR", home + "/Documents");
+    qputenv("XDG_RUNTIME_DIR", home + "/run");
+    sys::SetUserFolders({}, {});
+    const bool withTest = qgetenv(CrashVariantVariable) == "after";
+
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    std::printf("logger %lld\n", static_cast<long long>(logger.processId()));
+    std::fflush(stdout);
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().Settings.CPTFileTypeSet = {
+        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
+    // The Quillon line is the last of a step's writes.
+    TCptStepWriters &writers = CptStepWriters();
+    writers.WriteQuillonCPTdataLine = [write = writers.WriteQuillonCPTdataLine](
+                                          TCpt &ACpt, double Length) {
+        write(ACpt, Length);
+        const TSignal *qc = GetASignal(&ACpt, TSignalIdent::qc);
+        std::printf("step %zu %.4f\n", qc ? qc->FValueList.size() : 0, Length);
+        std::fflush(stdout);
+    };
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("7")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    if (withTest) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, 4 * SoundingWaitMs));
+        control("speed 0");
+        main().RunState.U_pressent = true;
+        dialogs.expect(
+            TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
+        main().startdissToolButton->click();
+        ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+        const TPPDTest &ppd = *window().ASounding->FPPDList.front();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 3; }, SoundingWaitMs));
+        dialogs.expect(
+            TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
+        main().stopdissToolButton->click();
+        std::printf("tested\n");
+        std::fflush(stdout);
+        control("speed 40");
+    }
+    // Until the parent kills it.
+    EXPECT_TRUE(QTest::qWaitFor([] { return false; }, 10 * SoundingWaitMs)) << "never killed";
+}
+
+TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
+{
+    for (const char *variant : {"before", "after"}) {
+        SCOPED_TRACE(variant);
+        // Seeded: a failure names the moment it happened at.
+        const unsigned seed = std::strcmp(variant, "before") == 0 ? 17U : 23U;
+        std::mt19937 random(seed);
+        const int killAt = 200 + static_cast<int>(random() % 60);
+        const int extraMs = static_cast<int>(random() % 40);
+        SCOPED_TRACE(killAt);
+
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(CrashHomeVariable, home.path());
+        env.insert(CrashVariantVariable, variant);
+        // The child's own temporary folders go with this test's.
+        env.insert("TMPDIR", home.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=SoundingEndToEnd.CrashChildPushesUntilItIsKilled"});
+        ASSERT_TRUE(child.waitForStarted(SoundingWaitMs));
+
+        CrashReport report;
+        QByteArray output;
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                output += child.readAllStandardOutput();
+                CrashReport now;
+                readReport(output, now);
+                return now.steps >= killAt && (std::strcmp(variant, "before") == 0 || now.testDone);
+            },
+            8 * SoundingWaitMs);
+        if (reached)
+            QTest::qWait(extraMs);
+        child.kill();
+        child.waitForFinished(SoundingWaitMs);
+        output += child.readAllStandardOutput();
+        readReport(output, report);
+        if (report.loggerPid > 0)
+            ::kill(static_cast<pid_t>(report.loggerPid), SIGKILL);
+        ASSERT_TRUE(reached) << output.toStdString() << child.readAllStandardError().toStdString();
+        ASSERT_GE(report.steps, killAt);
+        SCOPED_TRACE(report.steps);
+
+        QDirIterator found(home.path(), {"*_7.MVO"}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(found.hasNext());
+        const QString mvoPath = found.next();
+        const QString stem = mvoPath.chopped(3);
+
+        // The Mervo log: its count names a key, and the keys run without a gap up to the last
+        // reported step or one more.
+        const rtl::TMemIniFile mvo(mvoPath);
+        const int samples = mvo.ReadInteger("Data", "Samples", -1);
+        EXPECT_TRUE(mvo.ValueExists("Data", "C" + QString::number(samples))) << samples;
+        std::vector<int> keys;
+        for (const QString &key : mvo.ReadSection("Data"))
+            if (key.startsWith('C'))
+                keys.push_back(key.mid(1).toInt());
+        ASSERT_FALSE(keys.empty());
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys.back() - keys.front() + 1, static_cast<int>(keys.size()));
+        EXPECT_GE(keys.back(), report.steps);
+        EXPECT_LE(keys.back(), report.steps + 1);
+        EXPECT_GE(samples, report.steps);
+        if (std::strcmp(variant, "after") == 0) {
+            const int tested = mvo.ReadInteger("PPDT1", "Samples", -1);
+            EXPECT_GE(tested, 3);
+            EXPECT_TRUE(mvo.ValueExists("PPDT1", "S" + QString::number(tested) + "T"));
+        }
+
+        // The MRV data file: sample numbers without a gap, up to the last step or one more.
+        const QStringList data = wholeLines(stem + "100");
+        ASSERT_FALSE(data.isEmpty());
+        int previous = data.first().split('|').value(8).toInt() - 1;
+        for (const QString &line : data) {
+            const QStringList fields = line.split('|');
+            ASSERT_EQ(fields.size(), 13) << line.toStdString();
+            EXPECT_EQ(fields[8].toInt(), previous + 1) << line.toStdString();
+            previous = fields[8].toInt();
+        }
+        EXPECT_GE(previous, report.steps);
+        EXPECT_LE(previous, report.steps + 1);
+
+        // The raw Quillon file: a line every second centimetre, the last at the last reported
+        // step's length or one step on.
+        double last = 0;
+        for (const QString &line : wholeLines(stem.chopped(1) + "_RAW.QLX")) {
+            if (!line.startsWith("*D:"))
+                continue;
+            const double length = line.mid(3, line.indexOf('#') - 3).toDouble();
+            if (last > 0) {
+                EXPECT_NEAR(length - last, 0.02, 1e-6) << line.toStdString();
+            }
+            last = length;
+        }
+        EXPECT_GE(last, report.length - 0.0105);
+        EXPECT_LE(last, report.length + 0.0105);
+    }
 }

@@ -3,6 +3,7 @@
 #include "ResultFileFixture.h"
 #include "formats/ResultFileWriters.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
@@ -226,7 +227,8 @@ TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheNextStepGoesOn)
     recordtest::ScopedStepWriters hooks;
     TPPDTestWriters ppd;
     InstallResultFileWriters(hooks.writers(), ppd);
-    cpt.FOutputFileTypeSet = {TCPTFileType::MRV};
+    MainSettings->QuillonDataInterval = 1;
+    cpt.FOutputFileTypeSet = {TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
     cpt.AddSignal(recordtest::makeSignal(I::qc, Src::ch1));
     // The data file's name is taken by a folder.
     ASSERT_TRUE(QDir(dir.path()).mkdir("P1_12.100"));
@@ -235,6 +237,9 @@ TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheNextStepGoesOn)
     EXPECT_FALSE(cpt.AddDigitiserLine(line, line, true, false, false, 12));
     EXPECT_EQ(hooks.reports.size(), 1);
     EXPECT_EQ(cpt.FStepWriteFailures, 2);
+    // The other files have both steps.
+    EXPECT_EQ(linesOf(dir.filePath("P1_12_RAW.QLX")).size(), 3);
+    EXPECT_TRUE(rtl::TMemIniFile(dir.filePath("P1_12.MVO")).ValueExists("Data", "C2"));
     ASSERT_TRUE(QDir(dir.path()).rmdir("P1_12.100"));
     EXPECT_TRUE(cpt.AddDigitiserLine(line, line, true, false, false, 12));
     EXPECT_EQ(linesOf(dir.filePath("P1_12.100")), (QStringList {"5|0|0|0|0|0|0|0|3|3|0|0|", ""}));

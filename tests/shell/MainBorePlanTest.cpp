@@ -1,0 +1,159 @@
+// The borehole plan reached from the main window: "View" on the info page, the plan file loaded
+// at the first show, the stored file of a measured position, and the position marked measured at
+// the end of the sounding.
+#include "MainFormFixture.h"
+#include "views/BoreHoleView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using S = TSoundingStates;
+using vcl::TMsgDlgType;
+
+struct MainBorePlan : shelltest::MainFormFixture
+{
+    TBoreholeViewForm &plan() { return *form->BoreholeViewForm; }
+
+    // A plan of positions 1 and 2 saved as the plan file, loaded the way start-up loads it.
+    QString loadPlan()
+    {
+        TBorePlan p;
+        p.Boreholes = {{TBoreHoleState::BH_not_measured, 0, 0, 155000.5, 463000.25, 1, {}},
+            {TBoreHoleState::BH_measured, 2, 1, 155002.5, 463001.25, 2,
+                QStringLiteral("/p/CPT data/P1_2.MVO")}};
+        const QString file = files.filePath(QStringLiteral("site.xml"));
+        EXPECT_EQ(SaveBorePlanFile(file, p), QString());
+        form->Settings.XMLBoreplanFile = file;
+        form->show();
+        EXPECT_EQ(plan().Boreholes().size(), 2);
+        return file;
+    }
+    // "View" on the info page, with the marker Index clicked in the plan window and the question
+    // it asks answered.
+    void viewAndClick(TChartFrm &Window, int Index, const QString &Question)
+    {
+        dialogs.expectForm(
+            QStringLiteral("TBoreholeViewForm"), [this, Index, Question](QDialog *d) {
+                auto *f = static_cast<TBoreholeViewForm *>(d);
+                f->setResult(vcl::mrNone);
+                dialogs.expect(TMsgDlgType::mtConfirmation, Question, vcl::mrYes);
+                QTest::mouseClick(f->Boreholes().at(Index), Qt::LeftButton);
+                return f->result();
+            });
+        Window.ViewBoreholesButton->click();
+    }
+    void choosePosition1(TChartFrm &Window)
+    {
+        viewAndClick(Window, 0, QStringLiteral("Use bore hole: 1"));
+    }
+};
+
+TEST_F(MainBorePlan, ViewOnTheInfoPageTakesTheChosenPosition)
+{
+    loadPlan();
+    TChartFrm &window = startCpt();
+    choosePosition1(window);
+    EXPECT_FALSE(plan().Viewmode);
+    EXPECT_EQ(form->CurrentBorehole, plan().Boreholes().at(0));
+    EXPECT_EQ(window.LocalGridXOffsetEdit->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(window.TestNumberEdit->text(), QStringLiteral("1"));
+    EXPECT_TRUE(window.BoreholeChosen);
+    EXPECT_EQ(window.BoreholeUserX, 155000.5);
+    EXPECT_EQ(window.BoreholeUserY, 463000.25);
+}
+
+TEST_F(MainBorePlan, APositionChosenForAnAbandonedSoundingIsNotMarked)
+{
+    loadPlan();
+    TChartFrm &window = startCpt();
+    choosePosition1(window);
+    ASSERT_NE(form->CurrentBorehole, nullptr);
+    // The crew stops on the info page and starts afresh.
+    form->SetActiveChartForm(nullptr);
+    setState(S::sdIdle);
+    form->StartCptButtonClick();
+    EXPECT_EQ(form->CurrentBorehole, nullptr);
+}
+
+TEST_F(MainBorePlan, OpeningAMeasuredPositionsFileClosesTheMeasuringWindowAfterThePlan)
+{
+    loadPlan();
+    QPointer<TChartFrm> window = &startCpt();
+    viewAndClick(*window, 1, QStringLiteral("Open CPT file?"));
+    // The window that asked got no position and still exists when the modal call returns.
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->BoreholeChosen);
+    EXPECT_TRUE(window->TestNumberEdit->text().isEmpty());
+    EXPECT_EQ(form->CurrentBorehole, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(form->ActiveChartForm);
+    EXPECT_EQ(state(), S::sdIdle);
+}
+
+TEST_F(MainBorePlan, DeletingThePlanForgetsTheChosenPosition)
+{
+    loadPlan();
+    choosePosition1(startCpt());
+    plan().DeleteBorePlanMenuItem->trigger();
+    EXPECT_EQ(form->CurrentBorehole, nullptr);
+}
+
+TEST_F(MainBorePlan, APlanFileThatIsNoPlanGivesAnEmptyPlanAndOneMessageAtStart)
+{
+    const QString junk = files.filePath(QStringLiteral("junk.xml"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a plan");
+    file.close();
+    form->Settings.XMLBoreplanFile = junk;
+    dialogs.expect(TMsgDlgType::mtError, junk, vcl::mrOk);
+    form->show();
+    form->hide();
+    form->show();
+    EXPECT_TRUE(plan().Boreholes().isEmpty());
+}
+
+TEST_F(MainBorePlan, TheEndOfTheSoundingMarksThePositionMeasuredInThePlanFile)
+{
+    SoundingSteps().SetBoreholeMeasured = DefaultSoundingSteps().SetBoreholeMeasured;
+    const QString planFile = loadPlan();
+    TChartFrm &window = startCpt();
+    choosePosition1(window);
+    form->CurrentCPT()->FFileName = QStringLiteral("/p/CPT data/P1_7.GEF");
+    setState(S::sdEnd);
+    dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    tick();
+
+    const TBorePlanLoad saved = LoadBorePlanFile(planFile);
+    ASSERT_TRUE(saved.Loaded);
+    EXPECT_EQ(saved.Plan.Boreholes.at(0).f_BoreHoleState, TBoreHoleState::BH_measured);
+    EXPECT_EQ(saved.Plan.Boreholes.at(0).f_Boreholefile, QStringLiteral("/p/CPT data/P1_7.MVO"));
+    EXPECT_EQ(plan().Boreholes().at(0)->Color(), BoreHoleMeasuredColor);
+}
+
+TEST_F(MainBorePlan, APlanThatCannotBeSavedIsReportedOnceAndTheSoundingStillEnds)
+{
+    SoundingSteps().SetBoreholeMeasured = DefaultSoundingSteps().SetBoreholeMeasured;
+    const QString planFile = loadPlan();
+    const QByteArray before = [&] {
+        QFile f(planFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    choosePosition1(startCpt());
+    form->Settings.XMLBoreplanFile = files.filePath(QStringLiteral("gone/site.xml"));
+    setState(S::sdEnd);
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("gone/site.xml"), vcl::mrOk)
+        .expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    tick();
+    EXPECT_EQ(state(), S::sdIdle);
+    EXPECT_EQ(form->CurrentBorehole, nullptr);
+    QFile f(planFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+} // namespace

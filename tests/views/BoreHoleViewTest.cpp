@@ -1,0 +1,317 @@
+// The borehole plan window as the crew uses it: imports and plan files through the File menu,
+// markers clicked with the questions answered, dragging, and marking a position measured.
+#include "views/BoreHoleView.h"
+
+#include "links/LinkFixtures.h"
+#include "record/MainAppFields.h"
+#include "record/RecordFixtures.h"
+#include "support/DataFolders.h"
+#include "support/ScriptedDialogs.h"
+#include "support/Workbooks.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vcl::TMsgDlgType;
+
+const QByteArray CsvExample = "Nr;X;Y\r\n1;10.5;20\r\n2;12;22.5\r\n";
+
+struct BoreHoleViewTest : ::testing::Test
+{
+    linktest::ManualClock clock;
+    recordtest::ScopedSettings settings;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TBoreholeViewForm form;
+
+    ~BoreHoleViewTest() override { EXPECT_TRUE(dialogs.done()) << "an expected dialog never came"; }
+
+    QString write(const QString &Name, const QByteArray &Bytes)
+    {
+        const QString path = dir.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return path;
+    }
+    QByteArray read(const QString &Path)
+    {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void expectFile(const char *Dialog, const QString &Path)
+    {
+        dialogs.expectForm(QString::fromLatin1(Dialog), [Path](QDialog *d) {
+            static_cast<QFileDialog *>(d)->selectFile(Path);
+            return int(vcl::mrOk);
+        });
+    }
+    void importCsv()
+    {
+        expectFile("OpenExcel", write(QStringLiteral("plan.csv"), CsvExample));
+        dialogs.expect(TMsgDlgType::mtInformation, QStringLiteral("Import finished."), vcl::mrOk);
+        form.ImportCSVMenuItem->trigger();
+    }
+    TBoreHole &marker(int Index) { return *form.Boreholes().at(Index); }
+    void click(TBoreHole &Hole) { QTest::mouseClick(&Hole, Qt::LeftButton); }
+    void measure(TBoreHole &Hole, const QString &File)
+    {
+        Hole.f_BoreHoleState = TBoreHoleState::BH_measured;
+        Hole.f_Boreholefile = File;
+    }
+};
+
+TEST_F(BoreHoleViewTest, ACsvImportPlacesTheMarkersAndBecomesThePlanFile)
+{
+    importCsv();
+    ASSERT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(form.BoreholePanel->geometry(), QRect(0, 0, 88, 112));
+    EXPECT_EQ(marker(0).geometry(), QRect(0, 82, 30, 30));
+    EXPECT_EQ(marker(1).geometry(), QRect(38, 20, 30, 30));
+    EXPECT_EQ(marker(0).Color(), BoreHoleNotMeasuredColor);
+
+    // The clock stands at 15 March 2023 12:00.
+    const QString xml = dir.filePath(QStringLiteral("2023-3-15_120plan.XML"));
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, xml);
+    TBoreholeViewForm other;
+    ASSERT_TRUE(other.LoadBoreholeXMLfile(xml));
+    EXPECT_EQ(other.Plan().Boreholes, form.Plan().Boreholes);
+    EXPECT_EQ(other.BoreholePanel->size(), QSize(88, 112));
+    EXPECT_EQ(other.Boreholes().at(1)->pos(), QPoint(38, 20));
+}
+
+TEST_F(BoreHoleViewTest, ChoosingAFreePositionFillsTheFormAndEndsWithOk)
+{
+    importCsv();
+    dialogs.expect(
+        TMsgDlgType::mtConfirmation, QStringLiteral("Use bore hole: 2 to start a CPT?"), vcl::mrNo);
+    click(marker(1));
+    EXPECT_EQ(form.ChosenBorehole, nullptr);
+    EXPECT_EQ(marker(1).Color(), BoreHoleNotMeasuredColor);
+
+    dialogs.expect(TMsgDlgType::mtConfirmation, QStringLiteral("Use bore hole: 2 to start a CPT?"),
+        vcl::mrYes);
+    click(marker(1));
+    EXPECT_EQ(form.result(), vcl::mrOk);
+    EXPECT_EQ(form.ChosenBorehole, &marker(1));
+    EXPECT_EQ(marker(1).Color(), BoreHoleChosenColor);
+    EXPECT_EQ(form.BoreholeNumber, 2);
+    EXPECT_EQ(form.X_Offset, 1.5);
+    EXPECT_EQ(form.Y_Offset, 2.5);
+    EXPECT_EQ(form.User_X_coordinate, 12);
+    EXPECT_EQ(form.User_Y_coordinate, 22.5);
+}
+
+TEST_F(BoreHoleViewTest, AMeasuredPositionOpensItsFileWithoutOkOrIsRedoneWithItsOwnCoordinates)
+{
+    importCsv();
+    measure(marker(0), QStringLiteral("/p/CPT data/P_1.MVO"));
+    QStringList opened;
+    form.OnOpenCptFile = [&opened](const QString &File) { opened << File; };
+
+    form.setResult(vcl::mrNone);
+    dialogs.expect(TMsgDlgType::mtConfirmation, QStringLiteral("Open CPT file?"), vcl::mrYes);
+    click(marker(0));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("/p/CPT data/P_1.MVO")});
+    EXPECT_NE(form.result(), vcl::mrOk);
+    EXPECT_EQ(form.ChosenBorehole, nullptr);
+
+    // A position chosen before: its user coordinates must not reach the redone one.
+    form.User_X_coordinate = 99;
+    form.User_Y_coordinate = 98;
+    dialogs.expect(TMsgDlgType::mtConfirmation, QStringLiteral("Open CPT file?"), vcl::mrNo)
+        .expect(TMsgDlgType::mtConfirmation, QStringLiteral("Redo CPT? 1"), vcl::mrYes);
+    click(marker(0));
+    EXPECT_EQ(form.result(), vcl::mrOk);
+    EXPECT_EQ(form.ChosenBorehole, &marker(0));
+    EXPECT_EQ(form.User_X_coordinate, 10.5);
+    EXPECT_EQ(form.User_Y_coordinate, 20);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(BoreHoleViewTest, InViewModeOnlyAMeasuredPositionReacts)
+{
+    importCsv();
+    measure(marker(1), QStringLiteral("/p/P_2.MVO"));
+    form.Viewmode = true;
+    QStringList opened;
+    form.OnOpenCptFile = [&opened](const QString &File) { opened << File; };
+    // No question for a free position: a dialog nobody expected fails the test.
+    click(marker(0));
+    EXPECT_EQ(form.ChosenBorehole, nullptr);
+
+    dialogs.expect(TMsgDlgType::mtConfirmation, QStringLiteral("Open CPT file?"), vcl::mrNo);
+    click(marker(1));
+    EXPECT_TRUE(opened.isEmpty());
+    dialogs.expect(TMsgDlgType::mtConfirmation, QStringLiteral("Open CPT file?"), vcl::mrYes);
+    click(marker(1));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("/p/P_2.MVO")});
+}
+
+TEST_F(BoreHoleViewTest, AFileThatIsNotAPlanIsNamedAndThePlanShownStays)
+{
+    importCsv();
+    const QString plan = MainSettings->XMLBoreplanFile;
+    const QString junk = write(QStringLiteral("junk.xml"), "<?xml version=\"1.0\"?><Other/>");
+    expectFile("XMLBoreholeflpndlg1", junk);
+    dialogs.expect(TMsgDlgType::mtError, junk, vcl::mrOk);
+    form.OpenXMLMenuItem->trigger();
+    EXPECT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(form.BoreholePanel->size(), QSize(88, 112));
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, plan) << "the end of a sounding would overwrite it";
+
+    MainSettings->XMLBoreplanFile.clear();
+    expectFile("XMLBoreholeflpndlg1", plan);
+    form.OpenXMLMenuItem->trigger();
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, plan);
+    EXPECT_EQ(form.Boreholes().size(), 2);
+}
+
+TEST_F(BoreHoleViewTest, DeletingThePlanRemovesTheMarkersButNoFile)
+{
+    importCsv();
+    const QString plan = MainSettings->XMLBoreplanFile;
+    QSignalSpy removed(&form, &TBoreholeViewForm::boreholesRemoved);
+    form.DeleteBorePlanMenuItem->trigger();
+    EXPECT_TRUE(form.Boreholes().isEmpty());
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_TRUE(MainSettings->XMLBoreplanFile.isEmpty());
+    EXPECT_EQ(form.BoreholePanel->geometry(), QRect(0, 0, 100, 100));
+    EXPECT_TRUE(QFile::exists(plan));
+}
+
+TEST_F(BoreHoleViewTest, TheHiddenSaveWritesTestXmlIntoTheProjectsFolder)
+{
+    importCsv();
+    const QString projects = dir.filePath(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    MainSettings->ProjectDirStr = projects;
+    EXPECT_FALSE(form.SaveXMLMenuItem->isVisible());
+    form.SaveXMLMenuItem->trigger();
+    const TBorePlanLoad saved =
+        LoadBorePlanFile(QDir(projects).filePath(QStringLiteral("Test.xml")));
+    ASSERT_TRUE(saved.Loaded);
+    EXPECT_EQ(saved.Plan.Boreholes, form.Plan().Boreholes);
+}
+
+TEST_F(BoreHoleViewTest, MarkingAPositionMeasuredSavesThePlan)
+{
+    importCsv();
+    const QString plan = dir.filePath(QStringLiteral("site.xml"));
+    EXPECT_EQ(form.SetBoreholeMeasured(
+                  marker(1), QStringLiteral("/p/CPT data/P_2.GEF"), BoreHoleMeasuredColor, plan),
+        QString());
+    EXPECT_EQ(marker(1).Color(), BoreHoleMeasuredColor);
+    const QByteArray text = read(plan);
+    EXPECT_TRUE(text.contains("<BoreholeState>Measured</BoreholeState>"));
+    EXPECT_TRUE(text.contains("<Boreholefile>/p/CPT data/P_2.MVO</Boreholefile>"));
+
+    // A save that fails says so and leaves the file it had.
+    const QString folderAsFile = dir.filePath(QStringLiteral("busy"));
+    QDir(dir.path()).mkdir(QStringLiteral("busy"));
+    EXPECT_TRUE(form.SetBoreholeMeasured(marker(0), QStringLiteral("/p/P_1.GEF"),
+                        BoreHoleMeasuredColor, folderAsFile)
+                    .contains(folderAsFile));
+    EXPECT_EQ(read(plan), text);
+}
+
+TEST_F(BoreHoleViewTest, DraggingMovesThePlanAndAResizeKeepsTheMarkersOnIt)
+{
+    importCsv();
+    QTest::mousePress(form.BoreholePanel, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(form.BoreholePanel, QPoint(60, 45));
+    QTest::mouseRelease(form.BoreholePanel, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(form.BoreholePanel->pos(), QPoint(10, -5));
+    EXPECT_FALSE(form.FDragging);
+
+    form.show();
+    form.BoreholePanel->resize(88, 212);
+    EXPECT_EQ(marker(0).pos(), QPoint(0, 182));
+    EXPECT_EQ(marker(1).pos(), QPoint(38, 120));
+}
+
+TEST_F(BoreHoleViewTest, TheHintOfAMarkerIsSetWhenTheMouseEntersIt)
+{
+    linktest::ScopedUserFormat userFormat;
+    importCsv();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&marker(1), &enter);
+    EXPECT_EQ(marker(1).toolTip(),
+        QStringLiteral("Bore hole : 2 x Offset = 1.5 y Offset = 2.5 (X = 12 Y= 22.5 )"));
+}
+
+TEST_F(BoreHoleViewTest, AnXlsxImportReadsRowsUpToTheFirstEmptyNumber)
+{
+    // Offsets in site coordinates; the number as the cell shows it, text or number.
+    const QString book = write(QStringLiteral("site.xlsx"),
+        workbooktest::zipParts(workbooktest::workbookParts(
+            "<row r=\"1\"><c r=\"A1\"><v>155000</v></c><c r=\"B1\"><v>463000</v></c>"
+            "<c r=\"C1\" t=\"s\"><v>0</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>155001.5</v></c><c r=\"B2\"><v>463002.5</v></c>"
+            "<c r=\"C2\"><v>12</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"
+            "<row r=\"4\"><c r=\"C4\"><v>4</v></c></row>",
+            {QStringLiteral("11")})));
+    expectFile("OpenExcel", book);
+    dialogs.expect(TMsgDlgType::mtInformation, QStringLiteral("Import finished."), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    EXPECT_EQ(form.ExcelFilename, book);
+    ASSERT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(marker(0).f_BoreholeNumber, 11);
+    EXPECT_EQ(marker(1).f_BoreholeNumber, 12);
+    EXPECT_EQ(marker(1).f_X_Offset, 155001.5);
+    // The plan file keeps the offsets; the panel holds the markers from its smallest ones.
+    EXPECT_EQ(form.BoreholePanel->size(), QSize(88, 112));
+    EXPECT_EQ(marker(0).pos(), QPoint(0, 82));
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, dir.filePath(QStringLiteral("2023-3-15_120site.XML")));
+    EXPECT_TRUE(read(MainSettings->XMLBoreplanFile).contains("<X-Offset>155001.500000</X-Offset>"));
+}
+
+TEST_F(BoreHoleViewTest, AnXlsPositionThatIsNotAWholeNumberStopsTheImportWithoutAPlanFile)
+{
+    const QString book = TestDataFolder() + QStringLiteral("/boreplan/plan-bad-number.xls");
+    const QString copy = dir.filePath(QStringLiteral("bad.xls"));
+    ASSERT_TRUE(QFile::copy(book, copy));
+    MainSettings->XMLBoreplanFile = QStringLiteral("/site/old.xml");
+    expectFile("OpenExcel", copy);
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("7a"), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    // The positions before it stay on the plan.
+    EXPECT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(marker(1).f_Y_Offset, 2.5);
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, QStringLiteral("/site/old.xml"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.XML")}, QDir::Files), QStringList());
+}
+
+TEST_F(BoreHoleViewTest, AnXlsPlanIsReadUpToTheFirstEmptyNumber)
+{
+    ASSERT_TRUE(
+        form.LoadBoreholeExcelfile(TestDataFolder() + QStringLiteral("/boreplan/plan.xls")));
+    ASSERT_EQ(form.Boreholes().size(), 3);
+    EXPECT_EQ(marker(1).f_BoreholeNumber, 2);
+    EXPECT_EQ(marker(1).f_Y_Offset, 463010.25);
+    EXPECT_EQ(marker(2).f_BoreholeNumber, 3);
+}
+
+TEST_F(BoreHoleViewTest, AWorkbookThatCannotBeReadLeavesThePlanShown)
+{
+    importCsv();
+    const QString plan = MainSettings->XMLBoreplanFile;
+    const QString broken = write(QStringLiteral("broken.xlsx"), "PK\x03\x04 not a workbook");
+    expectFile("OpenExcel", broken);
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("damaged"), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    EXPECT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, plan);
+}
+
+} // namespace
