@@ -12,12 +12,17 @@
 #include "record/CalDevice.h"
 #include "record/CptStepWriters.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -62,10 +67,12 @@ protected:
         return *signal;
     }
 
-    void push(const QString &Cone, TMeasurinMRVthod Method, float PreDrill)
+    // The logger plays the cone's strokes at Speed cm/s and the link follows them into the record
+    // of a sounding file in Folder.
+    void beginPush(const QString &Cone, TMeasurinMRVthod Method, float PreDrill,
+        const QString &Folder, const QString &Speed = QStringLiteral("20"))
     {
-        ASSERT_TRUE(files.isValid());
-        ASSERT_NO_FATAL_FAILURE(start({"--push", "always", "--cone", Cone, "--speed", "20",
+        ASSERT_NO_FATAL_FAILURE(start({"--push", "always", "--cone", Cone, "--speed", Speed,
             "--noise", "0", "--pulses-per-cm", "10"}));
         CountsTo_mV = 1000;
         MainSettings->puls_per_cm = 10;
@@ -74,7 +81,7 @@ protected:
             PreDrill > 0 ? TDepthStart::dsPreDrillDepth : TDepthStart::dsGroundLevel;
         cpt.FDepthStart = MainSettings->DepthStart;
         cpt.F_PreDrill = PreDrill;
-        cpt.FFileName = files.filePath(QStringLiteral("P1_12.GEF"));
+        cpt.FFileName = QDir(Folder).filePath(QStringLiteral("P1_12.GEF"));
         MainRunState->MeasurinMRVthod = Method;
         MainRunState->ActiveChartFormSounding = &cpt;
         MainRunState->CurrentCPT = &cpt;
@@ -84,6 +91,13 @@ protected:
         link->ResetSoundingVars();
         start_cm = link->Depth;
         link->DigitiserStart100or50ms();
+    }
+
+    // A push of Strokes strokes.
+    void push(const QString &Cone, TMeasurinMRVthod Method, float PreDrill)
+    {
+        ASSERT_TRUE(files.isValid());
+        ASSERT_NO_FATAL_FAILURE(beginPush(Cone, Method, PreDrill, files.path()));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return link->Depth >= start_cm + Strokes * 20; }, PushWaitMs))
             << "depth " << link->Depth;
@@ -202,6 +216,86 @@ TEST_F(AutoDiscPush, AFrictionConeBelowAPredrillKeepsItsJacketAndItsBackup)
     EXPECT_GE(count("fs,"), Strokes * 6);
     EXPECT_GE(count("Qt,"), Strokes * 20);
     EXPECT_EQ(count("qc,") + count("fs,") + count("Qt,"), backup.size());
+}
+
+const char *const CrashFolderVariable = "SONDARA_AUTODISC_CRASH_FOLDER";
+
+// The child: a friction cone pushing, each step's backup lines counted once they are written.
+TEST_F(AutoDiscPush, CrashChildPushesUntilItIsKilled)
+{
+    const QString folder = qEnvironmentVariable(CrashFolderVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the crash test's child";
+    cpt.F_ConeInformation.F_ConeType = TConeType::ctDiscFrictionAuto;
+    addSignal(TSignalIdent::qc_a, TSignalSource::ch1);
+    addSignal(TSignalIdent::fs_a, TSignalSource::ch1);
+    addSignal(TSignalIdent::Qt_a, TSignalSource::ch2);
+    qsizetype written = 0;
+    CptStepWriters().writebackupHeaderLine = [&](TCpt &ACpt, const QString &Line) {
+        formats::writebackupHeaderLine(ACpt, Line);
+        written += formats::BackupStepLines(ACpt, Line).size();
+        std::printf("written %lld\n", static_cast<long long>(written));
+        std::fflush(stdout);
+    };
+    ASSERT_NO_FATAL_FAILURE(beginPush(QStringLiteral("autofric"),
+        TMeasurinMRVthod::mmAutoFrictionDisc, 0, folder, QStringLiteral("40")));
+    std::printf("logger %lld\n", static_cast<long long>(logger.processId()));
+    std::fflush(stdout);
+    // Until the parent kills it.
+    EXPECT_TRUE(QTest::qWaitFor([] { return false; }, PushWaitMs)) << "never killed";
+}
+
+// Killed in the middle of a push, the friction cone's backup holds the lines of every step it
+// reported and at most one step's more, and no torn line.
+TEST(AutoDiscCrash, TheBackupHoldsEveryReportedStepAndAtMostOneMore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(CrashFolderVariable, folder.path());
+    env.insert("TMPDIR", folder.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=AutoDiscPush.CrashChildPushesUntilItIsKilled"});
+    ASSERT_TRUE(child.waitForStarted(PushWaitMs));
+
+    // The last count the child reported, and its logger.
+    qsizetype reported = 0;
+    qint64 loggerPid = 0;
+    QByteArray output;
+    const auto read = [&] {
+        output += child.readAllStandardOutput();
+        for (const QByteArray &line : output.split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split(' ');
+            if (f.size() == 2 && f[0] == "written")
+                reported = f[1].toLongLong();
+            else if (f.size() == 2 && f[0] == "logger")
+                loggerPid = f[1].toLongLong();
+        }
+    };
+    // Past the first strokes, into the middle of one.
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            read();
+            return reported >= 137;
+        },
+        PushWaitMs);
+    child.kill();
+    child.waitForFinished(PushWaitMs);
+    read();
+    if (loggerPid > 0)
+        ::kill(static_cast<pid_t>(loggerPid), SIGKILL);
+    ASSERT_TRUE(reached) << output.toStdString() << child.readAllStandardError().toStdString();
+
+    QFile file(folder.filePath(QStringLiteral("P1_12.GEF.bak")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    const qsizetype lines = bytes.count("\r\n");
+    // A step writes at most its three lines.
+    EXPECT_GE(lines, reported);
+    EXPECT_LE(lines, reported + 3);
 }
 
 } // namespace
