@@ -3,12 +3,14 @@
 // event log, check file and backup file come out of it.
 #include "LoggerLinkFixture.h"
 #include "formats/BackupCPTFile.h"
+#include "formats/GEF_Import.h"
 #include "formats/GefAutoDiscRows.h"
 #include "formats/GefRoutines.h"
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/AnsiText.h"
+#include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "record/CptStepWriters.h"
 
@@ -132,6 +134,19 @@ protected:
         return back;
     }
 
+    // The GEF file opens as a sounding with the stroke signals, a sample for every stroke.
+    void expectReopens(std::initializer_list<TSignalIdent> Idents)
+    {
+        TCpt reopened;
+        ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, cpt.FFileName, reopened));
+        for (const TSignalIdent ident : Idents) {
+            const TSignal *signal = GetASignal(&reopened, ident);
+            ASSERT_TRUE(signal) << int(ident);
+            EXPECT_GE(int(signal->FValueList.size()), Strokes) << int(ident);
+        }
+        reopened.ClearSignalList();
+    }
+
     QTemporaryDir files;
     float start_cm = 0;
 };
@@ -149,6 +164,7 @@ TEST_F(AutoDiscPush, ThePlainConeGivesOneRowPerStrokeAndItsLogAndCheckFiles)
 
     const gef::GefDocument back = writeGef(TConeType::ctDiscDoubleAuto);
     ASSERT_GE(back.get_lastscan(), Strokes + 1);
+    expectReopens({TSignalIdent::qc_a, TSignalIdent::Qt_a});
     for (int k = 0; k < Strokes; ++k) {
         const int row = k + 2;
         EXPECT_DOUBLE_EQ(back.get_data(1, row), 0.2 * (k + 1)) << row;
@@ -191,6 +207,7 @@ TEST_F(AutoDiscPush, AFrictionConeBelowAPredrillKeepsItsJacketAndItsBackup)
 
     const gef::GefDocument back = writeGef(TConeType::ctDiscFrictionAuto);
     ASSERT_GE(back.get_lastscan(), Strokes + 1);
+    expectReopens({TSignalIdent::qc_a, TSignalIdent::fs_a, TSignalIdent::Qt_a});
     EXPECT_DOUBLE_EQ(back.get_data(1, 1), 1.0);
     for (int k = 0; k < Strokes; ++k) {
         const int row = k + 2;
