@@ -8,8 +8,10 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
+#include "record/ConeStatisticsDlg.h"
 #include "record/NoodStop.h"
 #include "record/NoodStopFrm.h"
+#include "record/UsbDriveFrm.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
@@ -50,10 +52,14 @@ TLongLivedForms::TLongLivedForms()
     digitiser->AttachPort(&main->ApdDigitizerPort);
     overwriteFile = std::make_unique<TOverwriteFileDlg>();
     OverwriteFileDlg = overwriteFile.get();
+    coneStatistics = std::make_unique<TConeStatisticsDialogForm>();
+    ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
+    usbDrive = std::make_unique<TUsbDriveForm>();
+    UsbDriveForm = usbDrive.get();
     settingsHamb = std::make_unique<TSettingsHambForm>();
     SettingsHambForm = settingsHamb.get();
     cableProblem = std::make_unique<TCableProblemForm>();
@@ -77,10 +83,14 @@ TLongLivedForms::~TLongLivedForms()
     cableProblem.reset();
     SettingsHambForm = nullptr;
     settingsHamb.reset();
+    UsbDriveForm = nullptr;
+    usbDrive.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
+    ConeStatisticsDialogForm = nullptr;
+    coneStatistics.reset();
     OverwriteFileDlg = nullptr;
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);

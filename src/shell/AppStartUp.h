@@ -11,12 +11,14 @@
 
 class TCableProblemForm;
 class TCalProgessDlg;
+class TConeStatisticsDialogForm;
 class TDigitiserHiddenForm;
 class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
 class TSettingsHambForm;
+class TUsbDriveForm;
 
 namespace sys {
 class TSingleInstanceLock;
@@ -51,8 +53,10 @@ private:
     std::unique_ptr<TMainAppForm> main;
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
+    std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TUsbDriveForm> usbDrive;
     std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;

@@ -8,12 +8,14 @@
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/system/UsbDriveFinder.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
 #include "views/BoreHoleView.h"
 
 #include <QProgressBar>
@@ -109,6 +111,15 @@ TSoundingSteps DefaultSoundingSteps()
     steps.InitAutoDiscontinuousFric = &links::InitAutoDiscontinuousFric;
     steps.CreateExcelFile = [](TCpt &ACpt, const QString &FileName) {
         links::CreateExcelFile(ACpt, FileName);
+    };
+    steps.GetUSBLogicalDriveLetter = [] {
+        QStringList drives;
+        USBDrive.GetUSBLogicalDriveLetter(drives);
+        return drives;
+    };
+    steps.ReadCalFilesFromUSBDrive = [](const QStringList &Drives) {
+        if (MainAppForm)
+            MainAppForm->ReadCalFilesFromUSBDrive(Drives);
     };
     // A plan that cannot be saved is reported once; the sounding still ends.
     steps.SetBoreholeMeasured = [](TBoreHole &Borehole, const QString &FileName,

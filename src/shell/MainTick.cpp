@@ -11,6 +11,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/DigitiserRoutines.h"
+#include "record/UsbDriveFrm.h"
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -144,8 +146,19 @@ void TMainAppForm::checkCalFileAndUsbDrives()
         (RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo)) {
         USBDriveList = GetUSBLogicalDriveLetter();
         if (!USBDriveList.isEmpty())
-            ReadCalFilesFromUSBDrive(USBDriveList);
+            ::ReadCalFilesFromUSBDrive(USBDriveList);
         RunState.USBDriveCheckOneTime = false;
+    }
+    // The calibration files of a drive just found are offered; the offer goes when they do.
+    if (UsbDriveForm) {
+        const bool offersFiles = UsbDriveForm->ConefileListBox->count() > 0;
+        if ((RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo) &&
+            !USBDriveList.isEmpty() && offersFiles && !UsbDriveForm->isVisible() &&
+            UsbDriveForm->HandleUSBConnectForCalFile)
+            vcl::ShowModal(UsbDriveForm);
+        if (UsbDriveForm && UsbDriveForm->isVisible() &&
+            UsbDriveForm->ConefileListBox->count() == 0)
+            UsbDriveForm->done(vcl::mrClose);
     }
 }
 

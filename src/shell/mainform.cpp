@@ -51,6 +51,7 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     MainRunState = &RunState;
     createComponents();
     installDissipationHost();
+    installInstrumentHost();
     // The limit alarms start the alarm timer of this window.
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
@@ -62,6 +63,7 @@ TMainAppForm::~TMainAppForm()
 {
     shutDown();
     removeDissipationHost();
+    removeInstrumentHost();
     AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
     SetStepWriteFailureReport(nullptr);
     if (MainAppForm == this)

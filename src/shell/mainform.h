@@ -4,6 +4,7 @@
 
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
+#include "record/InstrumentsFrm.h"
 #include "record/MainAppFields.h"
 #include "shell/Settings.h"
 
@@ -30,6 +31,8 @@ class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
+class TMountChangeNotifier;
+class QFileDialog;
 
 // How the sounding windows are arranged.
 enum class TWindowShowState : std::uint8_t { wstCascade, wstTileVert, wstTileHori };
@@ -204,6 +207,23 @@ public:
     void StartDissButtonClick();
     void StopDissButtonClick();
 
+    // ---- Instrument library, calibration files from drives, cone statistics ----
+    // Opens the instrument library modally, filled from the instruments folder.
+    void InstrumentsButtonClick();
+    void LoadInstrumentsForm(TInstrumentsForm &AInstrumentsForm);
+    // Offers the calibration files of the drives in the drive window's list.
+    void ReadCalFilesFromUSBDrive(const QStringList &Strings);
+    // After the window was first shown, in sdIdle and sdInfo: the drives are searched again.
+    void WMRefreshUSBDriveList();
+    // A drive was mounted or unmounted.
+    void MountsChanged();
+    // Copies a calibration file chosen on any medium into the instruments folder.
+    void ReadFloppyMenuItemClick();
+    void CalConeStatusMenuItemClick();
+    TMountChangeNotifier *MountChangeNotifier = nullptr;
+    QFileDialog *ReadFloppyOpenDialog = nullptr;
+    QFileDialog *CalFileOpenDialog = nullptr;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -260,6 +280,11 @@ private:
     // Shows a sounding's failed file write beside the windows, without stopping acquisition.
     void showStepWriteFailure(const QString &Message);
     void removeDissipationHost();
+    // The instrument library's view of this window, the drive watch and the calibration commands.
+    class InstrumentHost;
+    void installInstrumentHost();
+    void removeInstrumentHost();
+    std::unique_ptr<TInstrumentLibraryHost> instrumentHost;
     void createBoreholeViewForm();
     void loadBorePlanAtStart();
     // The stored sounding of a measured position, chosen in the plan window.

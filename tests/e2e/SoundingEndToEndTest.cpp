@@ -7,14 +7,18 @@
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
+#include "platform/system/UsbDriveFinder.h"
 #include "platform/system/UserFolders.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/ConeStatisticsDlg.h"
 #include "record/CptStepWriters.h"
+#include "record/InstrumentsFrm.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
 #include "record/PPDTest.h"
+#include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
@@ -25,17 +29,22 @@
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -1011,4 +1020,84 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
         EXPECT_GE(last, report.length - 0.0105);
         EXPECT_LE(last, report.length + 0.0105);
     }
+}
+
+TEST_F(SoundingEndToEnd, ACalibrationFileFromAStickIsImportedChosenAndShowsItsTotalsAfterASounding)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    // A stick with a copy of the demonstration cone and a cone file of the older layout.
+    QTemporaryDir stick;
+    const QString demo = main().CurrentCPT()->F_ConeInformation.FConeFile;
+    ASSERT_TRUE(QFile::copy(demo, stick.filePath("DEMO2.cal")));
+    LegacyConeFile().write(stick.filePath("OLD.cal"));
+    const QList<TMountedVolume> volumes {{stick.path(), "/dev/sdz1", "STICK", 1, 1}};
+    USBDrive.SetVolumeSource([&] { return volumes; });
+    const auto restoreDrives = qScopeGuard([] { USBDrive.SetVolumeSource({}); });
+    const QString instruments = main().Settings.InstrumentDirStr;
+    const QString chosen = QDir(instruments).filePath("DEMO2.cal");
+    main().show();
+
+    // The stick is mounted: the next tick offers its files, and "Import" copies both.
+    dialogs.expectForm("UsbDriveForm", [](QDialog *Dialog) {
+        auto *offer = static_cast<TUsbDriveForm *>(Dialog);
+        EXPECT_EQ(offer->ConefileListBox->count(), 2);
+        offer->ImportButton->click();
+        return int(vcl::mrOk);
+    });
+    emit main().MountChangeNotifier->MountsChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, SoundingWaitMs));
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+    EXPECT_TRUE(QFileInfo::exists(QDir(instruments).filePath("OLD.cal")));
+
+    // The library lists both; the new cone is chosen and the library closed.
+    dialogs.expectForm("InstrumentsForm", [](QDialog *Dialog) {
+        auto *library = static_cast<TInstrumentsForm *>(Dialog);
+        QTableWidget *grid = library->InstrumentsStringGrid;
+        int row = 0;
+        QStringList names;
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            names << grid->item(r, 1)->text();
+            if (names.back() == "DEMO2.cal")
+                row = r;
+        }
+        EXPECT_TRUE(names.contains("OLD.cal")) << names.join(' ').toStdString();
+        EXPECT_GT(row, 0) << names.join(' ').toStdString();
+        if (auto *box = grid->findChild<QCheckBox *>(QStringLiteral("InstrCheckBox%1").arg(row)))
+            box->click();
+        library->Button1->click();
+        return int(vcl::mrOk);
+    });
+    main().instrumentsToolButton->click();
+    EXPECT_EQ(main().CurrentCPT()->F_ConeInformation.FConeFile, chosen);
+    EXPECT_EQ(main().RunState.ACalDevice->FFilename, chosen);
+    EXPECT_EQ(rtl::TIniFile(SettingsFileName()).ReadString("LastCpt", "ConeFile", {}), chosen);
+
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("7")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, SoundingWaitMs))
+        << steps() << " steps in state " << int(state());
+    ASSERT_NO_FATAL_FAILURE(stopAndFinish());
+
+    // "Cone statistics..." shows the totals the sounding left in the chosen cone's file.
+    const double total =
+        StrToFloatDef(rtl::TMemIniFile(chosen).ReadString("conestats", "totalmeters", ""), -1);
+    ASSERT_GT(total, 0.3);
+    dialogs
+        .expectForm("CalFileOpenDialog",
+            [&](QDialog *Dialog) {
+                static_cast<QFileDialog *>(Dialog)->selectFile(chosen);
+                return int(vcl::mrOk);
+            })
+        .expectForm("ConeStatisticsDialogForm", [&](QDialog *Dialog) {
+            auto *statistics = static_cast<TConeStatisticsDialogForm *>(Dialog);
+            EXPECT_EQ(statistics->TotalCptMetersPanel->text(),
+                QStringLiteral("Total CPT meters: %1").arg(std::lround(total)));
+            EXPECT_EQ(statistics->Zero1Label->text(), "qc");
+            EXPECT_FALSE(statistics->ActualZero1Panel->text().isEmpty());
+            return int(vcl::mrOk);
+        });
+    main().CalConeStatusMenuItem->trigger();
 }

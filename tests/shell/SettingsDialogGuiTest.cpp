@@ -2,6 +2,7 @@
 // "Settings" button, the window's close box, and a logger port on a pseudo-terminal.
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
+#include "record/CPTclass.h"
 #include "shell/AppStartUp.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"

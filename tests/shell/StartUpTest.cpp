@@ -7,7 +7,9 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/UserFolders.h"
+#include "record/ConeStatisticsDlg.h"
 #include "record/NoodStop.h"
+#include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
@@ -74,6 +76,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(CalProgessDlg, nullptr);
         EXPECT_NE(OverwriteFileDlg, nullptr);
         EXPECT_NE(NoodStopForm, nullptr);
+        EXPECT_NE(ConeStatisticsDialogForm, nullptr);
+        EXPECT_NE(UsbDriveForm, nullptr);
         EXPECT_NE(SettingsHambForm, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
@@ -85,6 +89,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(InfoAfterTestForm, nullptr);
     EXPECT_EQ(CalProgessDlg, nullptr);
     EXPECT_EQ(NoodStopForm, nullptr);
+    EXPECT_EQ(ConeStatisticsDialogForm, nullptr);
+    EXPECT_EQ(UsbDriveForm, nullptr);
     EXPECT_EQ(SettingsHambForm, nullptr);
 }
 

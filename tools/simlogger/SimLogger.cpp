@@ -36,7 +36,7 @@ At start the logger sends its "Version" banner.
 
 The rig (--push after-zero, the default) works as a crew does: the cone rests unloaded at the
 surface, and the depth counter stands still, until Sondara has taken its zero reading (a "G"
-followed by a "Q" after 10 to 30 lines); the next "G" begins the push. A closed alarm valve (X1)
+followed by a "Q" after 10 lines or more); the next "G" begins the push. A closed alarm valve (X1)
 holds the push until it opens (X0). The push ends when Sondara, having let the logger continue
 ("C") after the stop, starts the end zero reading ("G"): the rods are up, and the cone reads as at
 the surface again. With --push always the cone goes down whenever the logger sends, from the
@@ -247,8 +247,7 @@ private:
         case 'Q':
             log("Q: stopped");
             if (lineTimer.isActive())
-                zeroReadingTaken =
-                    runLines >= ZeroReadingLines.first && runLines <= ZeroReadingLines.second;
+                zeroReadingTaken = runLines >= ZeroReadingLines;
             lineTimer.stop();
             break;
         default:
@@ -580,8 +579,9 @@ private:
     // The time constant of the pore pressure's decay while the rods stand still.
     static constexpr double DissipationSeconds = 4;
     // Lines from a start to the stop that make a zero reading: Sondara averages 10 and stops the
-    // logger on a later one.
-    static constexpr std::pair<qint64, qint64> ZeroReadingLines {10, 30};
+    // logger on a later one, later still on a busy machine. The zero page, however long, ends with
+    // a new start instead, and a "C" forgets any reading.
+    static constexpr qint64 ZeroReadingLines = 10;
     QElapsedTimer clock;
     QElapsedTimer restClock;
     QTimer lineTimer;

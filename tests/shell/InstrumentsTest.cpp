@@ -1,0 +1,231 @@
+// The instrument library from the tool bar, the calibration files offered from removable drives,
+// the copy of a calibration file from any medium and the cone statistics from the menu.
+#include "MainFormFixture.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/system/UsbDriveFinder.h"
+#include "record/AppStrings.h"
+#include "record/CalDevice.h"
+#include "record/ConeStatisticsDlg.h"
+#include "record/InstrumentsFrm.h"
+#include "record/UsbDriveFrm.h"
+#include "support/ConeFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+using S = TSoundingStates;
+
+QByteArray bytesOf(const QString &Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The main window with its drive window, the real drive search over the test's drive folders,
+// and an instruments folder in the test's folder.
+struct Instruments : shelltest::MainFormFixture
+{
+    TUsbDriveForm drives;
+    TConeStatisticsDialogForm statistics;
+    QString instruments = files.filePath(QStringLiteral("data/Instruments"));
+    QString stick = files.filePath(QStringLiteral("stick"));
+    QList<TMountedVolume> volumes;
+
+    Instruments()
+    {
+        MainAppForm = form.get();
+        UsbDriveForm = &drives;
+        ConeStatisticsDialogForm = &statistics;
+        form->Settings.InstrumentDirStr = instruments;
+        form->Appstarted = true;
+        QDir().mkpath(instruments);
+        QDir().mkpath(stick);
+        SoundingSteps().GetUSBLogicalDriveLetter = DefaultSoundingSteps().GetUSBLogicalDriveLetter;
+        SoundingSteps().ReadCalFilesFromUSBDrive = DefaultSoundingSteps().ReadCalFilesFromUSBDrive;
+        volumes = {{stick, "/dev/sdz1", "STICK", 1, 1},
+            {files.filePath(QStringLiteral("pulled")), "/dev/sdz2", "PULLED", 1, 1}};
+        USBDrive.SetVolumeSource([this] { return volumes; });
+    }
+    ~Instruments() override
+    {
+        USBDrive.SetVolumeSource({});
+        ConeStatisticsDialogForm = nullptr;
+        UsbDriveForm = nullptr;
+        MainAppForm = nullptr;
+    }
+
+    QString inInstruments(const QString &Name) const { return QDir(instruments).filePath(Name); }
+    QString onStick(const QString &Name) const { return QDir(stick).filePath(Name); }
+    void mountChanged() { emit form->MountChangeNotifier->MountsChanged(); }
+};
+
+TEST_F(Instruments, TheLibraryOpensFilledAndClosingMakesTheChosenConeTheCalibrationInUse)
+{
+    CalibrationFileSpec cone;
+    cone.Signals = {{TSignalIdent::qc, TSignalSource::ch1}, {TSignalIdent::fs, TSignalSource::ch2},
+        {TSignalIdent::u2, TSignalSource::ch3}};
+    WriteCalibrationFile(inInstruments("cones/CONE1.cal"), cone);
+    WriteCertifiedConeFile(inInstruments("OTHER.cal"));
+    TChartFrm &window = startCpt();
+
+    dialogs.expectForm("InstrumentsForm", [&](QDialog *Dialog) {
+        auto *library = static_cast<TInstrumentsForm *>(Dialog);
+        EXPECT_EQ(library->InstrumentsStringGrid->rowCount(), 3);
+        library->InstrumentsStringGrid->findChild<QCheckBox *>("InstrCheckBox2")->click();
+        EXPECT_EQ(window.InstrumentLabel->text(), "CONE1.cal ");
+        EXPECT_TRUE(window.PPGroupBox->isVisibleTo(&window));
+        library->Button1->click();
+        return int(vcl::mrOk);
+    });
+    form->HandleEnabledItems();
+    form->instrumentsToolButton->click();
+
+    EXPECT_EQ(form->CurrentCPT()->F_ConeInformation.FConeFile, inInstruments("cones/CONE1.cal"));
+    EXPECT_NE(form->CurrentCPT()->getSignal(TSignalIdent::u2), nullptr);
+    EXPECT_EQ(form->RunState.ACalDevice->FFilename, inInstruments("cones/CONE1.cal"));
+    const rtl::TIniFile saved(SettingsFileName());
+    EXPECT_EQ(saved.ReadString("LastCpt", "ConeFile", {}), inInstruments("cones/CONE1.cal"));
+}
+
+TEST_F(Instruments, AMountChangeOffersTheCalibrationFilesOfTheDrivesAndTheOfferGoesWithThem)
+{
+    WriteCertifiedConeFile(onStick("CONE1.cal"));
+    rtl::TMemIniFile older(onStick("OLDER.cal"));
+    older.WriteString("General", "Extra", "1");
+    older.WriteString("General", "Calibration_Date", "14-03-2024");
+    older.UpdateFile();
+    rtl::TMemIniFile neither(onStick("NOTES.cal"));
+    neither.WriteString("General", "Remark", "spare");
+    neither.UpdateFile();
+    WriteCalibrationFile(files.filePath("stick/deeper/DEEP.cal"), {});
+
+    setState(S::sdIdle);
+    mountChanged();
+    EXPECT_EQ(
+        drives.CalibrationFiles(), (QStringList {onStick("CONE1.cal"), onStick("OLDER.cal")}));
+    EXPECT_TRUE(drives.HandleUSBConnectForCalFile);
+
+    dialogs.expectForm("UsbDriveForm", [](QDialog *Dialog) {
+        static_cast<TUsbDriveForm *>(Dialog)->CloseButton->click();
+        return int(vcl::mrClose);
+    });
+    tick();
+    EXPECT_FALSE(drives.HandleUSBConnectForCalFile);
+    tick();
+
+    // Open when the stick is pulled: the offer closes at the next tick.
+    drives.show();
+    volumes.clear();
+    mountChanged();
+    EXPECT_TRUE(drives.CalibrationFiles().isEmpty());
+    tick();
+    EXPECT_FALSE(drives.isVisible());
+    EXPECT_EQ(drives.result(), vcl::mrClose);
+}
+
+TEST_F(Instruments, AMountChangeWhileMeasuringSearchesNothing)
+{
+    WriteCertifiedConeFile(onStick("CONE1.cal"));
+    for (const S state : {S::sdStarted, S::sdZeroValues, S::sdPP}) {
+        setState(state);
+        mountChanged();
+        EXPECT_TRUE(drives.CalibrationFiles().isEmpty());
+        EXPECT_FALSE(drives.HandleUSBConnectForCalFile);
+    }
+    // The drives found at start-up are searched once, in sdInfo as well.
+    setState(S::sdInfo);
+    mountChanged();
+    EXPECT_EQ(drives.CalibrationFiles(), QStringList {onStick("CONE1.cal")});
+}
+
+TEST_F(Instruments, TheFirstTickSearchesTheDrivesAndOffersThemOnlyWhenAsked)
+{
+    WriteCertifiedConeFile(onStick("CONE1.cal"));
+    form->RunState.USBDriveCheckOneTime = true;
+    setState(S::sdIdle);
+    tick();
+    EXPECT_EQ(drives.CalibrationFiles(), QStringList {onStick("CONE1.cal")});
+    EXPECT_FALSE(form->RunState.USBDriveCheckOneTime);
+    // Nobody asked for the offer: no window.
+    tick();
+
+    dialogs.expectForm("UsbDriveForm", [](QDialog *Dialog) {
+        static_cast<TUsbDriveForm *>(Dialog)->ImportButton->click();
+        return int(vcl::mrOk);
+    });
+    drives.HandleUSBConnectForCalFile = true;
+    tick();
+    EXPECT_EQ(bytesOf(inInstruments("CONE1.cal")), bytesOf(onStick("CONE1.cal")));
+    // The import asks for a new search of the drives, and does not offer the same files again.
+    EXPECT_TRUE(form->RunState.USBDriveCheckOneTime);
+    tick();
+    tick();
+}
+
+TEST_F(Instruments, AFileFromAnyMediumIsCopiedIntoTheInstrumentsFolderMadeWhenMissing)
+{
+    form->Settings.InstrumentDirStr = files.filePath("new/deeper/Instruments");
+    form->Settings.MediaDir = stick;
+    const QString source = WriteCertifiedConeFile(onStick("CONE9.cal"));
+    const QString target = files.filePath("new/deeper/Instruments/CONE9.cal");
+    auto choose = [](const QString &Path) {
+        return [Path](QDialog *Dialog) {
+            static_cast<QFileDialog *>(Dialog)->selectFile(Path);
+            return int(vcl::mrOk);
+        };
+    };
+    dialogs.expectForm("ReadFloppyOpenDialog", choose(source))
+        .expect(vcl::TMsgDlgType::mtInformation, "File is copied. (" + source + ")", vcl::mrOk);
+    form->HandleEnabledItems();
+    form->ReadFloppyMenuItem->trigger();
+    EXPECT_EQ(bytesOf(target), bytesOf(source));
+
+    // Chosen in the instruments folder itself: refused, and the file keeps its bytes.
+    const QByteArray before = bytesOf(target);
+    dialogs.expectForm("ReadFloppyOpenDialog", choose(target))
+        .expect(vcl::TMsgDlgType::mtError, "File not copied", vcl::mrOk);
+    form->ReadFloppyMenuItem->trigger();
+    EXPECT_EQ(bytesOf(target), before);
+}
+
+TEST_F(Instruments, TheConeStatisticsOfTheChosenFileAreShown)
+{
+    CalibrationFileSpec cone;
+    cone.SignalLines << "ZeroValue=12.5";
+    cone.ExtraLines = {"[conestats]", "totalmeters=1234,6", "Last_qc_zero=13.25"};
+    const QString file = WriteCalibrationFile(inInstruments("CONE1.cal"), cone);
+    dialogs
+        .expectForm("CalFileOpenDialog",
+            [&](QDialog *Dialog) {
+                auto *dialog = static_cast<QFileDialog *>(Dialog);
+                EXPECT_EQ(dialog->windowTitle(), "Select a calibration file ");
+                dialog->selectFile(file);
+                return int(vcl::mrOk);
+            })
+        .expectForm("ConeStatisticsDialogForm", [](QDialog *Dialog) {
+            auto *shown = static_cast<TConeStatisticsDialogForm *>(Dialog);
+            EXPECT_EQ(shown->windowTitle(), "Cone Statistics (CONE1.cal)");
+            EXPECT_EQ(shown->TotalCptMetersPanel->text(), "Total CPT meters: 1235");
+            EXPECT_EQ(shown->Zero1Label->text(), "qc");
+            EXPECT_EQ(shown->ActualZero1Panel->text(), "13 mV");
+            EXPECT_EQ(shown->Zero1CalPanel->text(), "13 mV");
+            return int(vcl::mrOk);
+        });
+    form->RunState.RootDir = files.filePath("data/");
+    form->HandleEnabledItems();
+    const QStringList ownFilters = form->CalFileOpenDialog->nameFilters();
+    form->CalConeStatusMenuItem->trigger();
+    EXPECT_EQ(form->CalFileOpenDialog->nameFilters(), ownFilters);
+}
+
+} // namespace
