@@ -2,6 +2,8 @@
 // a sounding state chosen by the first byte and with settings chosen by the second. Whatever
 // arrives, nothing escapes the port event, the line buffer stays bounded, the depth routine is
 // released, and on an electric cone the depth is exactly the number of stored steps.
+#include "links/Auto_DiscFriction.h"
+#include "links/Auto_Discontinuous.h"
 #include "links/DigitiserLink.h"
 #include "platform/rtl/Clock.h"
 #include "platform/serial/ApdComPort.h"
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -71,10 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MainSettings->OffshoreMode = flags & 0x08;
     MainSettings->puls_per_cm = (flags & 0x10) ? 0.5 : 10.0;
     constexpr TMeasurinMRVthod methods[] = {TMeasurinMRVthod::mmElectricCone,
-        TMeasurinMRVthod::mmContMechHead, TMeasurinMRVthod::mmDisc, TMeasurinMRVthod::mmAutoDisc};
-    const TMeasurinMRVthod method = methods[(flags >> 5) & 0x03];
+        TMeasurinMRVthod::mmContMechHead, TMeasurinMRVthod::mmDisc, TMeasurinMRVthod::mmAutoDisc,
+        TMeasurinMRVthod::mmAutoFrictionDisc};
+    const TMeasurinMRVthod method = methods[(flags >> 5) % std::size(methods)];
     MainRunState->MeasurinMRVthod = method;
     MainRunState->SoundingStates = state;
+    // Each input starts both stroke sequencers afresh, as recording does.
+    links::InitAutoDiscontinuous();
+    links::InitAutoDiscontinuousFric();
 
     TCpt cpt;
     using enum TSignalIdent;
@@ -83,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     addSignal(cpt, i_x, ch4, TCalcMethod::calcm10);
     addSignal(cpt, MagX, ch2, TCalcMethod::calcm10);
     addSignal(cpt, SampleTime, timepos, TCalcMethod::calcm13);
+    // The stroke signals of the automatic cones.
+    addSignal(cpt, qc_a, ch1, TCalcMethod::calcm10);
+    addSignal(cpt, Qt_a, ch2, TCalcMethod::calcm10);
+    addSignal(cpt, fs_a, ch1, TCalcMethod::calcm10);
     // The offshore log goes next to the sounding's files: here a folder that cannot be written.
     cpt.FFileName = QStringLiteral("/nonexistent/sondara-fuzz/CPT1.MVO");
     MainRunState->ActiveChartFormSounding = &cpt;

@@ -1,5 +1,6 @@
 #include "formats/GefRoutines.h"
 
+#include "formats/GefAutoDiscRows.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ShortestText.h"
@@ -438,8 +439,8 @@ struct ZeroRecord
 } // namespace
 
 TAfterTestStopCriterion *AfterTestStopCriterion = &defaultStopCriterion;
-TGefDataPartWriter WriteAutoDiscDataPartGEF;
-TGefDataPartWriter WriteAutoDiscFricDataPartGEF;
+TGefDataPartWriter WriteAutoDiscDataPartGEF = &formats::writeAutoDiscRows;
+TGefDataPartWriter WriteAutoDiscFricDataPartGEF = &formats::writeAutoDiscFricRows;
 std::function<void(TCpt &ACpt)> AddSMPSignals;
 
 QString GetMvVoltString(double Value)

@@ -96,8 +96,8 @@ int GetColCount(const TCpt &ACpt);
 // without samples); for the automatic discontinuous method its strokes + 2.
 int GetScanCount(const TCpt &ACpt);
 
-// Parts of the GEF write that arrive with the stroke-wise data of the automatic discontinuous
-// cones and with the SMP module; until they are linked in they are empty and not called.
+// Parts of the GEF write for the stroke-wise data of the automatic discontinuous cones (the
+// stroke rows by default) and for the SMP module; an empty part is not called.
 using TGefDataPartWriter = std::function<void(TCpt &ACpt, gef::GefDocument &Gef)>;
 extern TGefDataPartWriter WriteAutoDiscDataPartGEF;
 extern TGefDataPartWriter WriteAutoDiscFricDataPartGEF;

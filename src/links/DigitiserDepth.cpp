@@ -1,4 +1,6 @@
 // The logger link's depth steps, push speed, live values, dissipation intake and zero readings.
+#include "links/Auto_DiscFriction.h"
+#include "links/Auto_Discontinuous.h"
 #include "links/DigitiserLink.h"
 #include "links/LinkPeers.h"
 #include "links/alarm.h"
@@ -159,8 +161,8 @@ void TDigitiserLink::HandleDigtiserLine(const QString &AValue)
     const TMeasurinMRVthod method = MainRunState->MeasurinMRVthod;
     const bool storeInFile = !autoDiscMethod(method);
     if (method == TMeasurinMRVthod::mmAutoDisc &&
-        LinkPeers->DiscAutoStates() == TDiscAutoStates::daQt_with_PS_qc)
-        line = LinkPeers->AddqcToQtForAutoDisc(line, *cpt);
+        DiscAutoStates == TDiscAutoStates::daQt_with_PS_qc)
+        line = links::AddqcToQtForAutoDisc(line, *cpt);
 
     int pulses = readPulsesAndTime(line);
     const bool simulate = SimulationMode || LinkPeers->DepthSymChecked();
@@ -170,6 +172,17 @@ void TDigitiserLink::HandleDigtiserLine(const QString &AValue)
 
     enterSpeed(pulses);
     sideStep([&] { ShowDigitiserValueUnderChart(line, *cpt); });
+
+    // The stroke follows the line's status once; the steps of the line then follow the stroke.
+    if (method == TMeasurinMRVthod::mmAutoDisc) {
+        links::CheckAutoDiscStates(*this, line, *cpt);
+        links::CheckTubeForChange(*this, pulses);
+        links::CheckPulsCountValuesADisc(*this, pulses);
+    } else if (method == TMeasurinMRVthod::mmAutoFrictionDisc) {
+        links::CheckAutoDiscStatesFric(*this, line, *cpt);
+        links::CheckTubeForChangeFric(*this, pulses);
+        links::CheckPulsCountValuesADisc(*this, pulses);
+    }
 
     // The cap is tested first: a step beyond it stays pending for the next line, so the depth
     // never runs ahead of what the record holds.
@@ -181,17 +194,13 @@ void TDigitiserLink::HandleDigtiserLine(const QString &AValue)
         sideStep([&] { SetChartDepth(Depth / 100); });
         if (MainSettings->UseSMP && LinkPeers->HasSMPObject())
             sideStep([&] { LinkPeers->AddSMPData(MainRunState->MeasureValuesAt0_cm); });
-        if (method == TMeasurinMRVthod::mmAutoDisc)
-            sideStep([] { LinkPeers->Set_qc_Measured(); });
-        else if (method == TMeasurinMRVthod::mmAutoFrictionDisc)
-            sideStep([] { LinkPeers->Set_fs_MeasuredFric(); });
         MainRunState->MeasureValuesAt0_cm = false;
     }
 
     sideStep([&] { showPenetrationLength(); });
 
     if (autoDiscMethod(method) && TerugloopCountsDisplay > 0 &&
-        LinkPeers->DiscAutoStates() == TDiscAutoStates::daTotalForce)
+        DiscAutoStates == TDiscAutoStates::daTotalForce)
         TerugloopCountsDisplay = toInt(std::int64_t {TerugloopCountsDisplay} +
             TerugloopCountsStartCount - std::int64_t {pulses});
 
@@ -208,9 +217,9 @@ void TDigitiserLink::HandleDigtiserLine(const QString &AValue)
     });
 
     if (method == TMeasurinMRVthod::mmAutoDisc)
-        LinkPeers->UpdateAutoDiscScreenInfo(*cpt);
+        links::UpdateAutoDiscScreenInfo(*cpt);
     else if (method == TMeasurinMRVthod::mmAutoFrictionDisc)
-        LinkPeers->UpdateAutoDiscScreenInfoFric(*cpt);
+        links::UpdateAutoDiscScreenInfoFric(*cpt);
 }
 
 bool TDigitiserLink::CalculateDepth(const QString &AValue, int PulsCount)
@@ -220,7 +229,7 @@ bool TDigitiserLink::CalculateDepth(const QString &AValue, int PulsCount)
     const FlagGuard active(DepthCalcActive);
 
     const double ppc = MainSettings->puls_per_cm;
-    switch (const TMeasurinMRVthod method = MainRunState->MeasurinMRVthod) {
+    switch (MainRunState->MeasurinMRVthod) {
     case TMeasurinMRVthod::mmElectricCone:
     case TMeasurinMRVthod::mmContMechHead:
         if (MainRunState->MeasureValuesAt0_cm) {
@@ -237,8 +246,9 @@ bool TDigitiserLink::CalculateDepth(const QString &AValue, int PulsCount)
         }
         return false;
     case TMeasurinMRVthod::mmAutoDisc:
+        return links::AutoDiscDepthStep(*this, PulsCount);
     case TMeasurinMRVthod::mmAutoFrictionDisc:
-        return LinkPeers->CalculateDepthAutoDisc(*this, method, AValue, PulsCount);
+        return links::AutoDiscFricDepthStep(*this, AValue, PulsCount);
     case TMeasurinMRVthod::mmDisc:
         return false;
     }

@@ -1,5 +1,7 @@
 #include "links/DigitiserLink.h"
 
+#include "links/Auto_DiscFriction.h"
+#include "links/Auto_Discontinuous.h"
 #include "links/CableCheck.h"
 #include "links/LinkPeers.h"
 #include "links/LoggerCommands.h"
@@ -63,7 +65,8 @@ TDigitiserLink::TDigitiserLink()
     CheckCableProblemTimer.OnTimer = [this] { CheckCableProblemTimerTimer(); };
 
     RecBuffer.reserve(RecBufferCapacity);
-    LinkPeers->SetDiscStatesUnknown();
+    DiscAutoStates = TDiscAutoStates::daUnKnown;
+    DiscAutoFricStates = TDiscAutoFricStates::dafrUnKnown;
 }
 
 TDigitiserLink::~TDigitiserLink()
@@ -345,7 +348,5 @@ void TDigitiserLink::LoggerRestarted()
     if ((state != TSoundingStates::sdStarted && state != TSoundingStates::sdDepthReached) ||
         MainRunState->MeasurinMRVthod != TMeasurinMRVthod::mmAutoDisc)
         return;
-    const TCpt *cpt = MainRunState->ActiveChartFormSounding;
-    LinkPeers->writeln_autodisc_debug(cpt ? cpt->FFileName : QString(), LinkPeers->DiscAutoStates(),
-        0, 0, Depth, qc_PulsCountMax, QStringLiteral("Reset digitiser"));
+    links::LogAutoDiscEvent(*this, 0, 0, QStringLiteral("Reset digitiser"));
 }

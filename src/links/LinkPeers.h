@@ -1,7 +1,6 @@
 // What the logger link calls outside itself that is built elsewhere: the sounding window's panels,
-// charts and gauges, the main window's diagnostic panel, the dissipation test's intake, the SMP
-// module and the automatic discontinuous sequencers. Every call does nothing until the owner of
-// that side installs its own TLinkPeers.
+// charts and gauges, the main window's diagnostic panel, the dissipation test's intake and the SMP
+// module. Every call does nothing until the owner of that side installs its own TLinkPeers.
 #pragma once
 
 #include "record/CptTypes.h"
@@ -13,7 +12,6 @@
 
 class TCpt;
 class TPPDTest;
-class TDigitiserLink;
 
 // The value panels of the sounding window that the link writes; the names are the panels' names.
 enum class TLinkPanel : std::uint8_t {
@@ -96,35 +94,6 @@ public:
     virtual bool HasSMPObject() const;
     // ASMP.AddSMPData(copy of its latest measured values, ValueAtZeroDepth).
     virtual void AddSMPData(bool ValueAtZeroDepth);
-
-    // --- Automatic discontinuous sequencers ---
-
-    // DiscAutoStates := daUnKnown; DiscAutoFricStates := dafrUnKnown (the link's start).
-    virtual void SetDiscStatesUnknown() { }
-    // DiscAutoStates: the plain sequencer's state.
-    virtual TDiscAutoStates DiscAutoStates() const { return TDiscAutoStates::daUnKnown; }
-    // AddqcToQtForAutoDisc(AStr, ACpt): the line with the cone resistance added to the total.
-    virtual QString AddqcToQtForAutoDisc(const QString &AStr, TCpt & /*ACpt*/) { return AStr; }
-    // The depth-step decision of CalculateDepth for mmAutoDisc and mmAutoFrictionDisc, on the
-    // link's depth fields; true when the line yields one more step.
-    virtual bool CalculateDepthAutoDisc(TDigitiserLink & /*Link*/, TMeasurinMRVthod /*Method*/,
-        const QString & /*AValue*/, int /*PulsCount*/)
-    {
-        return false;
-    }
-    // Set_qc_Measured / Set_fs_MeasuredFric after a stored step.
-    virtual void Set_qc_Measured() { }
-    virtual void Set_fs_MeasuredFric() { }
-    // UpdateAutoDiscScreenInfo(ACpt) / UpdateAutoDiscScreenInfoFric(ACpt): end-of-line
-    // bookkeeping.
-    virtual void UpdateAutoDiscScreenInfo(TCpt & /*ACpt*/) { }
-    virtual void UpdateAutoDiscScreenInfoFric(TCpt & /*ACpt*/) { }
-    // writeln_autodisc_debug(Fname, ADiscAutoStates, Pmax, pulscount, Depth, qc_pmax, comment):
-    // one line of the sequencers' event log.
-    virtual void writeln_autodisc_debug(const QString & /*Fname*/,
-        TDiscAutoStates /*ADiscAutoStates*/, double /*Pmax*/, int /*pulscount*/, double /*Depth*/,
-        int /*qc_pmax*/, const QString & /*comment*/)
-    { }
 };
 
 // The peers in use; never null (the do-nothing peers until a window installs its own).

@@ -5,6 +5,8 @@
 #include "formats/MRVFileWriter.h"
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
+#include "links/Auto_DiscFriction.h"
+#include "links/Auto_Discontinuous.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "platform/vcl/Dialogs.h"
@@ -159,6 +161,11 @@ TSoundingSteps DefaultSoundingSteps()
     steps.FreeSMPObject = [] {
         if (MainAppForm)
             MainAppForm->freeSMPObject();
+    };
+    steps.InitAutoDiscontinuous = &links::InitAutoDiscontinuous;
+    steps.InitAutoDiscontinuousFric = &links::InitAutoDiscontinuousFric;
+    steps.CreateExcelFile = [](TCpt &ACpt, const QString &FileName) {
+        links::CreateExcelFile(ACpt, FileName);
     };
     steps.GetUSBLogicalDriveLetter = [] {
         QStringList drives;

@@ -1,6 +1,9 @@
 #include "LinkFixtures.h"
+#include "links/Auto_Discontinuous.h"
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -123,33 +126,34 @@ TEST_F(DepthSteps, AutomaticConesDecideTheirOwnStepsAndStoreNoFileLines)
     feedLine(line12(10));
     ASSERT_EQ(mervoLines, 1);
 
+    // A cone stroke from the start state: its centimetres are stored ahead of the depth, which
+    // stays, and no file line is written for them.
     MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmAutoDisc;
-    int asked = 0;
-    peers.autoDiscDepth = [&](TDigitiserLink &Link, const QString &, int PulsCount) {
-        EXPECT_EQ(&Link, &form);
-        EXPECT_EQ(PulsCount, 500);
-        // Asked again from inside, the depth routine refuses.
-        EXPECT_FALSE(Link.CalculateDepth(QString(), PulsCount));
-        return ++asked <= 2;
-    };
-    feedLine(line12(500));
-    EXPECT_EQ(asked, 3);
-    EXPECT_EQ(stored(), 3U);
+    links::InitAutoDiscontinuous();
+    const float depth = form.Depth;
+    feedLine(recordtest::loggerLine({7, 2, 8000, 100, 5, 6, 7, 8, 10, 0, 1, 0}));
+    feedLine(recordtest::loggerLine({7, 2, 8000, 100, 5, 6, 7, 8, 40, 0, 1, 10}));
+    EXPECT_EQ(DiscAutoStates, TDiscAutoStates::da_qc_measurement);
+    EXPECT_EQ(stored(), 4U);
+    EXPECT_EQ(form.Depth, depth);
+    EXPECT_EQ(form.qc_depth, depth + 3);
     EXPECT_EQ(mervoLines, 1);
+    EXPECT_FALSE(form.DepthCalcActive);
 }
 
-TEST_F(DepthSteps, DepthRoutineIsReleasedWhenItFails)
+TEST_F(DepthSteps, AFailingEventLogNeverCostsAStepAndIsReportedOnce)
 {
-    MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmAutoFrictionDisc;
-    peers.autoDiscDepth = [](TDigitiserLink &, const QString &, int) -> bool {
-        throw rtl::EInOutError(QStringLiteral("log file"));
-    };
-    EXPECT_THROW(form.HandleDigtiserLine(line12(10)), rtl::EInOutError);
+    QTemporaryDir folder;
+    cpt.FFileName = folder.filePath(QStringLiteral("gone/P1.GEF"));
+    MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmAutoDisc;
+    links::InitAutoDiscontinuous();
+    DiscAutoStates = TDiscAutoStates::daTotalForce;
+    feedLine(line12(30));
+    feedLine(line12(60));
+    EXPECT_EQ(stored(), 6U);
+    EXPECT_EQ(form.Depth, 6);
     EXPECT_FALSE(form.DepthCalcActive);
-
-    peers.autoDiscDepth = [](TDigitiserLink &, const QString &, int) { return true; };
-    form.HandleDigtiserLine(line12(10));
-    EXPECT_EQ(stored(), std::size_t(TDigitiserLink::MaxStepsPerLine));
+    EXPECT_EQ(writers.reports.size(), 1);
 }
 
 TEST_F(DepthSteps, FailingDisplaysNeverStopTheIntakeOrTheZeroSampler)

@@ -43,11 +43,9 @@ public:
     QStringList debugLines;
     QStringList ppdLines;
     std::map<int, QString> ppdStatusBar;
-    QStringList autoDiscLog;
     int depthInterval = 5;
     double ubegin = 0;
     bool depthSym = false;
-    std::function<bool(TDigitiserLink &, const QString &, int)> autoDiscDepth;
     std::function<void(const QString &)> onPPDLine;
 
     void SetPanelText(TLinkPanel Panel, const QString &Text) override
@@ -116,16 +114,6 @@ public:
         ppdLines << Line;
         if (onPPDLine)
             onPPDLine(Line);
-    }
-    bool CalculateDepthAutoDisc(
-        TDigitiserLink &Link, TMeasurinMRVthod, const QString &AValue, int PulsCount) override
-    {
-        return autoDiscDepth ? autoDiscDepth(Link, AValue, PulsCount) : false;
-    }
-    void writeln_autodisc_debug(
-        const QString &, TDiscAutoStates, double, int, double, int, const QString &comment) override
-    {
-        autoDiscLog << comment;
     }
 
 private:

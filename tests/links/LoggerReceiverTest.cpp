@@ -1,6 +1,9 @@
 #include "LinkFixtures.h"
+#include "platform/rtl/AnsiText.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -86,13 +89,18 @@ TEST_F(LoggerReceiver, BannerRestartsTheDepthCount)
     EXPECT_EQ(form.PulsCountMax, 0);
     EXPECT_EQ(form.DisplayPulsCountMax, 0);
     EXPECT_EQ(form.SepperatorCharCount, 29);
-    EXPECT_TRUE(peers.autoDiscLog.isEmpty());
+    QTemporaryDir folder;
+    cpt.FFileName = folder.filePath(QStringLiteral("P1_1.GEF"));
+    const QString log = folder.filePath(QStringLiteral("P1_1.log"));
+    EXPECT_FALSE(QFile::exists(log));
 
     // The automatic discontinuous cone logs the restart while it measures.
     setState(TSoundingStates::sdStarted);
     MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmAutoDisc;
     feedLine(QStringLiteral("Version"));
-    EXPECT_EQ(peers.autoDiscLog, QStringList({QStringLiteral("Reset digitiser")}));
+    const QStringList lines = rtl::ReadAnsiLines(log);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" Reset digitiser"))) << lines[0].toStdString();
 }
 
 TEST_F(LoggerReceiver, OverlongLineIsDroppedAndTheNextLineStillArrives)

@@ -42,6 +42,20 @@ holds the push until it opens (X0). The push ends when Sondara, having let the l
 the surface again. With --push always the cone goes down whenever the logger sends, from the
 first "G".
 
+The automatic discontinuous cones (--cone auto, --cone autofric) push in strokes of 20 cm,
+reported in fields 3 and 4 (above 6000 counts: that rod moves):
+  cone stroke   one line with field 3 high and field 4 low while the counter stands, then the
+                counter runs 4 cm with field 1 carrying the cone load (autofric: 4 cm, then
+                5 cm more with field 1 carrying the cone and jacket load)
+  change        one line with both fields high
+  tube stroke   one line with field 3 low and field 4 high, then both low while the counter runs
+                the 20 cm of the stroke with field 2 carrying the total force
+At soil depth z cm (the stroke's start plus the centimetres the counter ran in that phase) the
+loads, in mV, are: cone 450 + 600 * layer(z) * min(z / 10, 1); jacket
+60 * (1 - layer(z)) * min(z / 10, 1); total force cone + 0.5 * z; with
+layer(z) = 0.5 + 0.5 * sin(z / 53) * cos(z / 131). Outside its phase field 1 reads 450 and field 2
+reads 50. The other channels read 0.
+
 Faults, by name (--fault MODE:N, repeatable):
   garbled  every N-th line: garbage bytes in place of the line
   missing  every N-th line: the line is not sent
@@ -67,6 +81,9 @@ Point a COM number at the terminal with a link in Sondara's application-data fol
   ln -sf <path> ~/.config/Sondara/ports/com1)";
 
 enum class Fault { None, Garbled, Missing, NoCr, Banner, Silence, Unplug };
+
+// Where an automatic discontinuous cone is in its stroke.
+enum class StrokePhase { ConeStart, Cone, Change, TubeStart, Tube };
 
 Fault faultFromName(const QString &name)
 {
@@ -266,8 +283,13 @@ private:
     void tick()
     {
         ++lines;
-        if (coneGoesDown())
-            pulses += options.speed * options.pulsesPerCm * intervalMs / 1000.0;
+        if (coneGoesDown()) {
+            const double step = options.speed * options.pulsesPerCm * intervalMs / 1000.0;
+            if (strokeWise())
+                stroke(step);
+            else
+                pulses += step;
+        }
         Fault fault = std::exchange(nextFault, Fault::None);
         for (const ScheduledFault &s : options.faults) {
             const bool once = s.fault == Fault::Silence || s.fault == Fault::Unplug;
@@ -296,7 +318,101 @@ private:
         }
     }
 
+    bool strokeWise() const
+    {
+        return options.cone == QLatin1String("auto") || options.cone == QLatin1String("autofric");
+    }
+
+    // One line of the stroke cycle: what the line reports, and how far the counter runs.
+    void stroke(double step)
+    {
+        const auto run = [&](double cm) {
+            const double moved = std::min(step, cm * options.pulsesPerCm - phasePulses);
+            phasePulses += moved;
+            pulses += moved;
+            return phasePulses >= cm * options.pulsesPerCm;
+        };
+        const double coneCm = options.cone == QLatin1String("autofric") ? 9 : 4;
+        linePhase = phase;
+        switch (phase) {
+        case StrokePhase::ConeStart:
+            phasePulses = 0;
+            phase = StrokePhase::Cone;
+            break;
+        case StrokePhase::Cone:
+            if (run(coneCm))
+                phase = StrokePhase::Change;
+            break;
+        case StrokePhase::Change:
+            phase = StrokePhase::TubeStart;
+            break;
+        case StrokePhase::TubeStart:
+            phasePulses = 0;
+            phase = StrokePhase::Tube;
+            break;
+        case StrokePhase::Tube:
+            if (run(StrokeCm))
+                phase = StrokePhase::ConeStart;
+            break;
+        }
+        lineDepthCm = strokeDepthCm + phasePulses / options.pulsesPerCm;
+        if (phase == StrokePhase::ConeStart && linePhase == StrokePhase::Tube)
+            strokeDepthCm += StrokeCm;
+    }
+
     QByteArray dataLine()
+    {
+        if (strokeWise())
+            return withTimeFields(strokeChannels());
+        return withTimeFields(channels());
+    }
+
+    // The stroke cone's channels: the loads of the phase, the two status fields.
+    QByteArray strokeChannels()
+    {
+        const double z = lineDepthCm;
+        double cone = 450;
+        double total = 50;
+        long long rod = StatusLow;
+        long long tube = StatusLow;
+        switch (linePhase) {
+        case StrokePhase::ConeStart:
+        case StrokePhase::Cone:
+            rod = StatusHigh;
+            cone = coneMv(z);
+            if (phasePulses > 4 * options.pulsesPerCm)
+                cone += jacketMv(z);
+            break;
+        case StrokePhase::Change:
+            rod = tube = StatusHigh;
+            break;
+        case StrokePhase::TubeStart:
+            tube = StatusHigh;
+            break;
+        case StrokePhase::Tube:
+            total = coneMv(z) + 0.5 * z;
+            break;
+        }
+        const auto counts = [&](double mv) {
+            return QByteArray::number(std::llround(
+                (mv + (options.noiseMv > 0 ? noise(random) : 0.0)) * options.countsPerMv));
+        };
+        QByteArray line = counts(cone) + '|' + counts(total) + '|' + QByteArray::number(rod) + '|' +
+            QByteArray::number(tube) + '|';
+        for (int channel = 5; channel <= options.channels; ++channel)
+            line += "0|";
+        return line;
+    }
+
+    static double layer(double depthCm)
+    {
+        return 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
+    }
+    static double loadShare(double depthCm) { return std::clamp(depthCm / 10, 0.0, 1.0); }
+    static double coneMv(double z) { return 450 + 600 * layer(z) * loadShare(z); }
+    static double jacketMv(double z) { return 60 * (1 - layer(z)) * loadShare(z); }
+
+    QByteArray channels()
     {
         const double depthCm = pulses / options.pulsesPerCm;
         QByteArray line;
@@ -306,6 +422,12 @@ private:
                 (options.noiseMv > 0 ? noise(random) : 0.0);
             line += QByteArray::number(std::llround(mv * options.countsPerMv)) + '|';
         }
+        return line;
+    }
+
+    // The pulse counter, the line number and the logger time after the channels.
+    QByteArray withTimeFields(QByteArray line)
+    {
         const qint64 ms = clock.elapsed();
         line += QByteArray::number(std::llround(std::floor(pulses))) + '|';
         line += QByteArray::number(lines) + '|';
@@ -319,8 +441,8 @@ private:
     {
         if (cableProblem && channel <= 8)
             return 2500;
-        const double layer = 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
-        const double load = std::clamp(depthCm / 10, 0.0, 1.0);
+        const double layer = SimLogger::layer(depthCm);
+        const double load = loadShare(depthCm);
         const bool pore = options.cone != QLatin1String("cf");
         const bool full = options.cone == QLatin1String("cfip");
         switch (channel) {
@@ -442,6 +564,16 @@ private:
     }
 
     Options options;
+    // The stroke cycle of the automatic discontinuous cones.
+    static constexpr double StrokeCm = 20;
+    static constexpr long long StatusLow = 100;
+    static constexpr long long StatusHigh = 8000;
+    StrokePhase phase = StrokePhase::ConeStart;
+    // The phase of the last line sent, and the soil depth of its loads.
+    StrokePhase linePhase = StrokePhase::ConeStart;
+    double lineDepthCm = 0;
+    double phasePulses = 0;
+    double strokeDepthCm = 0;
     std::mt19937 random;
     std::normal_distribution<double> noise;
     // The time constant of the pore pressure's decay while the rods stand still.
@@ -481,8 +613,8 @@ std::variant<Options, QString> parseOptions(const QCommandLineParser &parser)
         return QStringLiteral("--separators must be 12 or 29");
     options.channels = separators == "12" ? 8 : 25;
     options.cone = parser.value("cone");
-    if (options.cone != "cf" && options.cone != "cfp" && options.cone != "cfip")
-        return QStringLiteral("--cone must be cf, cfp or cfip");
+    if (!QStringList {"cf", "cfp", "cfip", "auto", "autofric"}.contains(options.cone))
+        return QStringLiteral("--cone must be cf, cfp, cfip, auto or autofric");
     const QString logger = parser.value("logger");
     if (logger != "30k" && logger != "10m")
         return QStringLiteral("--logger must be 30k or 10m");
@@ -527,8 +659,9 @@ int main(int argc, char **argv)
     parser.addOptions({
         {"separators", "Fields per line: 12 (8 channels) or 29 (25 channels).", "12|29", "12"},
         {"cone",
-            "Channels of cone: cf (qc, fs), cfp (+ u2), cfip (+ u2, inclination, temperature).",
-            "cf|cfp|cfip", "cfip"},
+            "Channels of cone: cf (qc, fs), cfp (+ u2), cfip (+ u2, inclination, temperature), "
+            "auto or autofric (automatic discontinuous, see above).",
+            "cf|cfp|cfip|auto|autofric", "cfip"},
         {"logger", "Counts of logger: 30k (3 counts per mV) or 10m (1000 counts per mV).",
             "30k|10m", "10m"},
         {"speed", "Push speed in cm/s.", "cm/s", "2"},
