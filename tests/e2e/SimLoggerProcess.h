@@ -13,10 +13,11 @@
 
 #include <gtest/gtest.h>
 
-inline void StartSimLoggerOnCom(
-    QProcess &Logger, const QStringList &Arguments, int ComNumber, int WaitMs)
+// Program is one of the simulators built beside the test programs ("sondara-simgps").
+inline void StartSimulatorOnCom(const QString &Program, QProcess &Logger,
+    const QStringList &Arguments, int ComNumber, int WaitMs)
 {
-    const QString program = QCoreApplication::applicationDirPath() + "/sondara-simlogger";
+    const QString program = QCoreApplication::applicationDirPath() + '/' + Program;
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
     Logger.start(program, Arguments);
     ASSERT_TRUE(Logger.waitForStarted(WaitMs));
@@ -26,4 +27,10 @@ inline void StartSimLoggerOnCom(
     ASSERT_TRUE(QDir().mkpath(serial::ComPortLinkFolder()));
     ASSERT_TRUE(QFile::link(
         terminal, serial::ComPortLinkFolder() + QStringLiteral("/com%1").arg(ComNumber)));
+}
+
+inline void StartSimLoggerOnCom(
+    QProcess &Logger, const QStringList &Arguments, int ComNumber, int WaitMs)
+{
+    StartSimulatorOnCom(QStringLiteral("sondara-simlogger"), Logger, Arguments, ComNumber, WaitMs);
 }
