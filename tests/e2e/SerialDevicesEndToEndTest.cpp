@@ -4,18 +4,23 @@
 #include "SimLoggerProcess.h"
 #include "platform/serial/ComPortDevice.h"
 #include "record/AppStrings.h"
+#include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "shell/AppStartUp.h"
+#include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
+#include "views/DepthChartPages.h"
 
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -84,7 +89,7 @@ protected:
 
 } // namespace
 
-TEST_F(SerialDevicesEndToEnd, TheInfoPageShowsThePushTowerPositionFromTheGps)
+TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTowerPosition)
 {
     ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, {"--speed", "0"}, LoggerCom, WaitMs));
     // GGA, HDT, RMC and the others, every third with a wrong checksum, some split or noisy.
@@ -127,6 +132,54 @@ TEST_F(SerialDevicesEndToEnd, TheInfoPageShowsThePushTowerPositionFromTheGps)
     EXPECT_TRUE(record.F_GPS_HDT_str.startsWith("$GPHDT,90.0,T*"));
     EXPECT_EQ(record.F_Coor_N_S_master_GPS_antenna, "52.2057600000");
     EXPECT_EQ(record.F_Coor_E_W_master_GPS_antenna, "5.2000000000");
+
+    // The push, then its end as the crew takes it: the GEF file holds the tower's position.
+    using S = TSoundingStates;
+    const auto waitForState = [&m](S State) {
+        return QTest::qWaitFor([&] { return m.SoundingStates() == State; }, WaitMs);
+    };
+    ASSERT_TRUE(waitForState(S::sdZeroValues)) << int(m.SoundingStates());
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
+    window().CalibrateButton->click();
+    ASSERT_TRUE(waitForState(S::sdStarted)) << int(m.SoundingStates());
+    logger.write("speed 40\n");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TSignal *qc = GetASignal(window().ASounding.get(), TSignalIdent::qc);
+            return qc && qc->FValueList.size() >= 50;
+        },
+        WaitMs));
+    // The end zero once the panel shows the cone unloaded.
+    logger.write("speed 0\nunloaded on\n");
+    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto shown = number.match(window().ConePage->QcValuePanel->text());
+            return shown.hasMatch() && shown.captured().toDouble() < 0.05;
+        },
+        WaitMs));
+    dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
+    m.stopcptToolButton->click();
+    ASSERT_EQ(m.SoundingStates(), S::sdWaitForPullingRots);
+    dialogs.expectForm("InfoAfterTestForm", [](QDialog *Dialog) {
+        static_cast<TInfoAfterTestForm *>(Dialog)->StopCriteriaComboBox->setCurrentIndex(0);
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    window().CalibrateButton->click();
+    ASSERT_TRUE(waitForState(S::sdIdle)) << int(m.SoundingStates());
+
+    QDirIterator files(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        {"*_1.GEF"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(files.hasNext());
+    QFile gef(files.next());
+    ASSERT_TRUE(gef.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(gef.readAll());
+    static const QRegularExpression xyid(QStringLiteral("#XYID= *([^,]+), *([^,]+), *([^,]+),"));
+    const QRegularExpressionMatch match = xyid.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_NEAR(match.captured(2).toDouble(), east, 1e-6) << match.captured(0).toStdString();
+    EXPECT_NEAR(match.captured(3).toDouble(), latitude, 1e-6) << match.captured(0).toStdString();
 }
 
 TEST_F(SerialDevicesEndToEnd, TheDepthSensorGivesItsHeight)

@@ -3,13 +3,16 @@
 #include "MainFormFixture.h"
 #include "platform/chart/Chart.h"
 #include "platform/system/DeviceChangeWatcher.h"
+#include "platform/system/UsbDriveFinder.h"
 #include "record/AppStrings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +151,25 @@ TEST_F(MainSerialDevices, AnAdapterPluggedInDuringAPushIsReported)
     ASSERT_TRUE(QFile::remove(dev.filePath("ttyUSB0")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.done(); }, 5000));
     EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
+TEST_F(MainSerialDevices, AStickPulledOutDuringAPushIsReported)
+{
+    SoundingSteps().GetUSBLogicalDriveLetter = DefaultSoundingSteps().GetUSBLogicalDriveLetter;
+    const QString stick = files.filePath(QStringLiteral("stick"));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    QList<TMountedVolume> volumes {{stick, "/dev/sdz1", "STICK", 1, 1}};
+    USBDrive.SetVolumeSource([&volumes] { return volumes; });
+    const auto restore = qScopeGuard([] { USBDrive.SetVolumeSource({}); });
+
+    // Plugged in before the push: the drive search's business, no box.
+    emit form->MountChangeNotifier->MountsChanged();
+    EXPECT_TRUE(dialogs.shown().empty());
+    setState(TSoundingStates::sdStarted);
+    dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port disconnected", vcl::mrOk);
+    volumes.clear();
+    emit form->MountChangeNotifier->MountsChanged();
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 namespace {
