@@ -1,21 +1,12 @@
 // A CSV borehole plan from arbitrary bytes: never crash, and every position placed lies on the
 // plan panel.
+#include "FuzzSupport.h"
 #include "views/BorePlan.h"
 
 #include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,21 +1,12 @@
 // A borehole plan file from arbitrary bytes: read it or refuse it, never crash; a plan that was
 // read is written and reads back to the same positions.
+#include "FuzzSupport.h"
 #include "views/BorePlan.h"
 
 #include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 // Calibration files from arbitrary ini text: the cone and module readers never crash, and a read
 // that is accepted leaves the record and the device holding the same signals.
+#include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CPTclass.h"
@@ -9,21 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     rtl::TMemIniFile ini {QString()};
-    ini.SetStrings(rtl::splitAnsiLines(bytes));
+    LoadIniText(ini, data, size);
 
     TCalDevice device;
     TCpt record;

@@ -1,6 +1,7 @@
 // Older-layout calibration files from arbitrary ini text: the reader never crashes, an accepted
 // read leaves the record and the device holding the same signals, and a refused one leaves both
 // as they were.
+#include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CPTclass.h"
@@ -11,21 +12,10 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     rtl::TMemIniFile ini {QString()};
-    ini.SetStrings(rtl::splitAnsiLines(bytes));
+    LoadIniText(ini, data, size);
 
     // What an earlier read left.
     TCalDevice device;

@@ -1,5 +1,6 @@
 // The cone statistics from arbitrary ini text, as the statistics window reads a chosen file: never
 // a crash, and every row shown names one of its quantities.
+#include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/ConeStatistics.h"
@@ -7,21 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     rtl::TMemIniFile ini {QString()};
-    ini.SetStrings(rtl::splitAnsiLines(bytes));
+    LoadIniText(ini, data, size);
 
     TConeStatistics stats;
     const bool shown = ReadConeStatistics(ini, stats);

@@ -1,5 +1,6 @@
 // Cone files from arbitrary bytes: loading the stored total never crashes, and writing the totals
 // of a sounding always succeeds and adds its length to what is read back.
+#include "FuzzSupport.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 
@@ -11,12 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 QString coneFileName()
 {

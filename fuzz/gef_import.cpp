@@ -2,6 +2,7 @@
 // record untouched or opens with signals whose samples are finite and on the depth axis.
 #include "formats/GEF_Import.h"
 
+#include "FuzzSupport.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
@@ -15,12 +16,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 // The window's side: binds nothing, checks what it is told.
 class Window : public TGefReadTarget

@@ -1,20 +1,11 @@
 // GEF text from arbitrary bytes: read, query every record and cell, never crash; a document
 // written from what was read reads back to the same text.
+#include "FuzzSupport.h"
 #include "platform/gef/GefDocument.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 // Ini files from arbitrary bytes: parse, read and write keys, save and parse again, never crash,
 // and keep every line that was not written.
+#include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -7,12 +8,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 // A name that the ini files accept for certain: letters, digits and blanks.
 QString plainName(const QString &text)

@@ -1,5 +1,6 @@
 // Settings files from arbitrary bytes: reading never crashes, and a file written from what was
 // read reads back into the same file.
+#include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CPTclass.h"
@@ -9,12 +10,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 // Reads the settings from ini and writes them into a new document's lines.
 QStringList readAndWrite(const rtl::TCustomIniFile &ini)

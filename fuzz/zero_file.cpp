@@ -1,5 +1,6 @@
 // Zero files of older MRV pairs, whatever bytes they hold: every channel reads a number or 0,
 // and the counts-range test takes the same bytes as a logger line.
+#include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTUtilRouts.h"
@@ -13,12 +14,6 @@
 #include <cstdint>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 // The zero file is always there, so no message box may come up.
 int noDialog(const vcl::DialogRequest &)

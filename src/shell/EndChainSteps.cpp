@@ -11,12 +11,19 @@
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
 #include "record/CptStepWriters.h"
+#include "record/MainAppFields.h"
+#include "record/PPDTest.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
+#include "shell/worklog.h"
 #include "views/BoreHoleView.h"
+#include "views/ChartFrm.h"
+#include "views/DailyReport.h"
 
 #include <QProgressBar>
+
+#include <utility>
 
 namespace {
 
@@ -61,6 +68,39 @@ void addPredrillZeroSamples(TCpt &ACpt, float PreDrill)
         writeZeroRowsFile(ACpt, PreDrill);
 }
 
+// The day's records never hold up the end of a sounding: a failure is shown and the chain goes
+// on, so no line is written twice. The list and the report share the log folder: when the list
+// failed, the report's failure at the same end is the same fault and is not shown again.
+bool todayLogFailed = false;
+
+bool dayRecordWritten(const std::function<void()> &Write, bool ShowFailure = true)
+{
+    const QString failure = worklog::DayRecordWriteFailure(Write);
+    if (!failure.isEmpty() && ShowFailure)
+        worklog::ShowDayRecordFailure(failure);
+    return failure.isEmpty();
+}
+
+void writeCptInTodayLog()
+{
+    const TChartFrm *window = MainRunState->ActiveChartForm.data();
+    if (window && window->ASounding)
+        todayLogFailed =
+            !dayRecordWritten([&] { worklog::WriteCptInTodayLog(*window->ASounding); });
+}
+
+void writeDailyReport(TCpt &ACpt)
+{
+    const bool shown = std::exchange(todayLogFailed, false);
+    dayRecordWritten([&] { views::WriteDailyReport(ACpt); }, !shown);
+}
+
+void writePPDInToDayLog()
+{
+    if (const TPPDTest *test = MainRunState->CurrentPPD)
+        dayRecordWritten([&] { worklog::WritePPDInToDayLog(*test); });
+}
+
 } // namespace
 
 TSoundingSteps DefaultSoundingSteps()
@@ -96,6 +136,9 @@ TSoundingSteps DefaultSoundingSteps()
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
     };
+    steps.WriteCptInTodayLog = &writeCptInTodayLog;
+    steps.WriteDailyReport = &writeDailyReport;
+    steps.WritePPDInToDayLog = &writePPDInToDayLog;
     // A cone file that cannot be written is reported by the writer; the chain goes on.
     steps.WriteTotalMetersAndZerValNewCalFile = [](TCpt &ACpt) {
         WriteTotalMetersAndZerValNewCalFile(ACpt);

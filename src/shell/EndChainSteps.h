@@ -73,9 +73,9 @@ struct TSoundingSteps
 
 // The steps in use. Replace members to change a step; an empty member does nothing.
 TSoundingSteps &SoundingSteps();
-// The steps as the program has them: the GEF writer, the cone file's totals, the after-test
-// form, the zero-reading progress window, the drive finder and the main window's search of
-// drives; the rest do nothing.
+// The steps as the program has them: the GEF writer, the cone file's totals, today's file list
+// with the work log, the daily report, the after-test form, the zero-reading progress window, the
+// drive finder and the main window's search of drives; the rest do nothing.
 TSoundingSteps DefaultSoundingSteps();
 
 // The calls, by their names.

@@ -173,7 +173,7 @@ TSettingsHambForm::TSettingsHambForm(QWidget *parent)
         timer->setParent(this);
         timer->SetEnabled(false);
         timer->SetInterval(300);
-        timer->OnTimer = [this, handler] { (this->*handler)(); };
+        timer->OnTimer = [this, onTimer = handler] { (this->*onTimer)(); };
     }
     FormCreate();
 }

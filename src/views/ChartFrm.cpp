@@ -3,6 +3,7 @@
 #include "views/ChartFrm.h"
 
 #include "formats/GEF_Import.h"
+#include "formats/MRVLogFile_Import.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
@@ -138,8 +139,12 @@ TChartFrm::TChartFrm(QWidget *parent)
     DepthCharts->DepthInterval = MainSettings->DepthInterval;
     DepthCharts->FormResize = [this] { FormResize(); };
     createPopupItems();
-    // The start zeros of a stored GEF file or MRV header file.
+    // The start zeros of a Mervo log, a stored GEF file or an MRV header file.
     LoadZeroValuesFromFile = [](const QString &FileName, TCpt &ACpt) {
+        if (IsItAMRVLogfileFile(FileName)) {
+            InitZeroValues_MVO_File(ACpt, FileName);
+            return QString();
+        }
         return InitZeroValuesFromFile(&ACpt, FileName);
     };
     GpsInfoLabel->clear();

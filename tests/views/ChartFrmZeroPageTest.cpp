@@ -323,6 +323,19 @@ TEST_F(ZeroFileTest, ZerosOfAGefFileAreTakenAndTheAveragingStarts)
     EXPECT_FALSE(frm->BackZeroBeforeButton->isVisibleTo(frm));
 }
 
+TEST_F(ZeroFileTest, ZerosOfAMervoLogAreTakenAndTheAveragingStarts)
+{
+    openZeroPage();
+    const QString path = write(QStringLiteral("P_1.MVO"),
+        "[Instrument]\r\nSerialNumber=C10-CF.7\r\n"
+        "[Zeroshifts_before_penetration_mV]\r\nch1=4.25\r\nch2=-1.50\r\nch3=0.75\r\n");
+    chooseZeroFile(path);
+    EXPECT_FLOAT_EQ(qc->FZeroValue1Start_mv, 4.25F);
+    EXPECT_FLOAT_EQ(fs->FZeroValue1Start_mv, -1.5F);
+    EXPECT_FLOAT_EQ(fs->FZeroValue2Start_mv, 4.25F);
+    EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCal);
+}
+
 TEST_F(ZeroFileTest, AFileThatGivesNoZerosLeavesTheZerosAndThePageAndSaysWhy)
 {
     struct Case

@@ -29,6 +29,11 @@ char toAnsiByte(char16_t unit)
     return '?';
 }
 
+QString decode(const QByteArray &bytes, TTextCodec codec)
+{
+    return codec == TTextCodec::Utf8 ? QString::fromUtf8(bytes) : FromAnsi(bytes);
+}
+
 QString describe(const char *what, const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot %1 file \"%2\": %3").arg(QLatin1String(what), path, reason);
@@ -61,7 +66,7 @@ QString FromAnsi(const QByteArray &bytes)
     return text;
 }
 
-QStringList splitAnsiLines(const QByteArray &bytes)
+QStringList splitAnsiLines(const QByteArray &bytes, TTextCodec codec)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -70,17 +75,17 @@ QStringList splitAnsiLines(const QByteArray &bytes)
         const char c = bytes.at(i);
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(FromAnsi(bytes.mid(start, i - start)));
+        lines.append(decode(bytes.mid(start, i - start), codec));
         if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(FromAnsi(bytes.mid(start)));
+        lines.append(decode(bytes.mid(start), codec));
     return lines;
 }
 
-QByteArray joinAnsiLines(const QStringList &lines)
+QByteArray joinAnsiLines(const QStringList &lines, TTextCodec codec)
 {
     QByteArray bytes;
     qsizetype size = 0;
@@ -88,13 +93,13 @@ QByteArray joinAnsiLines(const QStringList &lines)
         size += line.size() + 2;
     bytes.reserve(size);
     for (const QString &line : lines) {
-        bytes.append(ToAnsi(line));
+        bytes.append(codec == TTextCodec::Utf8 ? line.toUtf8() : ToAnsi(line));
         bytes.append("\r\n", 2);
     }
     return bytes;
 }
 
-QStringList ReadAnsiLines(const QString &path)
+QStringList ReadAnsiLines(const QString &path, TTextCodec codec)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -102,12 +107,12 @@ QStringList ReadAnsiLines(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(describe("read", path, file.errorString()));
-    return splitAnsiLines(bytes);
+    return splitAnsiLines(bytes, codec);
 }
 
-void WriteAnsiFile(const QString &path, const QStringList &lines)
+void WriteAnsiFile(const QString &path, const QStringList &lines, TTextCodec codec)
 {
-    writeFileAtomically(path, joinAnsiLines(lines));
+    writeFileAtomically(path, joinAnsiLines(lines, codec));
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)

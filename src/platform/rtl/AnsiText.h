@@ -10,6 +10,11 @@
 
 namespace rtl {
 
+// How a text file's characters become bytes. Sounding files and settings are code page 1252; the
+// day's own records (file list, work log, daily report) are read by no other program and hold any
+// path, so they are UTF-8, the user's encoding on this system.
+enum class TTextCodec : std::uint8_t { Ansi, Utf8 };
+
 // Characters that code page 1252 cannot hold become '?' (one per character, surrogate pairs
 // included).
 QByteArray ToAnsi(const QString &text);
@@ -17,15 +22,16 @@ QString FromAnsi(const QByteArray &bytes);
 
 // Splits code page 1252 bytes into lines at CR LF, LF or CR. A last line without an end is
 // kept; the empty text has no lines.
-QStringList splitAnsiLines(const QByteArray &bytes);
-// The lines in code page 1252, each followed by CR LF.
-QByteArray joinAnsiLines(const QStringList &lines);
+QStringList splitAnsiLines(const QByteArray &bytes, TTextCodec codec = TTextCodec::Ansi);
+// The lines in code page 1252 (or codec), each followed by CR LF.
+QByteArray joinAnsiLines(const QStringList &lines, TTextCodec codec = TTextCodec::Ansi);
 
 // Reads a whole file as lines; raises EInOutError when it cannot be opened or read.
-QStringList ReadAnsiLines(const QString &path);
+QStringList ReadAnsiLines(const QString &path, TTextCodec codec = TTextCodec::Ansi);
 // Replaces the file with the lines, through a temporary file and a rename, so a failure leaves
 // the old file whole. Raises EInOutError on failure.
-void WriteAnsiFile(const QString &path, const QStringList &lines);
+void WriteAnsiFile(
+    const QString &path, const QStringList &lines, TTextCodec codec = TTextCodec::Ansi);
 // The same for bytes that are ready to go.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
 

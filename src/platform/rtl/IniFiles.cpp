@@ -492,8 +492,9 @@ void TIniFile::written()
 
 // ---- TMemIniFile
 
-TMemIniFile::TMemIniFile(const QString &FileName)
+TMemIniFile::TMemIniFile(const QString &FileName, TTextCodec Codec)
     : TCustomIniFile(FileName)
+    , codec(Codec)
 {
     load();
 }
@@ -503,14 +504,14 @@ TMemIniFile::~TMemIniFile() = default;
 void TMemIniFile::load()
 {
     if (QFile::exists(fileName))
-        document->setLines(ReadAnsiLines(fileName));
+        document->setLines(ReadAnsiLines(fileName, codec));
     else
         document->clear();
 }
 
 void TMemIniFile::UpdateFile()
 {
-    WriteAnsiFile(fileName, document->lines());
+    WriteAnsiFile(fileName, document->lines(), codec);
 }
 
 void TMemIniFile::Clear()

@@ -1,6 +1,7 @@
 // Ini files as the program's settings use them: the write-through kind and the in-memory kind.
 #pragma once
 
+#include "platform/rtl/AnsiText.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
@@ -104,8 +105,8 @@ class TMemIniFile : public TCustomIniFile
 {
 public:
     // A missing file gives an empty document; a file that exists but cannot be read raises
-    // EInOutError.
-    explicit TMemIniFile(const QString &FileName);
+    // EInOutError. Codec is the file's encoding for the load and for UpdateFile.
+    explicit TMemIniFile(const QString &FileName, TTextCodec Codec = TTextCodec::Ansi);
     ~TMemIniFile() override;
 
     void UpdateFile();
@@ -125,6 +126,8 @@ protected:
 
 private:
     void load();
+
+    TTextCodec codec;
 };
 
 } // namespace rtl

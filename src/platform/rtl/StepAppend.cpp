@@ -2,7 +2,9 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace rtl {
 
@@ -42,6 +44,13 @@ void AppendStepOnce(const QString &path, const QByteArray &bytes)
 {
     if (!endsWith(path, bytes))
         AppendStep(path, bytes);
+}
+
+void AppendLines(const QString &path, const QStringList &lines, TTextCodec codec)
+{
+    // A folder that cannot be made shows as the open failure of the file, with its reason.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    AppendStep(path, joinAnsiLines(lines, codec));
 }
 
 } // namespace rtl

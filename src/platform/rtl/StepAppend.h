@@ -1,8 +1,11 @@
 // Appending one step of a file that grows while a sounding runs: all of the step or nothing.
 #pragma once
 
+#include "platform/rtl/AnsiText.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace rtl {
 
@@ -14,5 +17,10 @@ void AppendStep(const QString &path, const QByteArray &bytes);
 // AppendStep, unless the file already ends with exactly these bytes: a closing part that is
 // written again after a retry is not doubled.
 void AppendStepOnce(const QString &path, const QByteArray &bytes);
+
+// Appends the lines, each ended by CR LF, in one AppendStep, so a record of several lines is
+// whole or absent. The file's folder is made first, with its parents: a log folder may have gone
+// since start-up.
+void AppendLines(const QString &path, const QStringList &lines, TTextCodec codec);
 
 } // namespace rtl

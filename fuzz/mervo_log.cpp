@@ -1,0 +1,67 @@
+// Mervo log bytes through the log reader, its start zeros and its dissipation tests. Any input is
+// declined or refused with the record untouched, or opens with finite samples.
+#include "FuzzSupport.h"
+#include "formats/MRVLogFile_Import.h"
+#include "formats/PPDReadTarget.h"
+#include "formats/StoredFileReading.h"
+#include "record/CPTclass.h"
+#include "record/PPDTest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class PPDWindow : public TPPDReadTarget
+{
+public:
+    void PPDStatusBar(const QString &, const QString &, const QString &, const QString &) override
+    { }
+    void Viewqc_ppd() override { }
+    void AddPP_qcPoint(double Sec, double UValue, double qc) override
+    {
+        check(std::isfinite(Sec) && std::isfinite(UValue) && std::isfinite(qc));
+    }
+    void AddPPPoint(double, double) override { check(false); }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("P.MVO"));
+    {
+        QFile file(path);
+        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        check(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
+    }
+    TCpt cpt;
+    bool opened = false;
+    try {
+        opened = ReadCPT_MERVO_LOGFile(nullptr, path, cpt);
+    } catch (const EDamagedSoundingFile &) {
+        check(!opened);
+    }
+    if (!opened) {
+        check(cpt.FSignalList.empty());
+    } else {
+        check(InitZeroValues_MVO_File(cpt, path));
+        for (const TSignalPtr &signal : cpt.FSignalList)
+            for (const TSignalValue &sample : signal->FValueList)
+                check(std::isfinite(sample.Length));
+    }
+    const QStringList tests = NumberOfPPDsMRVlogfile(path);
+    PPDWindow window;
+    for (int n = 1; n <= tests.size() && n <= 3; ++n) {
+        TPPDTest test;
+        TCpt sounding;
+        ImportPPDMRVLogfile(test, sounding, path, n, &window);
+    }
+    cpt.ClearSignalList();
+    return 0;
+}

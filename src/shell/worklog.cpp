@@ -1,0 +1,208 @@
+#include "shell/worklog.h"
+
+#include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StepAppend.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "record/CPTclass.h"
+#include "record/MainAppFields.h"
+#include "record/PPDTest.h"
+#include "record/QuillonFileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace worklog {
+
+namespace {
+
+const QString WorkingDays = QStringLiteral("WorkingDays");
+const QString CountKey = QStringLiteral("Count");
+const QString EntryKey = QStringLiteral("Entry");
+
+// The list, the work log and the daily report are the crew's own records, read by no other
+// program: UTF-8, so any path survives to the copy and the mail.
+constexpr auto RecordCodec = rtl::TTextCodec::Utf8;
+
+QString inLogFolder(const QString &Name)
+{
+    return QDir(MainSettings->LogDir).filePath(Name);
+}
+
+// Appends one line per file, the media folder of the moment in front; empty names are no file.
+void appendToTodayLog(const QStringList &Files)
+{
+    QStringList lines;
+    for (const QString &file : Files)
+        if (!file.isEmpty())
+            lines << MainSettings->MediaDir + QLatin1Char('|') + file;
+    if (!lines.isEmpty())
+        rtl::AppendLines(TodayLogFileName(), lines, RecordCodec);
+}
+
+void addToWorkLog(const QStringList &Files)
+{
+    for (const QString &file : Files)
+        if (!file.isEmpty())
+            AddFileToWorkLog(file, QStringLiteral("Today.ini"));
+}
+
+// The number n of a key "Entry<n>" (any case), or 0 for any other key.
+qint64 entryNumber(const QString &Key)
+{
+    if (!Key.startsWith(EntryKey, Qt::CaseInsensitive))
+        return 0;
+    const QString digits = Key.mid(EntryKey.size());
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    const bool onlyDigits = std::all_of(digits.begin(), digits.end(),
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    // The number after the highest must still be a number.
+    return ok && onlyDigits && n > 0 && n < std::numeric_limits<qint64>::max() ? n : 0;
+}
+
+// Adds Value as the next entry of the section unless an entry holds it already (exact text).
+// Only the entries that are there count: a "Count" that is text, negative, huge or behind the gaps
+// of a hand-edited file neither hides an entry nor sends the search over keys that do not exist.
+bool addEntry(rtl::TMemIniFile &Ini, const QString &Section, const QString &Value)
+{
+    // One pass over the section: a look-up per key would cost the section's length again.
+    QStringList pairs;
+    Ini.ReadSectionValues(Section, pairs);
+    qint64 highest = 0;
+    for (const QString &pair : pairs) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        const qint64 n = entryNumber(pair.left(equals));
+        if (n == 0)
+            continue;
+        if (pair.mid(equals + 1) == Value)
+            return false;
+        highest = std::max(highest, n);
+    }
+    const QString next = QString::number(highest + 1);
+    Ini.WriteString(Section, CountKey, next);
+    Ini.WriteString(Section, EntryKey + next, Value);
+    return true;
+}
+
+} // namespace
+
+QString TodayLogFileName()
+{
+    return inLogFolder(QStringLiteral("Today.log"));
+}
+
+QString WorkLogFileName()
+{
+    return inLogFolder(QStringLiteral("Today.ini"));
+}
+
+QStringList CptResultFiles(const TCpt &ACpt)
+{
+    const TCPTFileTypeSet types = MainSettings->CPTFileTypeSet;
+    const QString &name = ACpt.FFileName;
+    QStringList files;
+    // The rule that writes the pair lists it.
+    if (types.contains(TCPTFileType::MRV) || MainRunState->MAG_CPT_Force_MRV_format) {
+        const QString zeroFile = TCpt::GetMRVzeroFileName(name);
+        files << zeroFile << TCpt::GetMRVOneFileName(zeroFile);
+    }
+    if (types.contains(TCPTFileType::MERVO))
+        files << TCpt::GetMERVOName(name);
+    if (types.contains(TCPTFileType::GEF))
+        files << name;
+    if (types.contains(TCPTFileType::Quillon))
+        files << GetQuillonFileName(name, TQuillonFType::ft_RAW)
+              << GetQuillonFileName(name, TQuillonFType::ft_MOD);
+    // A sounding without a file name (a module alone) has no result files.
+    if (name.isEmpty())
+        files.clear();
+    return files;
+}
+
+QStringList PPDResultFiles(const TPPDTest &PPD)
+{
+    const TCPTFileTypeSet types = MainSettings->CPTFileTypeSet;
+    QStringList files;
+    if (types.contains(TCPTFileType::MRV))
+        files << PPD.FPPDFileName;
+    // The test's GEF file goes to the media with the rest of the day's files.
+    if (types.contains(TCPTFileType::GEF))
+        files << PPD.FPPDMRVFileName;
+    files.removeAll(QString());
+    return files;
+}
+
+void WriteCptInTodayLog(const TCpt &ACpt)
+{
+    const QStringList results = CptResultFiles(ACpt);
+    // The cone file goes with the day's files, but it is no result of the day.
+    appendToTodayLog(QStringList {ACpt.F_ConeInformation.FConeFile} + results);
+    addToWorkLog(results);
+}
+
+void WritePPDInToDayLog(const TPPDTest &PPD)
+{
+    const QStringList files = PPDResultFiles(PPD);
+    appendToTodayLog(files);
+    addToWorkLog(files);
+}
+
+void ClearToday_log()
+{
+    const QString path = TodayLogFileName();
+    if (!QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw rtl::EInOutError(
+            QStringLiteral("Cannot empty file \"%1\": %2").arg(path, file.errorString()));
+}
+
+bool AddFileToWorkLog(const QString &AFile, const QString &FileName)
+{
+    try {
+        const QString path = inLogFolder(FileName);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Read once, written once: the file ends as key-by-key writes would leave it.
+        rtl::TMemIniFile ini(path, RecordCodec);
+        const QString day = QStringLiteral("Today_") +
+            rtl::FormatDateTime(
+                QStringLiteral("dd-mm-yyyy"), rtl::Now(), rtl::UserFormatSettings());
+        bool changed = addEntry(ini, WorkingDays, day);
+        changed = addEntry(ini, day, AFile) || changed;
+        if (changed)
+            ini.UpdateFile();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString DayRecordWriteFailure(const std::function<void()> &Write)
+{
+    try {
+        Write();
+        return QString();
+    } catch (const rtl::Exception &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
+void ShowDayRecordFailure(const QString &Reason)
+{
+    vcl::MessageDlg(_("The day's records could not be written; the sounding goes on.") +
+            QLatin1Char('\n') + Reason,
+        vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+}
+
+} // namespace worklog
