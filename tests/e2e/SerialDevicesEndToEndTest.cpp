@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr int WaitMs = 15000;
-constexpr int LoggerCom = 1;
+constexpr int DeviceWaitMs = 15000;
+constexpr int DeviceLoggerCom = 1;
 constexpr int GpsCom = 2;
 constexpr int DepthSensorCom = 3;
 
@@ -54,7 +54,7 @@ protected:
         for (QProcess *process : {&logger, &device}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
-                process->waitForFinished(WaitMs);
+                process->waitForFinished(DeviceWaitMs);
             }
         }
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
@@ -63,7 +63,7 @@ protected:
     void startDevice(const QStringList &Arguments, int ComNumber)
     {
         ASSERT_NO_FATAL_FAILURE(StartSimulatorOnCom(
-            QStringLiteral("sondara-simgps"), device, Arguments, ComNumber, WaitMs));
+            QStringLiteral("sondara-simgps"), device, Arguments, ComNumber, DeviceWaitMs));
     }
 
     // The demonstration set-up, then the program's forms as start-up makes them.
@@ -71,10 +71,10 @@ protected:
     {
         QProcess tool;
         tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
-        ASSERT_TRUE(tool.waitForFinished(WaitMs));
+        ASSERT_TRUE(tool.waitForFinished(DeviceWaitMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         forms = std::make_unique<TLongLivedForms>();
-        ASSERT_EQ(main().ApdDigitizerPort.ComNumber(), LoggerCom);
+        ASSERT_EQ(main().ApdDigitizerPort.ComNumber(), DeviceLoggerCom);
     }
 
     TMainAppForm &main() { return forms->mainForm(); }
@@ -91,7 +91,8 @@ protected:
 
 TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTowerPosition)
 {
-    ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, {"--speed", "0"}, LoggerCom, WaitMs));
+    ASSERT_NO_FATAL_FAILURE(
+        StartSimLoggerOnCom(logger, {"--speed", "0"}, DeviceLoggerCom, DeviceWaitMs));
     // GGA, HDT, RMC and the others, every third with a wrong checksum, some split or noisy.
     ASSERT_NO_FATAL_FAILURE(startDevice({"--rate", "50", "--heading", "90.0", "--fault", "badsum:3",
                                             "--fault", "split:4", "--fault", "noise:7"},
@@ -113,7 +114,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
         5.2 + 10 * 360 / (std::cos(latitude * std::numbers::pi / 180) * 40030173.592041145443);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(window().CoordinateEastWestEdit->text().toDouble() - east) < 1e-9; },
-        WaitMs))
+        DeviceWaitMs))
         << window().CoordinateEastWestEdit->text().toStdString();
     EXPECT_NEAR(window().CoordinateNorthSouthEdit->text().toDouble(), latitude, 1e-9);
     EXPECT_EQ(window().CoordinateSysComboBox->currentText(), CoorGeoCoorSysStr);
@@ -136,7 +137,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
     // The push, then its end as the crew takes it: the GEF file holds the tower's position.
     using S = TSoundingStates;
     const auto waitForState = [&m](S State) {
-        return QTest::qWaitFor([&] { return m.SoundingStates() == State; }, WaitMs);
+        return QTest::qWaitFor([&] { return m.SoundingStates() == State; }, DeviceWaitMs);
     };
     ASSERT_TRUE(waitForState(S::sdZeroValues)) << int(m.SoundingStates());
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
@@ -148,7 +149,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
             const TSignal *qc = GetASignal(window().ASounding.get(), TSignalIdent::qc);
             return qc && qc->FValueList.size() >= 50;
         },
-        WaitMs));
+        DeviceWaitMs));
     // The end zero once the panel shows the cone unloaded.
     logger.write("speed 0\nunloaded on\n");
     static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
@@ -157,7 +158,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
             const auto shown = number.match(window().ConePage->QcValuePanel->text());
             return shown.hasMatch() && shown.captured().toDouble() < 0.05;
         },
-        WaitMs));
+        DeviceWaitMs));
     dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
     m.stopcptToolButton->click();
     ASSERT_EQ(m.SoundingStates(), S::sdWaitForPullingRots);
@@ -191,6 +192,7 @@ TEST_F(SerialDevicesEndToEnd, TheDepthSensorGivesItsHeight)
     TMainAppForm &m = main();
     m.DepthSensorApdComPort.SetComNumber(DepthSensorCom);
     m.DepthSensorApdComPort.SetOpen(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(m.SensorHeight - 2.468) < 1e-9; }, WaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(m.SensorHeight - 2.468) < 1e-9; }, DeviceWaitMs))
         << m.SensorHeight;
 }
