@@ -91,6 +91,14 @@ TEST_F(MainSerialDevices, GpsFillsTheInfoPageWithTheTowerPosition)
     EXPECT_EQ(window.GpsInfoLabel->text(), "Horizontal dilution of precision 0.9");
 }
 
+TEST_F(MainSerialDevices, TheHiddenTestButtonReadsTheBuiltInSentence)
+{
+    form->GGAtestButtonClick();
+    EXPECT_EQ(form->GpsReceiver.LatidudeStr, "48.1173000000");
+    EXPECT_EQ(form->GpsReceiver.LongitudeStr, "11.5166666667");
+    EXPECT_EQ(form->GpsReceiver.MeanSeaLevelStr, "545.4");
+}
+
 TEST_F(MainSerialDevices, DepthSensorFramesGiveTheSensorHeight)
 {
     auto &sensor = open(form->DepthSensorApdComPort, 6);
