@@ -1,5 +1,8 @@
 #include "links/LinkPeers.h"
 
+#include "links/SMPObject.h"
+#include "record/MainAppFields.h"
+
 namespace {
 TLinkPeers noPeers;
 } // namespace
@@ -11,4 +14,19 @@ TLinkPeers *SetLinkPeers(TLinkPeers *Peers)
     TLinkPeers *previous = LinkPeers;
     LinkPeers = Peers ? Peers : &noPeers;
     return previous == &noPeers ? nullptr : previous;
+}
+
+bool TLinkPeers::HasSMPObject() const
+{
+    return MainRunState && MainRunState->ASMP;
+}
+
+void TLinkPeers::AddSMPData(bool ValueAtZeroDepth)
+{
+    if (!HasSMPObject())
+        return;
+    TSMPObject &smp = *MainRunState->ASMP;
+    // A copy: the step must not see values that a frame arriving meanwhile writes.
+    const TSMPMeasValues values = smp.FSMPMeasValues;
+    smp.AddSMPData(values, ValueAtZeroDepth);
 }

@@ -91,10 +91,11 @@ public:
 
     // --- SMP module ---
 
-    // Assigned(ASMP): the module's object exists.
-    virtual bool HasSMPObject() const { return false; }
+    // Assigned(ASMP): the module's object exists. The main window holds it, whichever window
+    // is installed as the peers.
+    virtual bool HasSMPObject() const;
     // ASMP.AddSMPData(copy of its latest measured values, ValueAtZeroDepth).
-    virtual void AddSMPData(bool /*ValueAtZeroDepth*/) { }
+    virtual void AddSMPData(bool ValueAtZeroDepth);
 
     // --- Automatic discontinuous sequencers ---
 

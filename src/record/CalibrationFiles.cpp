@@ -618,6 +618,11 @@ bool ApplyCalibrationToSettings(const TCalDevice &CalDevice)
     return CheckCalbrationDate(&CalDevice);
 }
 
+TSignalPtr ReadCalibrationSignal(const rtl::TCustomIniFile &Ini, const QString &Section)
+{
+    return readSignal(Ini, Section);
+}
+
 bool CheckCalFileType(const QString &Fname, int FileType)
 {
     if (!QFileInfo(Fname).isFile())

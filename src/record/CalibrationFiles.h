@@ -59,6 +59,11 @@ bool ReadCalibrationInfo(
 // Returns the expiry check's answer (false: a date could not be read).
 bool ApplyCalibrationToSettings(const TCalDevice &CalDevice);
 
+// One signal read from a section of a calibration file as a cone file's signal is read: its
+// identity from "Type", its calibration points by "CalType". A new signal that nothing holds yet.
+std::shared_ptr<TSignal> ReadCalibrationSignal(
+    const rtl::TCustomIniFile &Ini, const QString &Section);
+
 // True when the file exists and its [Instrument] "Type" (100 when absent) is FileType.
 bool CheckCalFileType(const QString &Fname, int FileType);
 // The text after the first "." (all of it without one): "AB12.3456" gives "3456".

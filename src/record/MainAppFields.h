@@ -15,6 +15,7 @@ class TCalDevice;
 class TChartFrm;
 class TCpt;
 class TPPDTest;
+class TSMPObject;
 
 // The user-interface language; the settings file holds its ordinal.
 enum class TLanguage : std::uint8_t { nl, en, fr, de, it, es, pt, pl, tr, zh, fa, ar };
@@ -255,6 +256,10 @@ struct TMainRunState
     // A start or stop question of a dissipation test is open: a second command (key "D" or
     // button) while it waits is ignored, so one test gets one section start and one end.
     bool DissQuestionActive = false;
+
+    // SMP module
+    // The module's link while a sounding or the SMP view uses it; owned by the main window.
+    QPointer<TSMPObject> ASMP;
 };
 
 // Never null.

@@ -4,6 +4,8 @@
 #include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
+#include "links/SMPDataFrm.h"
+#include "links/SMPValuesFrm.h"
 #include "links/ZeroDriftRoutines.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
@@ -17,6 +19,7 @@
 #include "shell/ProgressFrm.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "views/ChartScaleDlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -52,16 +55,22 @@ TLongLivedForms::TLongLivedForms()
     digitiser->AttachPort(&main->ApdDigitizerPort);
     overwriteFile = std::make_unique<TOverwriteFileDlg>();
     OverwriteFileDlg = overwriteFile.get();
+    chartScale = std::make_unique<TCPTChartScaleDlg>();
+    CPTChartScaleDlg = chartScale.get();
     coneStatistics = std::make_unique<TConeStatisticsDialogForm>();
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
+    smpValues = std::make_unique<TSMPValuesForm>();
+    SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
     InfoAfterTestForm = infoAfterTest.get();
     usbDrive = std::make_unique<TUsbDriveForm>();
     UsbDriveForm = usbDrive.get();
     settingsHamb = std::make_unique<TSettingsHambForm>();
     SettingsHambForm = settingsHamb.get();
+    smpData = std::make_unique<TSMPDataForm>();
+    SMPDataForm = smpData.get();
     cableProblem = std::make_unique<TCableProblemForm>();
     CableProblemForm = cableProblem.get();
     ConnectCableProblemWarning(CableProblemForm);
@@ -81,16 +90,22 @@ TLongLivedForms::~TLongLivedForms()
     ConnectCableProblemWarning(nullptr);
     CableProblemForm = nullptr;
     cableProblem.reset();
+    SMPDataForm = nullptr;
+    smpData.reset();
     SettingsHambForm = nullptr;
     settingsHamb.reset();
     UsbDriveForm = nullptr;
     usbDrive.reset();
     InfoAfterTestForm = nullptr;
     infoAfterTest.reset();
+    SMPValuesForm = nullptr;
+    smpValues.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;
     coneStatistics.reset();
+    CPTChartScaleDlg = nullptr;
+    chartScale.reset();
     OverwriteFileDlg = nullptr;
     overwriteFile.reset();
     digitiser->AttachPort(nullptr);

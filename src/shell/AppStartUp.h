@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class TCPTChartScaleDlg;
 class TCableProblemForm;
 class TCalProgessDlg;
 class TConeStatisticsDialogForm;
@@ -17,6 +18,8 @@ class TInfoAfterTestForm;
 class TMainAppForm;
 class TNoodStopForm;
 class TOverwriteFileDlg;
+class TSMPDataForm;
+class TSMPValuesForm;
 class TSettingsHambForm;
 class TUsbDriveForm;
 
@@ -53,9 +56,12 @@ private:
     std::unique_ptr<TMainAppForm> main;
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
+    std::unique_ptr<TCPTChartScaleDlg> chartScale;
     std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
+    std::unique_ptr<TSMPValuesForm> smpValues;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
+    std::unique_ptr<TSMPDataForm> smpData;
     std::unique_ptr<TUsbDriveForm> usbDrive;
     std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;

@@ -148,6 +148,18 @@ TSoundingSteps DefaultSoundingSteps()
         if (InfoAfterTestForm)
             InfoAfterTestForm->askAfterTest(ACpt);
     };
+    // The SMP module's steps are the main window's: it holds the module's object and port.
+    steps.CreateSMPObjectNew = [](int Port, TCpt &ACpt) {
+        return MainAppForm && MainAppForm->createSMPObjectForSounding(Port, ACpt);
+    };
+    steps.CloseSMPPort = [] {
+        if (MainAppForm)
+            MainAppForm->closeSMPPort();
+    };
+    steps.FreeSMPObject = [] {
+        if (MainAppForm)
+            MainAppForm->freeSMPObject();
+    };
     steps.GetUSBLogicalDriveLetter = [] {
         QStringList drives;
         USBDrive.GetUSBLogicalDriveLetter(drives);

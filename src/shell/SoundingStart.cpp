@@ -76,6 +76,7 @@ void TMainAppForm::StartCptButtonClick()
 
     auto *window = new TChartFrm(MdiArea);
     window->OnViewBoreholes = [this, window] { ViewBoreholes(*window); };
+    ConnectWindowCommands(*window);
     QMdiSubWindow *frame = MdiArea->addSubWindow(window);
     if (!ChartFormList.contains(window))
         ChartFormList.append(window);

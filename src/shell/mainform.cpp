@@ -1,7 +1,9 @@
 #include "shell/mainform.h"
 
+#include "formats/GefRoutines.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
+#include "links/SMPRoutines.h"
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/UserFolders.h"
@@ -57,6 +59,8 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
     SetStepWriteFailureReport([this](const QString &Message) { showStepWriteFailure(Message); });
+    // The GEF writer takes the SMP module's signals from the object of the main window.
+    AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
     FormCreate();
 }
 
@@ -104,6 +108,9 @@ void TMainAppForm::createComponents()
     ApdDigitizerPort.SetBaud(9600);
     SMPPort.SetBaud(1200);
     SMPPort.SetDataBits(7);
+    SMPPort.OnTriggerAvail = [this](serial::TApdComPort *CP, int Count) {
+        SMPPortTriggerAvail(CP, Count);
+    };
     DepthSensorApdComPort.SetBaud(57600);
 
     for (auto [timer, name] : {std::pair {&MainTickTimer, "MainTickTimer"},
@@ -122,6 +129,7 @@ void TMainAppForm::createComponents()
 
     createMenus();
     createToolBar();
+    createMenuCommands();
 }
 
 void TMainAppForm::createMenus()
@@ -187,6 +195,8 @@ void TMainAppForm::createMenus()
     connect(DisableAlarmValveMenuItem, &QAction::triggered, this,
         &TMainAppForm::DisableAlarmValveMenuItemClick);
     connect(ExitMenuItem, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
+    connect(SMPViewSMPCommunication1, &QAction::triggered, this,
+        &TMainAppForm::SMPViewSMPCommunication1Click);
     connect(
         SettingsDlgMenuItem, &QAction::triggered, this, &TMainAppForm::SettingsDlgMenuItemClick);
     connect(CloseApplicationAction, &QAction::triggered, this, &TMainAppForm::ExitMenuItemClick);
@@ -321,6 +331,7 @@ void TMainAppForm::FormCreate()
     gnugettext::UseLanguage(GetLanguageStr(Settings.LanguageGlobal));
     gnugettext::TranslateComponent(this);
     InitStrings();
+    checkLanguageItem();
 
     ReadSettings(Settings, *currentCpt, RunState, Ports());
 

@@ -26,6 +26,8 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
 class QToolBar;
 class QToolButton;
 class TBoreHole;
@@ -33,6 +35,8 @@ class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
+class TSMPObject;
+struct TSMPMeasValues;
 class TMountChangeNotifier;
 namespace sys {
 class TDeviceChangeWatcher;
@@ -217,6 +221,19 @@ public:
     void StartDissButtonClick();
     void StopDissButtonClick();
 
+    // ---- SMP module ----
+    // The module's link: the run state's, under the window's name.
+    QPointer<TSMPObject> &ASMP = RunState.ASMP;
+    void SMPPortTriggerAvail(serial::TApdComPort *CP, int Count);
+    void SMPFirstData();
+    void SMPdataEvent(TSMPObject &Sender, const TSMPMeasValues &SMPMeasValues);
+    void SMPViewSMPCommunication1Click();
+    // The module's steps of a sounding: its object for the record (false: none), closing its
+    // port, freeing the object.
+    bool createSMPObjectForSounding(int Port, TCpt &ACpt);
+    void closeSMPPort();
+    void freeSMPObject();
+
     // ---- Instrument library, calibration files from drives, cone statistics ----
     // Opens the instrument library modally, filled from the instruments folder.
     void InstrumentsButtonClick();
@@ -257,6 +274,43 @@ public:
     sys::TDeviceChangeWatcher *DeviceChangeWatcher = nullptr;
     void WatchDeviceFolder(const QString &DeviceDir);
 
+    // ---- Window, language, settings view and about commands of the menu ----
+    QMenu *ZoomMenu = nullptr;
+    QMenu *ZoomChartMenu = nullptr;
+    QAction *Zoom5mMenuItem = nullptr;
+    QAction *Zoom25mMenuItem = nullptr;
+    QAction *Zoom50mMenuItem = nullptr;
+    QAction *ZoomFitMenuItem = nullptr;
+    QAction *ChartSettingsMenuItem = nullptr;
+    QAction *ViewValuesMenuItem = nullptr;
+    QAction *EnglishMenuItem = nullptr;
+    QAction *NederlandsMenuItem = nullptr;
+    QAction *DeutschMenuItem = nullptr;
+    // "5 m", "25 m", "50 m": the depth window of every sounding window.
+    void Zoom5mMenuItemClick();
+    void Zoom25mMenuItemClick();
+    void Zoom50mMenuItemClick();
+    // "Fit" and "Chart settings...": the active sounding window, when there is one.
+    void ZoomFitMenuItemClick();
+    void ChartSettingsMenuItemClick();
+    // Switches the program's language, retranslates this window and keeps the choice.
+    void LanguageMenuItemClick(TLanguage ALanguage);
+    // Starts the logger and stops it at once, so that it reports its settings.
+    void ViewSettingsMenuItemClick();
+    void AboutMenuItemClick();
+    // The main window's commands that a sounding window's pop-up menu reaches.
+    void ConnectWindowCommands(TChartFrm &Window);
+    // Hidden diagnostic controls: the logger's lines, and buttons to clear them, to stop the
+    // logger and to ask whether Bluetooth is on.
+    QWidget *DiagnosticsPanel = nullptr;
+    QPlainTextEdit *CommMemo = nullptr;
+    QPushButton *ClearButton = nullptr;
+    QPushButton *StopCommButton = nullptr;
+    QPushButton *BluetoothButton = nullptr;
+    void ClearButtonClick();
+    void StopCommButtonClick();
+    void BluetoothButtonClick();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -266,6 +320,13 @@ private:
     void createComponents();
     void createMenus();
     void createToolBar();
+    // The menu items and buttons of the window, language, settings view and about commands.
+    void createMenuCommands();
+    void createDiagnosticControls();
+    // Checks the language item of the language in use, and only that one.
+    void checkLanguageItem();
+    // The active MDI window when it is one of the listed sounding windows.
+    TChartFrm *activeListedChartForm() const;
 
     // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
     bool runStateAction();

@@ -222,6 +222,8 @@ TMagnetometerPage::TMagnetometerPage(QWidget *parent)
     MagXGroupBox = group(this, "MagXGroupBox", MagXChart, MagXStrPanel, MagxValuePanel);
     MagYGroupBox = group(this, "MagYGroupBox", MagYChart, MagYStrPanel, MAGYValuePanel);
     MagZGroupBox = group(this, "MagZGroupBox", MagZChart, MagZStrPanel, MAGZValuePanel);
+    SMPTemeratuurPanel = panel(this, "SMPTemeratuurPanel", 9);
+    MagZGroupBox->layout()->addWidget(SMPTemeratuurPanel);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

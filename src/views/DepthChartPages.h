@@ -118,6 +118,8 @@ public:
     QLabel *MagxValuePanel;
     QLabel *MAGYValuePanel;
     QLabel *MAGZValuePanel;
+    // The SMP module's temperature, below the third chart's value.
+    QLabel *SMPTemeratuurPanel;
 
     QToolButton *MagXChartMenuButton;
     QToolButton *MagXScrollUpButton;

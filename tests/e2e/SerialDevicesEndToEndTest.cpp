@@ -62,8 +62,8 @@ protected:
 
     void startDevice(const QStringList &Arguments, int ComNumber)
     {
-        ASSERT_NO_FATAL_FAILURE(StartSimulatorOnCom(
-            QStringLiteral("sondara-simgps"), device, Arguments, ComNumber, DeviceWaitMs));
+        ASSERT_NO_FATAL_FAILURE(
+            StartSimulatorOnCom(device, "sondara-simgps", Arguments, ComNumber, DeviceWaitMs));
     }
 
     // The demonstration set-up, then the program's forms as start-up makes them.

@@ -1,5 +1,6 @@
-// Starts the simulated logger that is built beside the test programs and links the
-// pseudo-terminal it announces on its first line as a COM number of the user's port folder.
+// Starts a simulated device (the logger, sondara-simlogger, or the SMP module, sondara-simsmp)
+// that is built beside the test programs and links the pseudo-terminal it announces on its first
+// line as a COM number of the user's port folder.
 #pragma once
 
 #include "platform/serial/ComPortDevice.h"
@@ -13,11 +14,10 @@
 
 #include <gtest/gtest.h>
 
-// Program is one of the simulators built beside the test programs ("sondara-simgps").
-inline void StartSimulatorOnCom(const QString &Program, QProcess &Logger,
-    const QStringList &Arguments, int ComNumber, int WaitMs)
+inline void StartSimulatorOnCom(
+    QProcess &Logger, const char *Program, const QStringList &Arguments, int ComNumber, int WaitMs)
 {
-    const QString program = QCoreApplication::applicationDirPath() + '/' + Program;
+    const QString program = QCoreApplication::applicationDirPath() + "/" + Program;
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
     Logger.start(program, Arguments);
     ASSERT_TRUE(Logger.waitForStarted(WaitMs));
@@ -32,5 +32,5 @@ inline void StartSimulatorOnCom(const QString &Program, QProcess &Logger,
 inline void StartSimLoggerOnCom(
     QProcess &Logger, const QStringList &Arguments, int ComNumber, int WaitMs)
 {
-    StartSimulatorOnCom(QStringLiteral("sondara-simlogger"), Logger, Arguments, ComNumber, WaitMs);
+    StartSimulatorOnCom(Logger, "sondara-simlogger", Arguments, ComNumber, WaitMs);
 }

@@ -154,6 +154,27 @@ struct MainFormFixture : ::testing::Test
         form->ActiveChartForm->ASounding->FFileName = files.filePath(QStringLiteral("P1_7.GEF"));
         return *form->ActiveChartForm;
     }
+    // Drives a started CPT from the confirmed info page to recording, as the logger answers;
+    // the start of recording shows the information boxes MoreMessages.
+    void driveToRecording(const QStringList &MoreMessages = {})
+    {
+        setState(TSoundingStates::sdCheckIfThereIsDataNow);
+        feedLine(linktest::line12(0, 0, 50000));
+        tick();
+        ASSERT_EQ(state(), TSoundingStates::sdGetFullScaleCounts);
+        feedLine(QStringLiteral("FS=10000000"));
+        ASSERT_EQ(state(), TSoundingStates::sdStartZeroValuesBeforeTest);
+        tick();
+        ASSERT_EQ(state(), TSoundingStates::sdZeroValues);
+        form->ActiveChartForm->CalibrateButtonClick();
+        ASSERT_EQ(state(), TSoundingStates::sdZeroCal);
+        feedZeroLines();
+        dialogs.expect(vcl::TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
+        for (const QString &message : MoreMessages)
+            dialogs.expect(vcl::TMsgDlgType::mtInformation, message, vcl::mrOk);
+        tick();
+        ASSERT_EQ(state(), TSoundingStates::sdStarted);
+    }
     // A measuring window whose push has ended: the state is State and its record is P1_7.GEF in
     // the test's folder.
     TChartFrm &endedSounding(TSoundingStates State)

@@ -28,23 +28,9 @@ using SoundingStart = shelltest::MainFormFixture;
 const char *const DoYouReally = "You are about to stop the CPT testing procedure. Are you sure you "
                                 "want to stop? Yes/No";
 
-// Drives a started CPT from the confirmed info page to recording, as the logger answers.
 void reachStarted(shelltest::MainFormFixture &F)
 {
-    F.setState(S::sdCheckIfThereIsDataNow);
-    F.feedLine(linktest::line12(0, 0, 50000));
-    F.tick();
-    ASSERT_EQ(F.state(), S::sdGetFullScaleCounts);
-    F.feedLine(QStringLiteral("FS=10000000"));
-    ASSERT_EQ(F.state(), S::sdStartZeroValuesBeforeTest);
-    F.tick();
-    ASSERT_EQ(F.state(), S::sdZeroValues);
-    F.form->ActiveChartForm->CalibrateButtonClick();
-    ASSERT_EQ(F.state(), S::sdZeroCal);
-    F.feedZeroLines();
-    F.dialogs.expect(vcl::TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
-    F.tick();
-    ASSERT_EQ(F.state(), S::sdStarted);
+    F.driveToRecording();
 }
 
 TEST_F(SoundingStart, StartOpensTheMeasuringWindowOnItsInfoPageFilledFromTheLastSounding)

@@ -2,6 +2,8 @@
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/LoggerCommands.h"
+#include "links/SMPDataFrm.h"
+#include "links/SMPValuesFrm.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
@@ -78,6 +80,11 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
         EXPECT_NE(NoodStopForm, nullptr);
         EXPECT_NE(ConeStatisticsDialogForm, nullptr);
         EXPECT_NE(UsbDriveForm, nullptr);
+        // The SMP windows exist and are never shown.
+        ASSERT_NE(SMPValuesForm, nullptr);
+        ASSERT_NE(SMPDataForm, nullptr);
+        EXPECT_FALSE(SMPValuesForm->isVisible());
+        EXPECT_FALSE(SMPDataForm->isVisible());
         EXPECT_NE(SettingsHambForm, nullptr);
         // Logger commands go out through the main window's logger port.
         EXPECT_EQ(LoggerPort(), &forms.mainForm().ApdDigitizerPort);
@@ -91,6 +98,8 @@ TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)
     EXPECT_EQ(NoodStopForm, nullptr);
     EXPECT_EQ(ConeStatisticsDialogForm, nullptr);
     EXPECT_EQ(UsbDriveForm, nullptr);
+    EXPECT_EQ(SMPValuesForm, nullptr);
+    EXPECT_EQ(SMPDataForm, nullptr);
     EXPECT_EQ(SettingsHambForm, nullptr);
 }
 

@@ -36,7 +36,7 @@ At start the logger sends its "Version" banner.
 
 The rig (--push after-zero, the default) works as a crew does: the cone rests unloaded at the
 surface, and the depth counter stands still, until Sondara has taken its zero reading (a "G"
-followed by a "Q" after 10 lines or more); the next "G" begins the push. A closed alarm valve (X1)
+that restarts the running logger, then a "Q"); the next "G" begins the push. A closed alarm valve (X1)
 holds the push until it opens (X0). The push ends when Sondara, having let the logger continue
 ("C") after the stop, starts the end zero reading ("G"): the rods are up, and the cone reads as at
 the surface again. With --push always the cone goes down whenever the logger sends, from the
@@ -226,11 +226,12 @@ private:
             zeroReadingTaken = false;
             continued = true;
             start();
+            restartedRun = false;
             break;
         case 'Q':
             log("Q: stopped");
             if (lineTimer.isActive())
-                zeroReadingTaken = runLines >= ZeroReadingLines;
+                zeroReadingTaken = restartedRun;
             lineTimer.stop();
             break;
         default:
@@ -257,7 +258,7 @@ private:
 
     void start()
     {
-        runLines = 0;
+        restartedRun = lineTimer.isActive();
         if (!lineTimer.isActive())
             lineTimer.start(intervalMs);
     }
@@ -265,7 +266,6 @@ private:
     void tick()
     {
         ++lines;
-        ++runLines;
         if (coneGoesDown())
             pulses += options.speed * options.pulsesPerCm * intervalMs / 1000.0;
         Fault fault = std::exchange(nextFault, Fault::None);
@@ -446,10 +446,6 @@ private:
     std::normal_distribution<double> noise;
     // The time constant of the pore pressure's decay while the rods stand still.
     static constexpr double DissipationSeconds = 4;
-    // Lines from a start to the stop that make a zero reading: Sondara averages 10 and stops the
-    // logger on a later one, later still on a busy machine. The zero page, however long, ends with
-    // a new start instead, and a "C" forgets any reading.
-    static constexpr qint64 ZeroReadingLines = 10;
     QElapsedTimer clock;
     QElapsedTimer restClock;
     QTimer lineTimer;
@@ -462,7 +458,10 @@ private:
     int intervalMs = 100;
     double pulses = 0;
     qint64 lines = 0;
-    qint64 runLines = 0; // since the last start or continue
+    // Sondara takes its zero reading by restarting the running logger and stops it at the end;
+    // how many lines that takes depends on how busy the machine is, so lines are not counted.
+    // The zero page's run ends with a restart instead, and a "C" forgets any reading.
+    bool restartedRun = false;
     bool zeroReadingTaken = false;
     bool pushing = false;
     bool continued = false; // the last start was a "C"

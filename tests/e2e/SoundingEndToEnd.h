@@ -1,0 +1,295 @@
+// The whole-sounding fixture: the main window and its forms as start-up makes them, the real
+// serial layer against the simulated logger, the GEF table of a finished sounding.
+#pragma once
+
+#include "SimLoggerProcess.h"
+#include "formats/GEF_Import.h"
+#include "platform/rtl/AnsiText.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/serial/ComPortDevice.h"
+#include "platform/system/UsbDriveFinder.h"
+#include "platform/system/UserFolders.h"
+#include "record/CPTUtilRouts.h"
+#include "record/CPTclass.h"
+#include "record/CalDevice.h"
+#include "record/ConeStatisticsDlg.h"
+#include "record/CptStepWriters.h"
+#include "record/InstrumentsFrm.h"
+#include "record/MySysUtils.h"
+#include "record/NoodStop.h"
+#include "record/PPDTest.h"
+#include "record/UsbDriveFrm.h"
+#include "shell/AppStartUp.h"
+#include "shell/InfoAfterTestFrm.h"
+#include "shell/Settings.h"
+#include "shell/mainform.h"
+#include "support/LegacyConeFiles.h"
+#include "support/ScriptedDialogs.h"
+#include "views/BoreHoleView.h"
+#include "views/ChartFrm.h"
+#include "views/DepthChartPages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace e2etest {
+
+using S = TSoundingStates;
+using vcl::TMsgDlgType;
+
+constexpr int SoundingWaitMs = 15000;
+
+const char *const DoYouReally = "You are about to stop the CPT testing procedure";
+
+// The simulated logger's millivolts, as tools/simlogger makes them for the full cone while
+// pushing: at rest at the surface, loaded within the first 10 cm.
+inline double simMillivolts(int channel, double depthCm)
+{
+    const double layer = 0.5 + 0.5 * std::sin(depthCm / 53) * std::cos(depthCm / 131);
+    const double load = std::clamp(depthCm / 10, 0.0, 1.0);
+    switch (channel) {
+    case 1:
+        return 450 + 600 * layer * load;
+    case 2:
+        return 50 + 60 * (1 - layer) * load;
+    case 3:
+        return 125 + 0.1 * depthCm + 50 * (1 - layer) * load;
+    default:
+        return 0;
+    }
+}
+
+// What the demonstration cone's calibration makes of a channel's millivolts: linear through the
+// zero reading, p1y millivolts above it giving p1x.
+// The file gives the friction where the sleeve's centre was, 80 mm behind the tip.
+struct LinearChannel
+{
+    int channel;
+    double mvPerUnit;
+    double shiftCm;
+};
+const std::map<int, LinearChannel> GefQuantities {
+    {2, {1, 2500.0 / 100, 0}}, // qc, MPa
+    {3, {2, 250.0 / 1, 8}},    // fs, MPa
+    {6, {3, 1000.0 / 2, 0}},   // u2, MPa
+};
+
+// One GEF data block: the column of each quantity and the rows of numbers.
+struct GefTable
+{
+    std::map<int, int> columnOfQuantity;
+    QList<QList<double>> rows;
+    QString text;
+
+    double value(qsizetype row, int quantity) const
+    {
+        return rows[row][columnOfQuantity.at(quantity)];
+    }
+};
+
+inline GefTable readGefTable(const QString &path)
+{
+    GefTable table;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return table;
+    table.text = QString::fromLatin1(file.readAll());
+    QString separator = QStringLiteral(" ");
+    bool body = false;
+    for (const QString &raw : table.text.split(QStringLiteral("\r\n"))) {
+        const QString line = raw.trimmed();
+        if (!body) {
+            if (line.startsWith(QLatin1String("#COLUMNINFO="))) {
+                const QStringList f = line.mid(12).split(QLatin1Char(','));
+                table.columnOfQuantity[f.value(3).trimmed().toInt()] =
+                    f.value(0).trimmed().toInt() - 1;
+            } else if (line.startsWith(QLatin1String("#COLUMNSEPARATOR="))) {
+                separator = line.mid(17).trimmed();
+            } else if (line.startsWith(QLatin1String("#EOH="))) {
+                body = true;
+            }
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        QList<double> row;
+        const QString record = line.endsWith(QLatin1Char('!')) ? line.chopped(1) : line;
+        for (const QString &cell : record.split(separator, Qt::SkipEmptyParts))
+            row << cell.trimmed().toDouble();
+        table.rows << row;
+    }
+    return table;
+}
+
+// The main window as the program starts it, with its settings and the demonstration cone made in
+// the test's own user folders, and the simulated logger on COM1.
+class SoundingEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SettingsFileName());
+        QDir(serial::ComPortLinkFolder()).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .removeRecursively();
+    }
+
+    void TearDown() override
+    {
+        forms.reset();
+        // What the logger was told and did tells why a push never came.
+        if (HasFailure())
+            std::fprintf(stderr, "%s", logger.readAllStandardError().constData());
+        if (logger.state() != QProcess::NotRunning) {
+            logger.kill();
+            logger.waitForFinished(SoundingWaitMs);
+        }
+        EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
+    }
+
+    // Starts the simulated logger and links its terminal as COM1, the settings' logger port.
+    void startLogger(const QStringList &arguments)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            StartSimLoggerOnCom(logger, arguments + QStringList {"--verbose"}, 1, SoundingWaitMs));
+    }
+
+    void control(const QByteArray &command) { logger.write(command + '\n'); }
+
+    // The demonstration set-up, then the program's forms as start-up makes them; unless the
+    // test runs the demonstration as it comes, GEF output only, alarms off, fast sampling.
+    void startProgram(bool AsTheDemonstrationComes = false)
+    {
+        QProcess tool;
+        tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
+        ASSERT_TRUE(tool.waitForFinished(SoundingWaitMs));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+        forms = std::make_unique<TLongLivedForms>();
+        TMainAppForm &m = main();
+        if (AsTheDemonstrationComes)
+            return;
+        m.Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+        m.Settings.AlarmEnabled = false;
+        m.Settings.HighSpeedSampling = true;
+        ASSERT_EQ(m.ApdDigitizerPort.ComNumber(), 1);
+    }
+
+    TMainAppForm &main() { return forms->mainForm(); }
+    S state() { return main().SoundingStates(); }
+    TChartFrm &window() { return *main().ActiveChartForm; }
+    bool waitForState(S State)
+    {
+        return QTest::qWaitFor([&] { return state() == State; }, SoundingWaitMs);
+    }
+    const TSignal *signal(TSignalIdent Ident)
+    {
+        return GetASignal(window().ASounding.get(), Ident);
+    }
+    // Depth steps recorded so far.
+    std::size_t steps()
+    {
+        const TSignal *qc = signal(TSignalIdent::qc);
+        return qc ? qc->FValueList.size() : 0;
+    }
+
+    // Start CPT, the info page filled and confirmed.
+    void startCpt(const QString &TestNumber, const std::function<void(TChartFrm &)> &fill = {})
+    {
+        main().StartcptToolButton->click();
+        ASSERT_EQ(state(), S::sdInfo);
+        ASSERT_TRUE(main().ActiveChartForm);
+        window().ProjectNumberEdit->setText(QStringLiteral("E2E"));
+        window().TestNumberEdit->setText(TestNumber);
+        if (fill)
+            fill(window());
+        dialogs.expect(TMsgDlgType::mtConfirmation, "Does the cone comply", vcl::mrYes);
+        window().NextAfterInfoButton->click();
+    }
+
+    // From the confirmed info page: the logger is found, the zero reading taken, the push starts.
+    void reachRecording()
+    {
+        ASSERT_TRUE(waitForState(S::sdZeroValues)) << int(state());
+        dialogs.expect(TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
+        window().CalibrateButton->click();
+        ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
+    }
+
+    // Stop, the end zero reading with the cone pulled up, the after-test form, the files.
+    void stopAndFinish()
+    {
+        control("speed 0");
+        control("unloaded on");
+        // The crew takes the end zero once the panel shows the unloaded cone; on a busy machine
+        // the logger's loaded lines may still be on their way.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, SoundingWaitMs))
+            << window().ConePage->QcValuePanel->text().toStdString();
+        dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
+        main().stopcptToolButton->click();
+        ASSERT_EQ(state(), S::sdWaitForPullingRots);
+        dialogs.expectForm("InfoAfterTestForm", [](QDialog *dialog) {
+            auto *form = static_cast<TInfoAfterTestForm *>(dialog);
+            form->StopCriteriaComboBox->setCurrentIndex(0);
+            return int(vcl::mrOk);
+        });
+        dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+        window().CalibrateButton->click();
+        ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());
+        ASSERT_TRUE(dialogs.done());
+    }
+
+    // The cone resistance the Cone page shows under its chart, in MPa.
+    double shownQc()
+    {
+        static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+        const QRegularExpressionMatch match = number.match(window().ConePage->QcValuePanel->text());
+        return match.hasMatch() ? match.captured().toDouble() : 1e9;
+    }
+
+    QString gefFile(const QString &name)
+    {
+        QDirIterator it(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), {name},
+            QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    // Declared first: the forms go, and close the port, before the logger is stopped.
+    QProcess logger;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TLongLivedForms> forms;
+};
+
+} // namespace e2etest

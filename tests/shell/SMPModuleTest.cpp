@@ -1,0 +1,217 @@
+// The SMP module in the main window: its object for a sounding, the frames on its port shown on
+// the measuring window and stored at every depth step, a refused calibration file, the SMP view,
+// and the module's signals in the GEF writer's record.
+
+#include "formats/GefRoutines.h"
+#include "links/SMPObject.h"
+#include "platform/chart/Chart.h"
+#include "shell/MainFormFixture.h"
+#include "support/SMPFiles.h"
+#include "views/DepthChartPages.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+
+namespace {
+
+using S = TSoundingStates;
+
+const char *const SMPRefused = "Error reading SMP files. Can not start SMP communication.";
+
+// The main window with the program's own SMP steps, an SMP module on COM 2 and its
+// calibration file.
+struct SMPModule : shelltest::MainFormFixture
+{
+    SMPModule()
+    {
+        const TSoundingSteps real = DefaultSoundingSteps();
+        SoundingSteps().CreateSMPObjectNew = real.CreateSMPObjectNew;
+        SoundingSteps().CloseSMPPort = real.CloseSMPPort;
+        SoundingSteps().FreeSMPObject = real.FreeSMPObject;
+        MainAppForm = form.get();
+        smptest::WriteSMPCalibrationFile(smpFile);
+        form->Settings.UseSMP = true;
+        form->Settings.SMPFileName = smpFile;
+        form->Settings.SMP_Port = 2;
+        form->Settings.SMPType = TSMPType::SMP_two_ring;
+        form->Settings.ZeroWarnings = false;
+    }
+
+    serial::TFakeComPortDevice &smpDevice()
+    {
+        return *static_cast<serial::TFakeComPortDevice *>(form->SMPPort.device());
+    }
+    void feedFrame()
+    {
+        smpDevice().feed(QByteArray(1, TSMPObject::FrameEnd) + smptest::FrameBytes());
+    }
+    // The reference frame computed with the calibration file's constants.
+    static TSMPMeasValues expected()
+    {
+        TSMPparameters parameters = smptest::ReferenceParameters();
+        TSMPMeasValues values;
+        ComputeSMPFrame(smptest::FrameText(), parameters, smptest::ReferenceConstants(), values);
+        return values;
+    }
+    TSignal *smpSignal(TSignalIdent Ident) const
+    {
+        for (const TSignalPtr &signal : form->ASMP->FSignalList)
+            if (signal->FSignalIdent == Ident)
+                return signal.get();
+        return nullptr;
+    }
+
+    QString smpFile = files.filePath(QStringLiteral("SMP.cal"));
+};
+
+TEST_F(SMPModule, ARecordingSoundingStoresTheModulesValuesAtEveryDepthStep)
+{
+    TChartFrm &window = startCpt();
+    driveToRecording();
+    TCpt &record = *window.ASounding;
+    ASSERT_TRUE(form->ASMP);
+    EXPECT_TRUE(form->SMPObjectActive);
+    EXPECT_EQ(form->ASMP->FCpt, &record);
+    EXPECT_EQ(form->ASMP->F_Filename, record.FFileName);
+    EXPECT_TRUE(form->SMPPort.Open());
+    EXPECT_EQ(form->SMPPort.ComNumber(), 2);
+    ASSERT_EQ(form->ASMP->FSignalList.size(), 7U);
+    TMagnetometerPage &page = *window.MagnetometerPage;
+    EXPECT_EQ(smpSignal(TSignalIdent::Er_up)->F_Pointseries, page.MagY_Series);
+    EXPECT_EQ(smpSignal(TSignalIdent::conducUp)->F_Pointseries, page.MagX_Series);
+    EXPECT_EQ(page.MagYChart->TopAxis().Maximum(), 80);
+
+    feedFrame();
+    const TSMPMeasValues want = expected();
+    EXPECT_EQ(form->ASMP->FSMPMeasValues.Wtotx, want.Wtotx);
+    EXPECT_EQ(page.MAGYValuePanel->text(),
+        QStringLiteral("er: ") + QString::number(want.Wtotx / 10, 'f', 2) + QStringLiteral(" [-]"));
+    EXPECT_TRUE(page.SMPTemeratuurPanel->text().startsWith(QStringLiteral("T = 22.4")));
+    EXPECT_TRUE(window.SMPCommLedTimer.Enabled());
+
+    for (int pulses : {10, 20, 30})
+        feedLine(linktest::line12(pulses, pulses / 10.0, 50000));
+    const auto &samples = smpSignal(TSignalIdent::Er_up)->FValueList;
+    ASSERT_GE(samples.size(), 3U);
+    EXPECT_DOUBLE_EQ(samples.back().Value, want.Wtotx / 10);
+    EXPECT_FLOAT_EQ(samples.back().Length, float(record.F_PenetrationLength));
+    QFile side(TSMPObject::GetSMP_MRVFileName(record.FFileName));
+    ASSERT_TRUE(side.open(QIODevice::ReadOnly));
+    EXPECT_EQ(side.readAll().count('\n'), qsizetype(samples.size()));
+
+    // The stop closes the module's port.
+    dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
+    form->NewStopButtonClick();
+    EXPECT_FALSE(form->SMPPort.Open());
+}
+
+TEST_F(SMPModule, ARefusedCalibrationFileIsReportedAndTheSoundingGoesOnWithoutTheModule)
+{
+    form->Settings.SMPFileName = files.filePath(QStringLiteral("missing.cal"));
+    startCpt();
+    driveToRecording({QString::fromLatin1(SMPRefused)});
+    EXPECT_FALSE(form->ASMP);
+    EXPECT_FALSE(form->SMPObjectActive);
+    EXPECT_FALSE(form->SMPPort.Open());
+    feedLine(linktest::line12(10, 1, 50000));
+    EXPECT_EQ(state(), S::sdStarted);
+}
+
+TEST_F(SMPModule, APortThatCannotBeOpenedCountsAsARefusal)
+{
+    smpDevice().setOpenFailure(QStringLiteral("device busy"));
+    startCpt();
+    driveToRecording({QString::fromLatin1(SMPRefused)});
+    EXPECT_FALSE(form->ASMP);
+    EXPECT_FALSE(form->SMPObjectActive);
+    feedLine(linktest::line12(10, 1, 50000));
+    EXPECT_EQ(state(), S::sdStarted);
+}
+
+TEST_F(SMPModule, APortNumberOutsideOneToThirtyTwoKeepsTheObjectWithoutAPort)
+{
+    form->Settings.SMP_Port = 33;
+    startCpt();
+    driveToRecording();
+    ASSERT_TRUE(form->ASMP);
+    EXPECT_FALSE(form->SMPPort.Open());
+    EXPECT_EQ(form->SMPPort.ComNumber(), 33);
+}
+
+TEST_F(SMPModule, AFileWithoutThePermittivityConstantsNeverLightsTheDataLamp)
+{
+    smptest::WriteSMPCalibrationFile(smpFile, false);
+    TChartFrm &window = startCpt();
+    driveToRecording();
+    ASSERT_TRUE(form->ASMP);
+    feedFrame();
+    feedFrame();
+    EXPECT_FALSE(window.SMPCommLedTimer.Enabled());
+}
+
+TEST_F(SMPModule, TheSMPViewComputesFramesWithoutAMeasuringWindowOrARecord)
+{
+    form->SMPViewSMPCommunication1->trigger();
+    ASSERT_TRUE(form->ASMP);
+    EXPECT_EQ(form->ASMP->FCpt, nullptr);
+    EXPECT_TRUE(form->ASMP->F_Filename.isEmpty());
+    EXPECT_EQ(form->ASMP->FSignalList.size(), 7U);
+    feedFrame();
+    EXPECT_EQ(form->ASMP->FSMPMeasValues.Ctotx, expected().Ctotx);
+
+    // Recording then gives the object's signals afresh, bound to the sounding's charts.
+    TChartFrm &window = startCpt();
+    driveToRecording();
+    EXPECT_EQ(form->ASMP->FCpt, window.ASounding.get());
+    ASSERT_EQ(form->ASMP->FSignalList.size(), 7U);
+    EXPECT_EQ(smpSignal(TSignalIdent::Er_up)->F_Pointseries, window.MagnetometerPage->MagY_Series);
+}
+
+TEST_F(SMPModule, TheSMPViewAsksForAModuleFileWhenNoneIsSet)
+{
+    form->Settings.SMPFileName.clear();
+    const QString cone = files.filePath(QStringLiteral("Cone.cal"));
+    QFile c(cone);
+    c.open(QIODevice::WriteOnly);
+    c.write("[Instrument]\r\nType=0\r\n");
+    c.close();
+    for (const QString &choice : {cone, smpFile}) {
+        dialogs.expectForm(QStringLiteral("CalFileOpenDialog"), [choice](QDialog *Dialog) {
+            static_cast<QFileDialog *>(Dialog)->selectFile(choice);
+            return int(vcl::mrOk);
+        });
+        if (choice == cone)
+            dialogs.expect(
+                vcl::TMsgDlgType::mtInformation, "This is not a SMP calibration file.", vcl::mrOk);
+        form->SMPViewSMPCommunication1->trigger();
+    }
+    EXPECT_EQ(form->Settings.SMPFileName, smpFile);
+    EXPECT_TRUE(form->ASMP);
+    // The dialog's own filter is back.
+    EXPECT_FALSE(
+        form->CalFileOpenDialog->nameFilters().join(u' ').contains(QStringLiteral("*.cal *.CAL")));
+}
+
+TEST_F(SMPModule, TheGefRecordGetsCopiesOfTheSignalsTheModuleTypeProvides)
+{
+    form->SMPViewSMPCommunication1->trigger();
+    ASSERT_TRUE(form->ASMP);
+    form->ASMP->AddSMPData(expected(), false);
+    for (auto [type, count] :
+        {std::pair {TSMPType::SMP_one_ring, 3U}, std::pair {TSMPType::SMP_two_ring, 7U}}) {
+        form->Settings.SMPType = type;
+        TCpt record;
+        AddSMPSignals(record);
+        ASSERT_EQ(record.FSignalList.size(), count);
+        for (const TSignalPtr &copy : record.FSignalList) {
+            EXPECT_EQ(copy->FValueList.size(), 1U);
+            EXPECT_NE(copy.get(), smpSignal(copy->FSignalIdent));
+        }
+        record.FSignalList.front()->FValueList.clear();
+        EXPECT_EQ(smpSignal(record.FSignalList.front()->FSignalIdent)->FValueList.size(), 1U);
+        record.ClearSignalList();
+    }
+}
+
+} // namespace
