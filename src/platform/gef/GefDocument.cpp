@@ -762,7 +762,9 @@ QByteArray GefDocument::dataText(qsizetype offset, int columns,
             // Columns that only a header record names hold no cells: every one is void.
             const double value = c < tableColumns ? row[c] : Unset;
             char *end = nullptr;
-            if (std::isnan(value)) {
+            // A cell holding the column's void is written as the header writes that void, so a
+            // file read again writes the same text.
+            if (std::isnan(value) || isVoid(c + 1, value)) {
                 const QByteArray &text = voidTexts[std::size_t(c)];
                 end = std::copy_n(text.constData(), text.size(), cell);
             } else if (singleColumns[std::size_t(c)]) { // value is a cell: c < tableColumns

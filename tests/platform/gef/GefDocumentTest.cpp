@@ -105,6 +105,23 @@ TEST(GefDocumentWrite, OwnVoidValueAndValuesThatNeedAllTheirDigits)
         dataLines(doc.gefText()), QStringList({"0.30000000000000004;!", "1e-07;!", "999.999;!"}));
 }
 
+// A void whose header text is not the shortest text of its value: a void cell read again holds
+// that value and must still be written as the void, or every write of the file differs.
+TEST(GefDocumentRoundTrip, AVoidCellStaysTheVoidThroughEveryWrite)
+{
+    GefDocument doc;
+    doc.read_gef(QByteArray("#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n#COLUMNINFO= 1, m, length, 1\r\n"
+                            "#COLUMNINFO= 2, MPa, qc, 2\r\n#COLUMNVOID= 2, -99999012345678901\r\n"
+                            "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#EOH=\r\n"
+                            "0.01;x;!\r\n0.02;1.5;!\r\n"));
+    const QByteArray written = doc.gefText();
+    EXPECT_EQ(dataLines(written), QStringList({"0.01;-9.99990123456789E16;!", "0.02;1.5;!"}));
+    GefDocument again;
+    again.read_gef(written);
+    EXPECT_EQ(again.get_data_flag(2, 1), 0);
+    EXPECT_EQ(again.gefText(), written);
+}
+
 // Every record that the setters make, read back through the getters.
 TEST(GefDocumentRoundTrip, EveryRecordAndValueComesBack)
 {
