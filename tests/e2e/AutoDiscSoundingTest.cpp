@@ -53,6 +53,12 @@ TEST_F(SoundingEndToEnd, ThePlainAutomaticConeGivesOneRowPerStrokeAndItsLogAndCh
     for (qsizetype k = 0; k < depths.size(); ++k)
         EXPECT_NEAR(depths[k], 0.2 * double(k), 0.0005) << gef.text.toStdString();
 
+    // The end zeros were taken with the cone pulled up, as at the surface.
+    EXPECT_TRUE(gef.text.contains("[450.0][mV] zero measurement cone after"))
+        << gef.text.toStdString();
+    EXPECT_TRUE(gef.text.contains("[50.0][mV] zero measurement Qt after"))
+        << gef.text.toStdString();
+
     // The file opens again as a sounding of the automatic cone's signals.
     TCpt reopened;
     ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, path, reopened));
