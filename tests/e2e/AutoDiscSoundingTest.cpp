@@ -12,6 +12,7 @@ TEST_F(SoundingEndToEnd, ThePlainAutomaticConeGivesOneRowPerStrokeAndItsLogAndCh
     // The plain automatic cone: the cone channel and the total force channel.
     CalibrationFileSpec spec;
     spec.Type = 3;
+    spec.SignalLines << QStringLiteral("Area=10");
     spec.Signals = {
         {TSignalIdent::qc_a, TSignalSource::ch1}, {TSignalIdent::Qt_a, TSignalSource::ch2}};
     const QString cone =
@@ -53,6 +54,8 @@ TEST_F(SoundingEndToEnd, ThePlainAutomaticConeGivesOneRowPerStrokeAndItsLogAndCh
     for (qsizetype k = 0; k < depths.size(); ++k)
         EXPECT_NEAR(depths[k], 0.2 * double(k), 0.0005) << gef.text.toStdString();
 
+    // The cone's area from its calibration, in mm².
+    EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 1, 1000, mm")) << gef.text.toStdString();
     // The end zeros were taken with the cone pulled up, as at the surface.
     EXPECT_TRUE(gef.text.contains("[450.0][mV] zero measurement cone after"))
         << gef.text.toStdString();
