@@ -375,23 +375,26 @@ private:
         double total = 50;
         long long rod = StatusLow;
         long long tube = StatusLow;
-        switch (linePhase) {
-        case StrokePhase::ConeStart:
-        case StrokePhase::Cone:
-            rod = StatusHigh;
-            cone = coneMv(z);
-            if (phasePulses > 4 * options.pulsesPerCm)
-                cone += jacketMv(z);
-            break;
-        case StrokePhase::Change:
-            rod = tube = StatusHigh;
-            break;
-        case StrokePhase::TubeStart:
-            tube = StatusHigh;
-            break;
-        case StrokePhase::Tube:
-            total = coneMv(z) + 0.5 * z;
-            break;
+        // Pulled up, the cone reads as at the surface whatever phase the stroke stopped in.
+        if (!unloaded) {
+            switch (linePhase) {
+            case StrokePhase::ConeStart:
+            case StrokePhase::Cone:
+                rod = StatusHigh;
+                cone = coneMv(z);
+                if (phasePulses > 4 * options.pulsesPerCm)
+                    cone += jacketMv(z);
+                break;
+            case StrokePhase::Change:
+                rod = tube = StatusHigh;
+                break;
+            case StrokePhase::TubeStart:
+                tube = StatusHigh;
+                break;
+            case StrokePhase::Tube:
+                total = coneMv(z) + 0.5 * z;
+                break;
+            }
         }
         const auto counts = [&](double mv) {
             return QByteArray::number(std::llround(
