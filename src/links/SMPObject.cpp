@@ -21,29 +21,6 @@ namespace {
 // The module's own instrument type in [Instrument] "Type".
 constexpr int SMPInstrumentType = 5;
 
-// [SMPConst] of the calibration file, in the file's order, and the settings fields they fill.
-constexpr std::array<std::pair<const char *, double TMainSettings::*>, 19> smpConstKeys {{
-    {"EcSpanMeasX", &TMainSettings::EcSpanMeasX},
-    {"EcSpanX", &TMainSettings::EcSpanX},
-    {"Wg_zerox", &TMainSettings::Wg_zerox},
-    {"WgzeroMeasx", &TMainSettings::WgzeroMeasx},
-    {"WgSpanX", &TMainSettings::WgSpanX},
-    {"WgSpanMeasX", &TMainSettings::WgSpanMeasX},
-    {"EcZeroX", &TMainSettings::EcZeroX},
-    {"EcZeroMeasX", &TMainSettings::EcZeroMeasX},
-    {"TempOffX", &TMainSettings::TempOffX},
-    {"FOscX", &TMainSettings::FOscX},
-    {"LserialX", &TMainSettings::LserialX},
-    {"RSerialX", &TMainSettings::RSerialX},
-    {"WgZeroMeasY", &TMainSettings::WgZeroMeasY},
-    {"WgSpanMeasY", &TMainSettings::WgSpanMeasY},
-    {"EcZeroMeasY", &TMainSettings::EcZeroMeasY},
-    {"EcSpamEasY", &TMainSettings::EcSpamEasY},
-    {"RSerialY", &TMainSettings::RSerialY},
-    {"LSerialY", &TMainSettings::LSerialY},
-    {"AnX", &TMainSettings::AnX},
-}};
-
 void takePolynomial(const TChannelCal &Cal, std::array<double, 10> &Coefficients)
 {
     for (int k = 0; k < PolynomeValueCount; ++k)
@@ -153,7 +130,7 @@ bool TSMPObject::loadSMPcalvaluesIniFile(const rtl::TCustomIniFile &Ini)
 
     TMainSettings settings = *MainSettings;
     const TMainSettings startValues;
-    for (const auto &[key, field] : smpConstKeys)
+    for (const auto &[key, field] : SMPConstKeys)
         settings.*field = Ini.ReadFloat(QStringLiteral("SMPConst"), QLatin1String(key),
             startValues.*field, rtl::InvariantFormatSettings());
 

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <utility>
 
 class TCalDevice;
 class TChartFrm;
@@ -196,6 +198,30 @@ struct TMainSettings
     // Distance between cone tip and extra sensor module, cm.
     int SpecialeModuleShiftValue = 36;
 };
+
+// The SMP module's calibration constants: [SMPConst] keys of the settings file and of the
+// module's calibration file, in the files' order, and the fields they fill.
+inline constexpr std::array<std::pair<const char *, double TMainSettings::*>, 19> SMPConstKeys {{
+    {"EcSpanMeasX", &TMainSettings::EcSpanMeasX},
+    {"EcSpanX", &TMainSettings::EcSpanX},
+    {"Wg_zerox", &TMainSettings::Wg_zerox},
+    {"WgzeroMeasx", &TMainSettings::WgzeroMeasx},
+    {"WgSpanX", &TMainSettings::WgSpanX},
+    {"WgSpanMeasX", &TMainSettings::WgSpanMeasX},
+    {"EcZeroX", &TMainSettings::EcZeroX},
+    {"EcZeroMeasX", &TMainSettings::EcZeroMeasX},
+    {"TempOffX", &TMainSettings::TempOffX},
+    {"FOscX", &TMainSettings::FOscX},
+    {"LserialX", &TMainSettings::LserialX},
+    {"RSerialX", &TMainSettings::RSerialX},
+    {"WgZeroMeasY", &TMainSettings::WgZeroMeasY},
+    {"WgSpanMeasY", &TMainSettings::WgSpanMeasY},
+    {"EcZeroMeasY", &TMainSettings::EcZeroMeasY},
+    {"EcSpamEasY", &TMainSettings::EcSpamEasY},
+    {"RSerialY", &TMainSettings::RSerialY},
+    {"LSerialY", &TMainSettings::LSerialY},
+    {"AnX", &TMainSettings::AnX},
+}};
 
 struct TMainRunState
 {

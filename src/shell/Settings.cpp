@@ -142,29 +142,6 @@ const std::array<std::pair<const char *, TCPTFileType>, 7> fileTypeKeys {{
     {"FileTypeMERVO", TCPTFileType::MERVO},
 }};
 
-// [SMPConst], in the file's order.
-constexpr std::array<std::pair<const char *, double TMainSettings::*>, 19> smpConstKeys {{
-    {"EcSpanMeasX", &TMainSettings::EcSpanMeasX},
-    {"EcSpanX", &TMainSettings::EcSpanX},
-    {"Wg_zerox", &TMainSettings::Wg_zerox},
-    {"WgzeroMeasx", &TMainSettings::WgzeroMeasx},
-    {"WgSpanX", &TMainSettings::WgSpanX},
-    {"WgSpanMeasX", &TMainSettings::WgSpanMeasX},
-    {"EcZeroX", &TMainSettings::EcZeroX},
-    {"EcZeroMeasX", &TMainSettings::EcZeroMeasX},
-    {"TempOffX", &TMainSettings::TempOffX},
-    {"FOscX", &TMainSettings::FOscX},
-    {"LserialX", &TMainSettings::LserialX},
-    {"RSerialX", &TMainSettings::RSerialX},
-    {"WgZeroMeasY", &TMainSettings::WgZeroMeasY},
-    {"WgSpanMeasY", &TMainSettings::WgSpanMeasY},
-    {"EcZeroMeasY", &TMainSettings::EcZeroMeasY},
-    {"EcSpamEasY", &TMainSettings::EcSpamEasY},
-    {"RSerialY", &TMainSettings::RSerialY},
-    {"LSerialY", &TMainSettings::LSerialY},
-    {"AnX", &TMainSettings::AnX},
-}};
-
 // [Offset], in the file's order.
 constexpr std::array<std::pair<const char *, bool TMainSettings::*>, 5> offsetKeys {{
     {"qc_OffsetEnabled", &TMainSettings::qc_OffsetEnabled},
@@ -477,7 +454,7 @@ void readGeneral(const Keys &keys, TMainSettings &s, TCpt &cpt, const QString &r
 
 void readConstants(const Keys &keys, TMainSettings &s)
 {
-    for (const auto &[key, field] : smpConstKeys)
+    for (const auto &[key, field] : SMPConstKeys)
         s.*field = keys.real(SMPConst, key, startValues().*field);
     for (const auto &[key, field] : zeroDriftKeys)
         s.*field = keys.real(ZeroDrift, key, startValues().*field);
@@ -736,7 +713,7 @@ void WriteSettings(rtl::TCustomIniFile &Ini, const TMainSettings &Settings, TCpt
     w.integer(General, "SpecialeModuleShiftValue", s.SpecialeModuleShiftValue);
     w.boolean(General, "IResInOneFile", s.ResultantIncStore);
 
-    for (const auto &[key, field] : smpConstKeys)
+    for (const auto &[key, field] : SMPConstKeys)
         w.real(SMPConst, key, s.*field);
 
     w.integer(General, "ChartLineWidth", s.ChartLineWidth);
