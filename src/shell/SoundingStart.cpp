@@ -527,6 +527,7 @@ void TMainAppForm::SetOffsetCorrections(TCpt &ACpt)
 void TMainAppForm::ApplicationEvents1ShortCut(int Key)
 {
     using S = TSoundingStates;
+    ChartMovingScaling();
     switch (RunState.SoundingStates) {
     case S::sdIdle:
         if (Key == Qt::Key_S)
@@ -537,6 +538,9 @@ void TMainAppForm::ApplicationEvents1ShortCut(int Key)
             NewStopButtonClick();
         else if (Key == Qt::Key_D)
             StartDissButtonClick();
+        // A module's charts take each scaling step twice.
+        if ((RunState.MAG_CPT_Force_MRV_format || Settings.UseSMP) && ActiveChartForm)
+            ChartMovingScaling();
         break;
     case S::sdPP:
         if (Key == Qt::Key_D)
@@ -567,7 +571,10 @@ void TMainAppForm::keyPressEvent(QKeyEvent *event)
     // A key reaches the main window when no control of it took the key: text fields keep their
     // letters, so typing an "s" into a field starts nothing.
     const bool commandKey = event->key() == Qt::Key_S || event->key() == Qt::Key_D;
-    if (commandKey && !event->isAutoRepeat() &&
+    // The magnetometer charts scale while the keys are held, so their repeats count.
+    const bool scalingKey = (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_3) ||
+        (event->key() >= Qt::Key_Left && event->key() <= Qt::Key_Down);
+    if (((commandKey && !event->isAutoRepeat()) || scalingKey) &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && commandKeyAllowed()) {
         event->accept();
         ApplicationEvents1ShortCut(event->key());

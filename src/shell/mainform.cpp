@@ -54,6 +54,7 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     createComponents();
     installDissipationHost();
     installInstrumentHost();
+    installSerialDevices();
     // The limit alarms start the alarm timer of this window.
     previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
     AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
@@ -413,6 +414,8 @@ void TMainAppForm::shutDown(bool WriteResultFiles)
     SMPPort.OnTriggerAvail = nullptr;
     ApdGPSComPort.OnTriggerAvail = nullptr;
     DepthSensorApdComPort.OnTriggerAvail = nullptr;
+    ApdDigitizerPort.OnTriggerLineError = nullptr;
+    ApdDigitizerPort.OnTriggerStatus = nullptr;
     if (pushRunning && ApdDigitizerPort.Open())
         SendString(QStringLiteral("Q"));
     if (WriteResultFiles)

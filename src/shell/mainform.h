@@ -2,6 +2,8 @@
 // and the 500 ms tick that carries a sounding from logger detection to the end-of-sounding chain.
 #pragma once
 
+#include "links/DepthSensor.h"
+#include "links/GpsReceiver.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
 #include "record/InstrumentsFrm.h"
@@ -36,6 +38,12 @@ class TCpt;
 class TSMPObject;
 struct TSMPMeasValues;
 class TMountChangeNotifier;
+namespace sys {
+class TDeviceChangeWatcher;
+}
+namespace vcl {
+class TKeyStateFilter;
+}
 class QFileDialog;
 
 // How the sounding windows are arranged.
@@ -86,7 +94,9 @@ public:
     bool Usbcomactive = false;
     bool SendToday_log = false;
     bool SendFiles = false;
-    bool GPRD_found = false;
+    // The GPS receiver's sentences and the position they gave.
+    TGpsReceiver GpsReceiver;
+    bool &GPRD_found = GpsReceiver.GPRD_found;
     int SMPDebugValue = 0;
     TWindowShowState WindowShowState = TWindowShowState::wstCascade;
     TLoggerCheckState LoggerCheckState = TLoggerCheckState::lcIdle;
@@ -241,6 +251,29 @@ public:
     QFileDialog *ReadFloppyOpenDialog = nullptr;
     QFileDialog *CalFileOpenDialog = nullptr;
 
+    // ---- Serial devices: the logger port's errors, GPS receiver, depth sensor, devices ----
+    void ApdDigitizerPortTriggerLineError(serial::TApdComPort *CP, int Error, bool LineBreak);
+    void ApdDigitizerPortTriggerStatus(serial::TApdComPort *CP);
+    void ApdDigitizerPortTriggerModemStatus(serial::TApdComPort *CP);
+    void ApdDigitizerPortPortClose(serial::TApdComPort *CP);
+    // Reads the GPS sentences while the info page is open with the GPS in use.
+    void ApdGPSComPortTriggerAvail(serial::TApdComPort *CP, int Count);
+    // The hidden test button: the position of a built-in GGA sentence.
+    void GGAtestButtonClick();
+    void DepthSensorApdComPortTriggerAvail(serial::TApdComPort *CP, int Count);
+    // A device arrived (0x8000) or went (0x8004): a serial adapter or a stick's volume.
+    void WMDeviceChange(int EventCode);
+    // The magnetometer charts' axes by the keys held down: "1" to "3" and the arrow keys.
+    void ChartMovingScaling();
+    bool GPSCommunicationActive = false;
+    TDepthSensor DepthSensor;
+    double &SensorHeight = DepthSensor.SensorHeight;
+    // Re-entry guard of the depth sensor's handler.
+    bool RecCommBusy = false;
+    // Watches the device folder for serial adapters; tests point it at a folder of their own.
+    sys::TDeviceChangeWatcher *DeviceChangeWatcher = nullptr;
+    void WatchDeviceFolder(const QString &DeviceDir);
+
     // ---- Window, language, settings view and about commands of the menu ----
     QMenu *ZoomMenu = nullptr;
     QMenu *ZoomChartMenu = nullptr;
@@ -350,6 +383,12 @@ private:
     void loadBorePlanAtStart();
     // The stored sounding of a measured position, chosen in the plan window.
     void openBoreholeFile(const QString &FileName);
+    // The ports' handlers, the key state and the device watch.
+    void installSerialDevices();
+    void showGpsInfo(const TGpsInfoUpdate &Update);
+    void volumesChanged();
+    vcl::TKeyStateFilter *keyStateFilter = nullptr;
+    QStringList knownVolumes;
     std::unique_ptr<TDissipationHost> dissipationHost;
     TDissipationHost *previousDissipationHost = nullptr;
 

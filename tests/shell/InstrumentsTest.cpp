@@ -136,6 +136,9 @@ TEST_F(Instruments, AMountChangeOffersTheCalibrationFilesOfTheDrivesAndTheOfferG
 TEST_F(Instruments, AMountChangeWhileMeasuringSearchesNothing)
 {
     WriteCertifiedConeFile(onStick("CONE1.cal"));
+    // The window met the two drives after it was made: during the push each one is reported.
+    dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port connected", vcl::mrOk)
+        .expect(vcl::TMsgDlgType::mtCustom, "Serial port connected", vcl::mrOk);
     for (const S state : {S::sdStarted, S::sdZeroValues, S::sdPP}) {
         setState(state);
         mountChanged();
