@@ -1,5 +1,6 @@
 #include "views/ChartScaleDlg.h"
 
+#include "links/SMPObject.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -184,6 +185,13 @@ bool TCPTChartScaleDlg::InitDialogBox()
         for (const TSignalPtr &signal : sounding->FSignalList) {
             if (signal->FSignalIdent != TSignalIdent::SampleTime &&
                 signal->FGeoChartPosition != TGeoChartPosition::NoPos)
+                appendSignalRow(*signal);
+        }
+    }
+    // The SMP module's own signals can be scaled and hidden too, with or without a sounding.
+    if (const TSMPObject *smp = MainRunState ? MainRunState->ASMP.data() : nullptr) {
+        for (const TSignalPtr &signal : smp->FSignalList) {
+            if (signal->FGeoChartPosition != TGeoChartPosition::NoPos)
                 appendSignalRow(*signal);
         }
     }

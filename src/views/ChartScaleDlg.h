@@ -26,7 +26,7 @@ public:
     // Lists AChartFrm's signals and shows the dialog modally; true when it closed with OK.
     // Without a window nothing is shown and the result is false.
     bool Execute(TChartFrm *AChartFrm);
-    // Fills the grid from FChartForm; false without a window.
+    // Fills the grid from FChartForm's signals and the SMP module's; false without a window.
     bool InitDialogBox();
     // Stores the grid: each listed signal's visibility and its group's two scales.
     void SetChartSettings();

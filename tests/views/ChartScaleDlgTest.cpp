@@ -1,8 +1,11 @@
 // The chart scale dialog: its groups of scales, the visible toggle and what it stores.
 #include "views/ChartScaleDlg.h"
 
+#include "links/SMPObject.h"
+#include "links/SMPRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "record/CPTclass.h"
+#include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
@@ -11,6 +14,9 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -151,6 +157,55 @@ TEST_F(ChartScaleDlgFixture, InGermanTheToggleAndTheStoreUseTheTranslatedYes)
     EXPECT_EQ(cell(1, 3), "Nein");
     dialog.SetChartSettings();
     EXPECT_FALSE(qc.FView);
+}
+
+TEST_F(ChartScaleDlgFixture, ListsTheSMPModulesChartedSignalsAfterTheSoundings)
+{
+    const TSMPType savedType = MainSettings->SMPType;
+    add(I::qc, "qc");
+    const QStringList moduleRows = {
+        "Perm. Ave", "cond.[S/m]", "cond. up [S/m]", "cond. low [s/m]", "T [\u00B0C]"};
+    struct Case
+    {
+        const char *name;
+        std::optional<TSMPType> module;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"no module", std::nullopt, {"qc"}},
+        {"one ring", TSMPType::SMP_one_ring,
+            QStringList {"qc", "cond. up [S/m]", "T [\u00B0C]"} + moduleRows},
+        {"two rings", TSMPType::SMP_two_ring, QStringList {"qc"} + moduleRows + moduleRows},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The module and the sounding's copies of its signals, as a sounding with one has them.
+        std::unique_ptr<TSMPObject> smp;
+        if (c.module) {
+            MainSettings->SMPType = *c.module;
+            smp = std::make_unique<TSMPObject>();
+            smp->FCpt = window.ASounding.get();
+            SMP_Routines::CreateSMPSignals(*smp, TSMPValueCharts {});
+            SMP_Routines::AddSMPSignals(*window.ASounding, smp.get());
+            MainRunState->ASMP = smp.get();
+        }
+        dialog.FChartForm = &window;
+        ASSERT_TRUE(dialog.InitDialogBox());
+        QStringList rows;
+        for (int row = 1; row < dialog.SignalStringGrid->rowCount(); ++row)
+            rows << cell(row, 0);
+        EXPECT_EQ(rows, c.rows);
+        if (smp) {
+            // The last row is the module's own temperature, not the sounding's copy of it.
+            const int last = dialog.SignalStringGrid->rowCount() - 1;
+            doubleClick(last, 3);
+            dialog.SetChartSettings();
+            EXPECT_FALSE(smp->FSignalList.back()->FView);
+            EXPECT_TRUE(window.ASounding->FSignalList.back()->FView);
+            window.ASounding->FSignalList.resize(1);
+        }
+    }
+    MainSettings->SMPType = savedType;
 }
 
 } // namespace
