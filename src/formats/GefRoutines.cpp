@@ -97,13 +97,7 @@ void writeMeasurementTexts(gef::GefDocument &Gef, const TCpt &ACpt)
     // signal set and serial number from it.
     Gef.set_measurementtext(4, GetVirtualConeTypeStrRout(&ACpt), ConeTypeSerialStr);
 
-    QString rig = GetUnit_TypeStr(ACpt.F_Unit_type);
-    if (ACpt.F_Unit_type == TUnit_type::ut_OtherTypeOfRig)
-        rig += QLatin1Char(' ') + ACpt.f_OtherTypeOfRig;
-    const QString equipment = ACpt.F_CPT_Unit_name + QLatin1String("; ") + rig +
-        QLatin1String("; ") + rtl::IntToStr(rtl::Round(settings.CapacityOfTheRig / 10.0)) +
-        QLatin1String(" Ton; ") + (settings.AnchoringUsed ? YesAnchoringStr : NoAnchoringStr);
-    Gef.set_measurementtext(5, equipment, PenetraEquipStr);
+    Gef.set_measurementtext(5, GetPenetrationEquipmentStr(ACpt), PenetraEquipStr);
 
     // The version is the text and the label its description, as in every other record.
     Gef.set_measurementtext(24, _("V0.86"), _("Sondara version number"));
@@ -195,13 +189,9 @@ void writeMeasurementVars(gef::GefDocument &Gef, const TCpt &ACpt)
     }
     if (ACpt.F_PreDrill != 0)
         Gef.set_measurementvar(13, ACpt.F_PreDrill, QStringLiteral("m"), _("pre-excavated depth"));
-    if (!ACpt.FWaterLevel.isEmpty()) {
-        QString level = ACpt.FWaterLevel;
-        level.replace(u',', u'.');
-        const double value = rtl::StrToFloatDef(level, 0, rtl::InvariantFormatSettings());
-        Gef.set_measurementvar(14, float(value), QStringLiteral("m"),
+    if (!ACpt.FWaterLevel.isEmpty())
+        Gef.set_measurementvar(14, float(GetWaterLevelValue(ACpt)), QStringLiteral("m"),
             _("groundwater level with respect to datum in ZID"));
-    }
     const TSignal *cone_qc = GetASignal(&ACpt, S::qc);
     if (!cone_qc)
         cone_qc = GetASignal(&ACpt, S::qc_a);
@@ -442,6 +432,24 @@ TAfterTestStopCriterion *AfterTestStopCriterion = &defaultStopCriterion;
 TGefDataPartWriter WriteAutoDiscDataPartGEF = &formats::writeAutoDiscRows;
 TGefDataPartWriter WriteAutoDiscFricDataPartGEF = &formats::writeAutoDiscFricRows;
 std::function<void(TCpt &ACpt)> AddSMPSignals;
+
+QString GetPenetrationEquipmentStr(const TCpt &ACpt)
+{
+    const TMainSettings &settings = *MainSettings;
+    QString rig = GetUnit_TypeStr(ACpt.F_Unit_type);
+    if (ACpt.F_Unit_type == TUnit_type::ut_OtherTypeOfRig)
+        rig += QLatin1Char(' ') + ACpt.f_OtherTypeOfRig;
+    return ACpt.F_CPT_Unit_name + QLatin1String("; ") + rig + QLatin1String("; ") +
+        rtl::IntToStr(rtl::Round(settings.CapacityOfTheRig / 10.0)) + QLatin1String(" Ton; ") +
+        (settings.AnchoringUsed ? YesAnchoringStr : NoAnchoringStr);
+}
+
+double GetWaterLevelValue(const TCpt &ACpt)
+{
+    QString level = ACpt.FWaterLevel;
+    level.replace(u',', u'.');
+    return rtl::StrToFloatDef(level, 0, rtl::InvariantFormatSettings());
+}
 
 QString GetMvVoltString(double Value)
 {

@@ -86,6 +86,10 @@ extern TAfterTestStopCriterion *AfterTestStopCriterion;
 // True when every step ran; a failed step still leaves a file with what was set, and its
 // exception (rtl::Exception) passes to the caller.
 bool WriteGEFFile(TCpt &ACpt, bool ShiftfsAllowed);
+// Measurement text 5 of the GEF files: the rig's name, kind, capacity and anchoring.
+QString GetPenetrationEquipmentStr(const TCpt &ACpt);
+// The sounding's groundwater level as a number ("," or "." decimal); 0 when it is no number.
+double GetWaterLevelValue(const TCpt &ACpt);
 // The zero readings before and after the test as measurement variables.
 void WriteNulpuntInfo(gef::GefDocument &Gef, const TCpt &ACpt);
 // "[12.3][mV] ": a zero reading in millivolts, five digits, one decimal, "." decimal.

@@ -12,6 +12,8 @@ public:
     // already written with 2 decimals in the user's number format.
     virtual void PPDStatusBar(const QString &Cone, const QString &TestNumber,
         const QString &JobNumber, const QString &Depth) = 0;
+    // The sounding's CPT file the test belongs to (its file name only); GEF files name it.
+    virtual void PPDCPTFile(const QString & /*FileName*/) { }
     // Shows the cone resistance beside the pore pressure.
     virtual void Viewqc_ppd() = 0;
     // One stored sample, Sec seconds after the start.

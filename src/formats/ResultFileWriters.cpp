@@ -1,6 +1,7 @@
 #include "formats/ResultFileWriters.h"
 
 #include "formats/BackupCPTFile.h"
+#include "formats/MRVDissipationFile.h"
 #include "formats/MRVFileWriter.h"
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
@@ -17,6 +18,9 @@ void InstallResultFileWriters(TCptStepWriters &StepWriters, TPPDTestWriters &PPD
     };
     PPDTestWriters.WritePPDT_header = &formats::WritePPDT_header;
     PPDTestWriters.WritePPDT_Data_log = &formats::WritePPDT_Data_log;
+    PPDTestWriters.GeneratePPDFilename = &formats::GeneratePPDFilename;
+    PPDTestWriters.SaveAsMRVPPFile = &formats::SaveAsMRVPPFile;
+    PPDTestWriters.WriteMRVPPDDataLine = &formats::WriteMRVPPDDataLine;
     PPDTestWriters.WriteQuillonPPDInfo = &formats::WriteQuillonPPDInfo;
     PPDTestWriters.WriteQuillonPPDdataLine = &formats::WriteQuillonPPDdataLine;
     PPDTestWriters.WriteQuillonPPDEnd = &formats::WriteQuillonPPDEnd;

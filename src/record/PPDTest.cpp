@@ -29,6 +29,11 @@ std::uint32_t TPPDTest::GetPPDDurationSec(std::uint32_t TickValue) const
     return TickValue - FStartTickCount; // unsigned: a wrapped counter still gives the distance
 }
 
+std::int64_t TPPDTest::CalcTimeInSec(std::uint32_t ATick) const
+{
+    return rtl::Round(GetPPDDurationSec(ATick) / 1000.0);
+}
+
 bool TPPDTest::TimeToStoreNewValue(std::uint32_t TickValue)
 {
     if (FSamplesPerMin1 == 0)

@@ -94,6 +94,8 @@ public:
 
     // Milliseconds from the test's start to TickValue; a wrap of the tick counter is allowed for.
     std::uint32_t GetPPDDurationSec(std::uint32_t TickValue) const;
+    // Whole seconds from the test's start to ATick (halves to even).
+    std::int64_t CalcTimeInSec(std::uint32_t ATick) const;
     // The sampling schedule: whether the line at test time TickValue (ms) is stored. Advances the
     // next store time from the previous one, so after a gap the lines catch up one by one.
     bool TimeToStoreNewValue(std::uint32_t TickValue);

@@ -20,6 +20,7 @@
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 #include "views/ChartScaleDlg.h"
+#include "views/SelectMinVlaPPD.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -57,6 +58,8 @@ TLongLivedForms::TLongLivedForms()
     OverwriteFileDlg = overwriteFile.get();
     chartScale = std::make_unique<TCPTChartScaleDlg>();
     CPTChartScaleDlg = chartScale.get();
+    ppdSelection = std::make_unique<TPPDsInCPTFileDlg>();
+    PPDsInCPTFileDlg = ppdSelection.get();
     coneStatistics = std::make_unique<TConeStatisticsDialogForm>();
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
@@ -104,6 +107,8 @@ TLongLivedForms::~TLongLivedForms()
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;
     coneStatistics.reset();
+    PPDsInCPTFileDlg = nullptr;
+    ppdSelection.reset();
     CPTChartScaleDlg = nullptr;
     chartScale.reset();
     OverwriteFileDlg = nullptr;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class TCPTChartScaleDlg;
+class TPPDsInCPTFileDlg;
 class TCableProblemForm;
 class TCalProgessDlg;
 class TConeStatisticsDialogForm;
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<TDigitiserHiddenForm> digitiser;
     std::unique_ptr<TOverwriteFileDlg> overwriteFile;
     std::unique_ptr<TCPTChartScaleDlg> chartScale;
+    std::unique_ptr<TPPDsInCPTFileDlg> ppdSelection;
     std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
     std::unique_ptr<TSMPValuesForm> smpValues;

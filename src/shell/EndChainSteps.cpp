@@ -1,6 +1,7 @@
 #include "shell/EndChainSteps.h"
 
 #include "formats/BackupCPTFile.h"
+#include "formats/GefDissipationFiles.h"
 #include "formats/GefRoutines.h"
 #include "formats/MRVFileWriter.h"
 #include "formats/MRVLogFile.h"
@@ -138,6 +139,8 @@ TSoundingSteps DefaultSoundingSteps()
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
     };
+    // A failure raises, so the chain reports and retries the step; every file is written whole.
+    steps.WritePPDGEFFiles = [](TCpt &ACpt) { formats::WritePPDGEFFiles(ACpt); };
     steps.WriteCptInTodayLog = &writeCptInTodayLog;
     steps.WriteDailyReport = &writeDailyReport;
     steps.WritePPDInToDayLog = &writePPDInToDayLog;
