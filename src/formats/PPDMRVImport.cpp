@@ -83,7 +83,8 @@ QString GetMRV0FileNameFromPPD(const QString &FileName)
         first.startsWith(CptLabel) ? first.mid(CptLabel.size()) : first.mid(ProjectLabelLength);
     const QString folder = QFileInfo(FileName).absolutePath();
     const QString found = ExistingFileIgnoringCase(folder, named.trimmed());
-    return found.isEmpty() ? QDir(folder).filePath(fileNamePart(named.trimmed())) : found;
+    // Joined by hand: QDir::filePath takes a name that starts with ':' for a resource path.
+    return found.isEmpty() ? folder + u'/' + fileNamePart(named.trimmed()) : found;
 }
 
 QString GetPPDNumberFromFName(const QString &FName)

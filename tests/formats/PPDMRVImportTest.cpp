@@ -103,6 +103,10 @@ TEST_F(PPDMRVImportTest, HeaderFoundByEitherLabelAndInAnotherCase)
     EXPECT_EQ(read.FPPDVarsList.size(), 2U);
     EXPECT_EQ(window.status[1], "07");
     EXPECT_EQ(formats::GetMRV0FileNameFromPPD(dir.filePath("missing.D01")), QString());
+    // A name that would read as a resource path still names a file beside the test's.
+    const QString odd = dir.filePath("odd.D08");
+    writeFile(odd, "Cpt : :header.MRV\r\nDepth : 2.50\r\n" + samples);
+    EXPECT_EQ(formats::GetMRV0FileNameFromPPD(odd), dir.path() + "/:header.MRV");
 }
 
 TEST_F(PPDMRVImportTest, PPDNumbersReadPastNinetyNine)

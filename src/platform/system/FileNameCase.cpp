@@ -10,12 +10,13 @@ QString ExistingFileIgnoringCase(const QString &Folder, const QString &Name)
         Name.mid(std::max(Name.lastIndexOf(u'/'), Name.lastIndexOf(u'\\')) + 1);
     if (fileName.isEmpty())
         return {};
-    const QDir folder(Folder);
-    if (QFileInfo(folder.filePath(fileName)).isFile())
-        return folder.filePath(fileName);
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // Joined by hand: QDir::filePath takes a name that starts with ':' for a resource path.
+    const auto inFolder = [&Folder](const QString &Entry) { return Folder + u'/' + Entry; };
+    if (QFileInfo(inFolder(fileName)).isFile())
+        return inFolder(fileName);
+    const QStringList entries = QDir(Folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &entry : entries)
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
+            return inFolder(entry);
     return {};
 }
