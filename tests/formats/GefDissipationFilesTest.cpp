@@ -264,6 +264,7 @@ TEST_F(GefDissipationFilesTest, WrittenFilesReadBackIntoTheTestsSamples)
 
 TEST_F(GefDissipationFilesTest, PublicFileWithItsParentTakesTheConeFromIt)
 {
+    REQUIRE_SHARED_GEF_FILES();
     // The parent's name in another case, as on a file system that ignores it.
     ASSERT_TRUE(QFile::copy(sharedGef("test-artf52193dis.gef"), dir.filePath("dis.gef")));
     ASSERT_TRUE(
@@ -284,6 +285,7 @@ TEST_F(GefDissipationFilesTest, PublicFileWithItsParentTakesTheConeFromIt)
 
 TEST_F(GefDissipationFilesTest, PublicFileWithoutItsParentTakesTheParentRecordsDepth)
 {
+    REQUIRE_SHARED_GEF_FILES();
     TPPDTest test;
     DissipationWindow window;
     ASSERT_TRUE(formats::ReadGEFFileAndMakeAPPD(&window, sharedGef("bro-example-diss.gef"), test));

@@ -17,11 +17,6 @@ namespace {
 
 using gef::GefDocument;
 
-// The public files live outside this repository; a checkout without them skips these tests.
-#define REQUIRE_SHARED_GEF_FILES()                                                                 \
-    if (!QDir(SharedGefFolder()).exists())                                                         \
-    GTEST_SKIP() << "the public GEF files are not beside this checkout"
-
 QStringList headerLines(const QByteArray &bytes)
 {
     const QByteArray header = bytes.left(bytes.indexOf("#EOH=") + 5);
