@@ -6,9 +6,6 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/PPDTest.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,13 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     (void)quiet;
 
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.GEF"));
-    {
-        QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        check(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
-    }
+    const QString path = WriteInputFile(QStringLiteral("input.GEF"), data, size);
     TPPDTest test;
     Window window;
     if (!formats::ReadGEFFileAndMakeAPPD(&window, path, test)) {

@@ -7,9 +7,6 @@
 #include "record/CPTclass.h"
 #include "record/PPDTest.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,13 +30,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("P.MVO"));
-    {
-        QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        check(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
-    }
+    const QString path = WriteInputFile(QStringLiteral("P.MVO"), data, size);
     TCpt cpt;
     bool opened = false;
     try {

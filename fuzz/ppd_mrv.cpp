@@ -9,8 +9,7 @@
 #include "record/PPDTest.h"
 #include "record/Signal.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstddef>
@@ -41,16 +40,10 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.D01"));
-    {
-        QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        check(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size));
-    }
+    const QString path = WriteInputFile(QStringLiteral("input.D01"), data, size);
     // Any name or none, never outside the file's folder.
     const QString header = formats::GetMRV0FileNameFromPPD(path);
-    check(header.isEmpty() || header.startsWith(dir.path()));
+    check(header.isEmpty() || header.startsWith(QFileInfo(path).absolutePath()));
 
     TCpt sounding;
     auto signal = std::make_shared<TSignal>();
