@@ -16,6 +16,7 @@
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/MySysUtilsWidgets.h"
+#include "record/ProjectFolders.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 
@@ -38,18 +39,6 @@ namespace {
 
 constexpr int MaxTextLength = 64;
 constexpr int MaxFileNameLength = 56;
-const QString CptDataFolder = QStringLiteral("CPT data");
-
-// The characters a file name may not hold, each replaced by "_".
-QString filterStringForChars(const QString &AString)
-{
-    QString result = AString;
-    for (QChar &c : result)
-        if (QStringLiteral("\\/:?*\"<>|").contains(c))
-            c = QLatin1Char('_');
-    return result;
-}
-
 // The name with its last three characters replaced: the zero files beside a sounding file.
 QString replaceLast3(const QString &FileName, const QString &Ending)
 {
@@ -417,8 +406,8 @@ void TChartFrm::InitRefAndCoorCombobox()
 
 void TChartFrm::ProjectNumberEditChange()
 {
-    const QString name = filterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('_') +
-        filterStringForChars(TestNumberEdit->text()) + QStringLiteral(".GEF");
+    const QString name = FilterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('_') +
+        FilterStringForChars(TestNumberEdit->text()) + QStringLiteral(".GEF");
     // The length limit is for the crew's typing: a composed name is never cut, or two tests of
     // a long project number would write one file.
     FileNameEdit->setMaxLength(std::max<int>(MaxFileNameLength, int(name.size())));
@@ -522,7 +511,7 @@ QString TChartFrm::OutputFilePath() const
         name.chop(4);
     name += QStringLiteral(".GEF");
     return QDir::cleanPath(MainSettings->ProjectDirStr + QLatin1Char('/') +
-        filterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('/') + CptDataFolder +
+        FilterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('/') + CptDataFolder +
         QLatin1Char('/') + name);
 }
 
