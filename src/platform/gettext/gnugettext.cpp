@@ -68,77 +68,92 @@ void translateTexts(QObject *object, const char *key, int count,
     object->setProperty(shownKey.constData(), shown);
 }
 
-// The same for an object's single text of one kind.
-void translateText(QObject *object, const char *key, const std::function<QString()> &get,
-    const std::function<void(const QString &)> &set)
+// Hands visit each kind of text that object shows: its key, how many it has, and how to read
+// and set one. The walk translates what this visits, and VisibleTexts lists it.
+using TextVisitor = std::function<void(QObject *object, const char *key, int count,
+    const std::function<QString(int)> &get, const std::function<void(int, const QString &)> &set)>;
+
+void visitText(QObject *object, const char *key, const TextVisitor &visit,
+    const std::function<QString()> &get, const std::function<void(const QString &)> &set)
 {
-    translateTexts(
+    visit(
         object, key, 1, [&](int) { return get(); }, [&](int, const QString &text) { set(text); });
 }
 
-void translateWidget(QWidget *w)
+void visitWidget(QWidget *w, const TextVisitor &visit)
 {
-    translateText(
-        w, "windowTitle", [w] { return w->windowTitle(); },
+    visitText(
+        w, "windowTitle", visit, [w] { return w->windowTitle(); },
         [w](const QString &t) { w->setWindowTitle(t); });
-    translateText(
-        w, "toolTip", [w] { return w->toolTip(); }, [w](const QString &t) { w->setToolTip(t); });
-    translateText(
-        w, "statusTip", [w] { return w->statusTip(); },
+    visitText(
+        w, "toolTip", visit, [w] { return w->toolTip(); },
+        [w](const QString &t) { w->setToolTip(t); });
+    visitText(
+        w, "statusTip", visit, [w] { return w->statusTip(); },
         [w](const QString &t) { w->setStatusTip(t); });
     if (auto *button = qobject_cast<QAbstractButton *>(w))
-        translateText(
-            w, "text", [button] { return button->text(); },
+        visitText(
+            w, "text", visit, [button] { return button->text(); },
             [button](const QString &t) { button->setText(t); });
     if (auto *label = qobject_cast<QLabel *>(w))
-        translateText(
-            w, "text", [label] { return label->text(); },
+        visitText(
+            w, "text", visit, [label] { return label->text(); },
             [label](const QString &t) { label->setText(t); });
     if (auto *group = qobject_cast<QGroupBox *>(w))
-        translateText(
-            w, "title", [group] { return group->title(); },
+        visitText(
+            w, "title", visit, [group] { return group->title(); },
             [group](const QString &t) { group->setTitle(t); });
     if (auto *edit = qobject_cast<QLineEdit *>(w))
-        translateText(
-            w, "placeholderText", [edit] { return edit->placeholderText(); },
+        visitText(
+            w, "placeholderText", visit, [edit] { return edit->placeholderText(); },
             [edit](const QString &t) { edit->setPlaceholderText(t); });
     if (auto *menu = qobject_cast<QMenu *>(w))
-        translateText(
-            w, "title", [menu] { return menu->title(); },
+        visitText(
+            w, "title", visit, [menu] { return menu->title(); },
             [menu](const QString &t) { menu->setTitle(t); });
     if (auto *combo = qobject_cast<QComboBox *>(w))
-        translateTexts(
+        visit(
             w, "items", combo->count(), [combo](int i) { return combo->itemText(i); },
             [combo](int i, const QString &t) { combo->setItemText(i, t); });
     if (auto *tabs = qobject_cast<QTabWidget *>(w))
-        translateTexts(
+        visit(
             w, "tabs", tabs->count(), [tabs](int i) { return tabs->tabText(i); },
             [tabs](int i, const QString &t) { tabs->setTabText(i, t); });
 }
 
-void translateAction(QAction *action)
-{
-    translateText(
-        action, "text", [action] { return action->text(); },
-        [action](const QString &t) { action->setText(t); });
-}
-
-void translateObject(QObject *object, QSet<QObject *> &done)
+void visitObject(QObject *object, QSet<QObject *> &done, const TextVisitor &visit)
 {
     if (done.contains(object))
         return;
     done.insert(object);
     if (auto *action = qobject_cast<QAction *>(object)) {
-        translateAction(action);
+        // A menu's own action shows the menu's title, which the menu translates.
+        if (auto *menu = qobject_cast<QMenu *>(action->parent());
+            menu && menu->menuAction() == action)
+            return;
+        visitText(
+            action, "text", visit, [action] { return action->text(); },
+            [action](const QString &t) { action->setText(t); });
         return;
     }
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return;
-    translateWidget(widget);
+    visitWidget(widget, visit);
     // A menu's or tool bar's actions are often owned by the window, not by the menu.
     for (QAction *action : widget->actions())
-        translateObject(action, done);
+        visitObject(action, done, visit);
+}
+
+void visitTree(QObject *root, const TextVisitor &visit)
+{
+    if (!root)
+        return;
+    QSet<QObject *> done;
+    visitObject(root, done, visit);
+    const QList<QObject *> children = root->findChildren<QObject *>();
+    for (QObject *child : children)
+        visitObject(child, done, visit);
 }
 
 } // namespace
@@ -189,18 +204,37 @@ QString gettext(const QString &msgid)
 
 void TranslateComponent(QObject *root)
 {
-    if (!root)
-        return;
-    QSet<QObject *> done;
-    translateObject(root, done);
-    const QList<QObject *> children = root->findChildren<QObject *>();
-    for (QObject *child : children)
-        translateObject(child, done);
+    visitTree(root, translateTexts);
 }
 
 void RetranslateComponent(QObject *root)
 {
     TranslateComponent(root);
+}
+
+QList<VisibleText> VisibleTexts(QObject *root)
+{
+    QList<VisibleText> texts;
+    visitTree(
+        root, [&](QObject *object, const char *key, int count, const auto &get, const auto &) {
+            for (int i = 0; i < count; ++i)
+                if (const QString text = get(i); !text.isEmpty())
+                    texts.append({object, QString::fromLatin1(key), i, text});
+        });
+    return texts;
+}
+
+QList<VisibleText> WalkMsgids(QObject *root)
+{
+    QList<VisibleText> msgids;
+    visitTree(root, [&](QObject *object, const char *key, int, const auto &, const auto &) {
+        const QByteArray msgidKey = QByteArray("_msgid_") + key;
+        const QStringList walked = object->property(msgidKey.constData()).toStringList();
+        for (int i = 0; i < walked.size(); ++i)
+            if (!walked[i].isEmpty())
+                msgids.append({object, QString::fromLatin1(key), i, walked[i]});
+    });
+    return msgids;
 }
 
 } // namespace gnugettext

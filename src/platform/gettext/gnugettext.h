@@ -1,7 +1,9 @@
 // Translation of the program's texts: _() and the walk over a form's widgets, on .mo catalogues.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -31,8 +33,30 @@ QString gettext(const QString &msgid);
 void TranslateComponent(QObject *root);
 void RetranslateComponent(QObject *root);
 
+// One text the walk reads: which object, which kind of text ("text", "title", "items", ...) and
+// which of its texts of that kind, and what the object shows now.
+struct VisibleText
+{
+    QObject *object;
+    QString kind;
+    int index;
+    QString text;
+};
+// Every non-empty text of root and of every object below it that the walk would translate, as
+// shown now, in walk order.
+QList<VisibleText> VisibleTexts(QObject *root);
+// The msgids the walk has translated so far on root and every object below it, in walk order,
+// each as the text of its record.
+QList<VisibleText> WalkMsgids(QObject *root);
+
 } // namespace gnugettext
 
 // The program's short form of gnugettext::gettext.
 QString _(const QString &msgid);
 QString _(const char *msgid);
+
+// Marks a text of a table for the catalogue; the table's user translates it with _() later.
+constexpr const char *N_(const char *msgid)
+{
+    return msgid;
+}

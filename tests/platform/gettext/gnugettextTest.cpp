@@ -177,3 +177,33 @@ TEST_F(Gettext, LeavesTextsThatTheProgramSetAfterTheWalk)
     EXPECT_EQ(form.combo->itemText(0), "Ja");
     EXPECT_EQ(form.dialog.windowTitle(), "Einstellungen");
 }
+
+TEST_F(Gettext, ListsTheMsgidsOfTheWalkAndTheTextsShownNow)
+{
+    Form form;
+    UseLanguage("nl");
+    TranslateComponent(&form.dialog);
+
+    QStringList msgids;
+    for (const VisibleText &msgid : WalkMsgids(&form.dialog))
+        msgids << msgid.text;
+    msgids.sort();
+    EXPECT_EQ(msgids,
+        QStringList({"Cancel", "Close", "Close", "File", "File", "File", "No",
+            "Not in any catalogue", "Settings", "Settings", "Sondering", "Yes", "Yes"}));
+
+    QStringList shown;
+    bool comboItemFound = false;
+    for (const VisibleText &text : VisibleTexts(&form.dialog)) {
+        shown << text.text;
+        if (text.object == form.combo && text.kind == "items" && text.index == 2)
+            comboItemFound = text.text == "Sondering";
+    }
+    EXPECT_TRUE(comboItemFound);
+    // What the user typed into the line edit is no text of the form.
+    QStringList expected = form.texts();
+    expected.removeAt(6);
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
