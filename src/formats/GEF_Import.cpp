@@ -68,7 +68,7 @@ bool isAxialCone(const QString &designation, M set)
 
 std::optional<S> conductivityOf(const QString &name, const FileColumns &file)
 {
-    if (isText(name, "average conductivity"))
+    if (isText(name, N_("average conductivity")))
         return S::conducave;
     // The conductivity module writes its temperature beside it.
     if (file.has(229))
@@ -83,7 +83,7 @@ std::optional<S> conductivityOf(const QString &name, const FileColumns &file)
 
 std::optional<S> permittivityOf(const QString &name, const FileColumns &file)
 {
-    if (isText(name, "average permittivity"))
+    if (isText(name, N_("average permittivity")))
         return S::Er_ave;
     return file.has(125) || file.has(OwnQuantityNumber(S::Er_ave)) ? S::RelPermUp : S::Er_ave;
 }

@@ -223,20 +223,21 @@ QString GetQuantityName(const TSignal *Asignal)
 
 QString GetStopCriteriaString(int Index)
 {
-    static constexpr std::array<const char *, 9> texts {"Stop criteria: end depth reached",
-        "Stop criteria: max. penetration force", "Stop criteria: cone value",
-        "Stop criteria: max. Local sleeve friction value", "Stop criteria: max. PPT value",
-        "Stop criteria: max. inclination value", "Stop criteria: obstacle",
-        "Stop criteria: danger of buckling", "Stop criteria: malfunction"};
+    static constexpr std::array<const char *, 9> texts {N_("Stop criteria: end depth reached"),
+        N_("Stop criteria: max. penetration force"), N_("Stop criteria: cone value"),
+        N_("Stop criteria: max. Local sleeve friction value"), N_("Stop criteria: max. PPT value"),
+        N_("Stop criteria: max. inclination value"), N_("Stop criteria: obstacle"),
+        N_("Stop criteria: danger of buckling"), N_("Stop criteria: malfunction")};
     const bool known = Index >= 0 && Index < int(texts.size());
     return _(texts[known ? std::size_t(Index) : 0]);
 }
 
 QString GetGEfAppClassStr(TApplicationclass Application_class)
 {
-    static constexpr std::array<const char *, 8> texts {"Application class 1 plus",
-        "Application class 1", "Application class 2", "Application class 3", "Application class 4",
-        "Application class 5", "Application class 6", "Application class 7"};
+    static constexpr std::array<const char *, 8> texts {N_("Application class 1 plus"),
+        N_("Application class 1"), N_("Application class 2"), N_("Application class 3"),
+        N_("Application class 4"), N_("Application class 5"), N_("Application class 6"),
+        N_("Application class 7")};
     const auto index = std::size_t(Application_class);
     return index < texts.size() ? _(texts[index]) : QString();
 }

@@ -165,19 +165,20 @@ TemplateValues templateValues(Tpl tpl, const TCpt &ACpt, M set)
     case Tpl::ires:
         return {S::i_res, Src::ch4, C::calcm3, Zero::None, Zero::None, 4, F::fi6_1,
             fromBgr(0xFF00FF),
-            set == M::CFIPT ? _("Inclination [°]") : degreeCaption("Inclination"),
+            set == M::CFIPT ? _("Inclination [°]") : degreeCaption(N_("Inclination")),
             chanCal(cone.F_Channel4Cal)};
     case Tpl::ix:
         return {S::i_x, Src::ch4, twoAxisU ? C::calcm66 : C::calcm6, Zero::None, Zero::None, 4,
-            F::fi6_1, fromBgr(0x808000), degreeCaption("Inclination X"),
+            F::fi6_1, fromBgr(0x808000), degreeCaption(N_("Inclination X")),
             chanCal(cone.F_Channel4Cal)};
     case Tpl::iy:
         return {S::i_y, Src::ch5, twoAxisU ? C::calcm77 : C::calcm7, Zero::None, Zero::None, 4,
-            F::fi6_1, fromBgr(0x800080), degreeCaption("Inclination Y"),
+            F::fi6_1, fromBgr(0x800080), degreeCaption(N_("Inclination Y")),
             chanCal(cone.F_Channel4Cal)};
     case Tpl::ires2:
         return {S::i_res, Src::ch5, twoAxisU ? C::calcm88 : C::calcm8, Zero::None, Zero::None, 4,
-            F::fi6_1, fromBgr(0xFF00FF), degreeCaption("Inclination"), chanCal(cone.F_Channel4Cal)};
+            F::fi6_1, fromBgr(0xFF00FF), degreeCaption(N_("Inclination")),
+            chanCal(cone.F_Channel4Cal)};
     case Tpl::T3:
         return {S::Temperature, Src::ch3, C::calcm15, Zero::None, Zero::None, 3, F::fi6_3,
             fromBgr(0x008000), _("Temp. [°C]"), chanCal(cone.F_Channel3Cal)};

@@ -3,6 +3,7 @@
 #include "links/AutoDiscSteps.h"
 #include "links/DigitiserLink.h"
 #include "links/Logfile.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
@@ -310,7 +311,7 @@ void LogAutoDiscEvent(
     TCpt *cpt = MainRunState->ActiveChartFormSounding;
     if (!cpt || cpt->FFileName.isEmpty())
         return;
-    RunStepWriter(*cpt, "event log", [&] {
+    RunStepWriter(*cpt, N_("event log"), [&] {
         writeln_autodisc_debug(cpt->FFileName, DiscAutoStates, Pmax, PulsCount, Link.Depth,
             Link.qc_PulsCountMax, Comment);
     });

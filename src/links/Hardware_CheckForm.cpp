@@ -1,6 +1,7 @@
 #include "links/Hardware_CheckForm.h"
 
 #include "links/CableCheck.h"
+#include "platform/gettext/gnugettext.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +33,7 @@ TCableProblemForm::TCableProblemForm(QWidget *parent)
     layout->addStretch();
 
     FormCreate();
+    gnugettext::TranslateComponent(this);
 }
 
 void TCableProblemForm::FormCreate()

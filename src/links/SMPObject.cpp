@@ -1,5 +1,6 @@
 #include "links/SMPObject.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -203,7 +204,7 @@ void TSMPObject::AddSMPData(const TSMPMeasValues &SMPValues, bool /*ValueAtZeroD
     const QString sideFile = GetSMP_MRVFileName(F_Filename);
     const auto write = [&] { WriteSMP_MRVDataLine(sideFile, SMPValues); };
     if (FCpt) {
-        RunStepWriter(*FCpt, "SMP side file", write);
+        RunStepWriter(*FCpt, N_("SMP side file"), write);
         return;
     }
     try {

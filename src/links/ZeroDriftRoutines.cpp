@@ -115,18 +115,18 @@ bool CheckZeroDrift(const TCpt *ACpt)
     const auto checkFriction = [&](TSignalIdent ident) {
         if (const TSignal *signal = GetASignal(ACpt, ident))
             appendWhenOver(message, fsDriftStart(*signal), ZeroDriftLimitStart,
-                "Zero drift too high for fs: ");
+                N_("Zero drift too high for fs: "));
     };
 
-    checkChanCal(TSignalIdent::qc, "Zero drift too high for qc (E): ");
-    checkChanCal(TSignalIdent::qc_a, "Zero drift too high for qc (M): ");
+    checkChanCal(TSignalIdent::qc, N_("Zero drift too high for qc (E): "));
+    checkChanCal(TSignalIdent::qc_a, N_("Zero drift too high for qc (M): "));
     checkFriction(TSignalIdent::fs);
     checkFriction(TSignalIdent::fs_SubCone);
-    checkChanCal(TSignalIdent::Qt, "Zero drift too high for Qt: ");
-    checkChanCal(TSignalIdent::Qt_a, "Zero drift too high for Qt: ");
+    checkChanCal(TSignalIdent::Qt, N_("Zero drift too high for Qt: "));
+    checkChanCal(TSignalIdent::Qt_a, N_("Zero drift too high for Qt: "));
     // The pore pressure only counts for the test type that asks for it.
     if (ACpt && ACpt->F_Test_type == QLatin1String("TE2"))
-        checkChanCal(TSignalIdent::u2, "Zero drift too high for u: ");
+        checkChanCal(TSignalIdent::u2, N_("Zero drift too high for u: "));
 
     if (message.isEmpty())
         return true;
@@ -144,13 +144,13 @@ bool CheckZeroDriftDuringTest(const TCpt *ACpt)
             appendWhenOver(message, CalPersentageDriftDuring(*signal), ZeroDriftLimitDuring, label);
     };
 
-    checkSignal(TSignalIdent::qc, "Zero drift too high during test for qc (E): ");
-    checkSignal(TSignalIdent::qc_a, "Zero drift too high during test for qc (M): ");
-    checkSignal(TSignalIdent::fs, "Zero drift too high during test for fs: ");
-    checkSignal(TSignalIdent::fs_SubCone, "Zero drift too high during test for fs: ");
-    checkSignal(TSignalIdent::Qt, "Zero drift too high during test for Qt: ");
-    checkSignal(TSignalIdent::Qt_a, "Zero drift too high during test for Qt: ");
-    checkSignal(TSignalIdent::u2, "Zero drift too high during test for u: ");
+    checkSignal(TSignalIdent::qc, N_("Zero drift too high during test for qc (E): "));
+    checkSignal(TSignalIdent::qc_a, N_("Zero drift too high during test for qc (M): "));
+    checkSignal(TSignalIdent::fs, N_("Zero drift too high during test for fs: "));
+    checkSignal(TSignalIdent::fs_SubCone, N_("Zero drift too high during test for fs: "));
+    checkSignal(TSignalIdent::Qt, N_("Zero drift too high during test for Qt: "));
+    checkSignal(TSignalIdent::Qt_a, N_("Zero drift too high during test for Qt: "));
+    checkSignal(TSignalIdent::u2, N_("Zero drift too high during test for u: "));
 
     if (message.isEmpty())
         return true;

@@ -47,60 +47,60 @@ constexpr TColor lime = RGB(0, 255, 0);
 // clang-format off
 constexpr std::array<SignalEntry, SignalIdentCount> signalCatalogue { {
     {1, "qc", "MPa", "qc   [MPa]", "", 0, f2, blue}, // qc
-    {101, "qc automated measuring head", "MPa", "qc   [MPa]", "", trName, f2, blue}, // qc_a
-    {103, "Qt automated measuring head", "kN", "Qt Mech. [kN]", "", trName, f2, green}, // Qt_a
-    {104, "Qt Hydraulic total force", "", "Qt Hydr. [kN]", "", trName, f2, maroon}, // Qt_Hydr
-    {105, "(fs + qc) fr. jacket cone", "", "fs   [MPa]", "", trName, f3, red}, // fs_a
+    {101, N_("qc automated measuring head"), "MPa", "qc   [MPa]", "", trName, f2, blue}, // qc_a
+    {103, N_("Qt automated measuring head"), "kN", "Qt Mech. [kN]", "", trName, f2, green}, // Qt_a
+    {104, N_("Qt Hydraulic total force"), "", "Qt Hydr. [kN]", "", trName, f2, maroon}, // Qt_Hydr
+    {105, N_("(fs + qc) fr. jacket cone"), "", "fs   [MPa]", "", trName, f3, red}, // fs_a
     {2, "fs", "MPa", "fs   [MPa]", "", 0, f3, red}, // fs
-    {3, "fs + qc subtraction cone", "MPa", "fs   [MPa]", "", trName, f3, red}, // fs_SubCone
-    {201, "Friction ratio (Rf)", "%", "Rf [%]", "", trName, f2, black}, // Rf
+    {3, N_("fs + qc subtraction cone"), "MPa", "fs   [MPa]", "", trName, f3, red}, // fs_SubCone
+    {201, N_("Friction ratio (Rf)"), "%", "Rf [%]", "", trName, f2, black}, // Rf
     {303, "u1", "MPa", "u1   [MPa]", "", 0, f4, green}, // u1
     {4, "u2", "MPa", "u2   [MPa]", "", 0, f4, green}, // u2
     {305, "u3", "MPa", "u3   [MPa]", "", 0, f4, green}, // u3
-    {12, "Temperature", "°C", "Temp. [°C]", "", trName | trCaption, f2, maroon}, // Temperature
+    {12, N_("Temperature"), "°C", N_("Temp. [°C]"), "", trName | trCaption, f2, maroon}, // Temperature
     {0, "", "", "", "", 0, f2, black}, // TemperatureSMP
     {0, "", "", "", "", 0, f2, black}, // Temperature_EC
     {14, "Qst", "kN", "Qst   [kN]", "", 0, f2, red}, // Qst
     {15, "Qt Mech.", "kN", "Qt Mech. [kN]", "", 0, f2, green}, // Qt
-    {5, "Total Inclination", "°", "Inclination", " [°]", trName | trCaption, f1, fuchsia}, // i_res
-    {6, "Inclination X", "°", "Inclination X", " [°]", trName | trCaption, f1, teal}, // i_x
-    {7, "Inclination Y", "°", "Inclination Y", " [°]", trName | trCaption, f1, purple}, // i_y
+    {5, N_("Total Inclination"), "°", N_("Inclination"), " [°]", trName | trCaption, f1, fuchsia}, // i_res
+    {6, N_("Inclination X"), "°", N_("Inclination X"), " [°]", trName | trCaption, f1, teal}, // i_x
+    {7, N_("Inclination Y"), "°", N_("Inclination Y"), " [°]", trName | trCaption, f1, purple}, // i_y
     {0, "", "", "", "", 0, f2, black}, // Depth_signal
-    {124, "Conductivity Up", "mS", "Cond. X [S/m]", "", trName, f1, black}, // conducUp
-    {123, "Conductivity Low", "mS", "Cond. Y [S/m]", "", trName, f1, black}, // conducLo
+    {124, N_("Conductivity Up"), "mS", "Cond. X [S/m]", "", trName, f1, black}, // conducUp
+    {123, N_("Conductivity Low"), "mS", "Cond. Y [S/m]", "", trName, f1, black}, // conducLo
     {0, "", "", "Cond. ave [S/m]", "", 0, f1, olive}, // conducave
     {0, "", "", "", "", 0, f2, black}, // Watercontent
     {0, "", "", "IonCond. Y [S/m]", "", 0, f1, black}, // IonicConducLo
     {0, "", "", "IonCond. X [S/m]", "", 0, f1, black}, // IonicconducUp
-    {0, "No signal", "-", "", "", trName, f1, black}, // NoSignal
-    {112, "Sample time", "s", "Sample time   [Sec]", "", trName | trCaption, f1, black}, // SampleTime
-    {200, "Sounding speed", "cm/s", "Speed [cm/s]", "", trName, f1, black}, // SoudingSpeed
-    {126, "Permittivity Up", "", "Per. X ", "", trName, f1, black}, // RelPermUp
-    {125, "Permittivity Low", "", "Per. Y ", "", trName, f1, black}, // RelPermLo
+    {0, N_("No signal"), "-", "", "", trName, f1, black}, // NoSignal
+    {112, N_("Sample time"), "s", N_("Sample time   [Sec]"), "", trName | trCaption, f1, black}, // SampleTime
+    {200, N_("Sounding speed"), "cm/s", "Speed [cm/s]", "", trName, f1, black}, // SoudingSpeed
+    {126, N_("Permittivity Up"), "", "Per. X ", "", trName, f1, black}, // RelPermUp
+    {125, N_("Permittivity Low"), "", "Per. Y ", "", trName, f1, black}, // RelPermLo
     {0, "", "", " Perm. X ", "", 0, f1, black}, // Er_up
     {0, "", "", " Perm. Y ", "", 0, f1, black}, // Er_lo
     {0, "", "", "Perm. ave ", "", 0, f1, teal}, // Er_ave
-    {1001, "Auxiliary signal 1", "", "Aux1   ", "", trName, f1, black}, // Aux1
-    {1002, "Auxiliary signal 2", "", "Aux2   ", "", trName, f1, black}, // Aux2
-    {1003, "Auxiliary signal 3", "", "Aux3  ", "", trName, f1, black}, // Aux3
-    {1004, "Auxiliary signal 4", "", "Aux4   ", "", trName, f1, black}, // Aux4
-    {13, "ffd1", "mV", "FFD1  [mV]", "", trName, f1, skyBlue}, // ffd_signal1
-    {113, "ffd2", "mV", "FFD2  [mV]", "", trName, f1, lime}, // ffd_signal2
-    {10, "PH", "PH", "PH", "", trName, f1, black}, // PH
-    {11, "Redox potential", "mV", "Redox", "", trName, f1, black}, // Redox_potential
-    {10001, "SMP Ec X F1", "", "", "", trName, f2, black}, // SMP_EcF1
-    {10002, "SMP Ec Y F2", "", "", "", trName, f2, black}, // SMP_EcF2
-    {10003, "SMP Perm X F3", "", "", "", trName, f2, black}, // SMP_EcF3
-    {10004, "SMP Perm Y F4", "", "", "", trName, f2, black}, // SMP_EcF4
-    {10005, "SMP Perm Ec Const", "", "", "", trName, f2, black}, // SMP_WgCnst
-    {12001, "Conductivity", "", "Conductivity X [S/m]", "", trName, f2, black}, // EC_MRV_EC
-    {12002, "Temperature", "", "Temp. [°C]", "", trName | trCaption, f2, black}, // EC_MRV_T
-    {11001, "Magnetic field X", "µT", "MagX [µT]", "", trName, f1, black}, // MagX
-    {11002, "Magnetic field Y", "µT", "MagY [µT]", "", trName, f1, black}, // MagY
-    {11003, "Magnetic field Z", "µT", "MagZ [µT]", "", trName, f1, black}, // MagZ
-    {11004, "Magnetic field 2 X ", "", "", "", trName, f2, black}, // MagX2
-    {11005, "Magnetic field 2 Y", "", "", "", trName, f2, black}, // MagY2
-    {11006, "Magnetic field 2 Z", "", "", "", trName, f2, black}, // MagZ2
+    {1001, N_("Auxiliary signal 1"), "", "Aux1   ", "", trName, f1, black}, // Aux1
+    {1002, N_("Auxiliary signal 2"), "", "Aux2   ", "", trName, f1, black}, // Aux2
+    {1003, N_("Auxiliary signal 3"), "", "Aux3  ", "", trName, f1, black}, // Aux3
+    {1004, N_("Auxiliary signal 4"), "", "Aux4   ", "", trName, f1, black}, // Aux4
+    {13, N_("ffd1"), "mV", "FFD1  [mV]", "", trName, f1, skyBlue}, // ffd_signal1
+    {113, N_("ffd2"), "mV", "FFD2  [mV]", "", trName, f1, lime}, // ffd_signal2
+    {10, N_("PH"), "PH", "PH", "", trName, f1, black}, // PH
+    {11, N_("Redox potential"), "mV", "Redox", "", trName, f1, black}, // Redox_potential
+    {10001, N_("SMP Ec X F1"), "", "", "", trName, f2, black}, // SMP_EcF1
+    {10002, N_("SMP Ec Y F2"), "", "", "", trName, f2, black}, // SMP_EcF2
+    {10003, N_("SMP Perm X F3"), "", "", "", trName, f2, black}, // SMP_EcF3
+    {10004, N_("SMP Perm Y F4"), "", "", "", trName, f2, black}, // SMP_EcF4
+    {10005, N_("SMP Perm Ec Const"), "", "", "", trName, f2, black}, // SMP_WgCnst
+    {12001, N_("Conductivity"), "", "Conductivity X [S/m]", "", trName, f2, black}, // EC_MRV_EC
+    {12002, N_("Temperature"), "", N_("Temp. [°C]"), "", trName | trCaption, f2, black}, // EC_MRV_T
+    {11001, N_("Magnetic field X"), "µT", "MagX [µT]", "", trName, f1, black}, // MagX
+    {11002, N_("Magnetic field Y"), "µT", "MagY [µT]", "", trName, f1, black}, // MagY
+    {11003, N_("Magnetic field Z"), "µT", "MagZ [µT]", "", trName, f1, black}, // MagZ
+    {11004, N_("Magnetic field 2 X "), "", "", "", trName, f2, black}, // MagX2
+    {11005, N_("Magnetic field 2 Y"), "", "", "", trName, f2, black}, // MagY2
+    {11006, N_("Magnetic field 2 Z"), "", "", "", trName, f2, black}, // MagZ2
     {0, "", "", "", "", 0, f2, black}, // MagX_dif
     {0, "", "", "", "", 0, f2, black}, // MagY_dif
     {0, "", "", "", "", 0, f2, black}, // MagZ_Dif
@@ -110,7 +110,7 @@ constexpr std::array<SignalEntry, SignalIdentCount> signalCatalogue { {
     {0, "", "", "MagXYZ [µT] ", "", 0, f2, black}, // MagResultant
     {0, "", "", "Gradient MagZ", "", 0, f2, black}, // VertMagGradient
     {0, "", "", "Gradient MagXYZ", "", 0, f2, black}, // TotalMagGradient
-    {13001, "Natural Gamma Radiation (counts/s)", "", "Natural Gamma Radiation (counts/s)", "", trName, f2, black}, // Gamma_count
+    {13001, N_("Natural Gamma Radiation (counts/s)"), "", "Natural Gamma Radiation (counts/s)", "", trName, f2, black}, // Gamma_count
 } };
 // clang-format on
 
@@ -222,7 +222,8 @@ template<std::size_t N> QStringList translatedList(const std::array<const char *
     return list;
 }
 
-constexpr std::array<const char *, 3> reactionForceTexts {"Ballast", "Anchoring", "Other, namely:"};
+constexpr std::array<const char *, 3> reactionForceTexts {
+    N_("Ballast"), N_("Anchoring"), N_("Other, namely:")};
 
 } // namespace
 
@@ -310,28 +311,30 @@ bool NewCalFileType(const QString &Fname)
 QStringList GetCoorSystemsItems()
 {
     return translatedList(std::array<const char *, 9> {
-        "Geographic Coordinate System",
-        "Lambertcoördinatensysteem (België)",
-        "NTF Nouvelle Triangulation de la France",
-        "RD Rijksdriehoekcoördinatensysteem (Nederland)",
-        "SPCS",
-        "UTM-3N Universal  Transverse Mercator",
-        "UTM-9N Universal  Transverse Mercator",
-        "WGS84 World Geodetic System 1984",
-        "Other:.....",
+        N_("Geographic Coordinate System"),
+        N_("Lambertcoördinatensysteem (België)"),
+        N_("NTF Nouvelle Triangulation de la France"),
+        N_("RD Rijksdriehoekcoördinatensysteem (Nederland)"),
+        N_("SPCS"),
+        N_("UTM-3N Universal  Transverse Mercator"),
+        N_("UTM-9N Universal  Transverse Mercator"),
+        N_("WGS84 World Geodetic System 1984"),
+        N_("Other:....."),
     });
 }
 
 QStringList GetLanguagesItems()
 {
-    return translatedList(std::array<const char *, 10> {"Nederlands", "English", "Français",
-        "Deutsch", "Italiano", "Espagnol", "Português", "Polski", "Turkish", "Chinese"});
+    return translatedList(std::array<const char *, 10> {N_("Nederlands"), N_("English"),
+        N_("Français"), N_("Deutsch"), N_("Italiano"), N_("Espagnol"), N_("Português"),
+        N_("Polski"), N_("Turkish"), N_("Chinese")});
 }
 
 QStringList GetTypeOfRigItems()
 {
-    return translatedList(std::array<const char *, 6> {"Crawler-based", "Free standing",
-        "Trailer-based", "Truck-based", "Based on truck with additional tracks", "Other, namely:"});
+    return translatedList(
+        std::array<const char *, 6> {N_("Crawler-based"), N_("Free standing"), N_("Trailer-based"),
+            N_("Truck-based"), N_("Based on truck with additional tracks"), N_("Other, namely:")});
 }
 
 QStringList GetRecationForceItems()
@@ -348,8 +351,8 @@ QString GetReactionForceText(int Index)
 
 QString GetAppClassStr(TApplicationclass Application_class)
 {
-    static constexpr std::array<const char *, 8> classTexts {"class 1 plus", "class 1", "class 2",
-        "class 3", "class 4", "class 5", "class 6", "class 7"};
+    static constexpr std::array<const char *, 8> classTexts {N_("class 1 plus"), N_("class 1"),
+        N_("class 2"), N_("class 3"), N_("class 4"), N_("class 5"), N_("class 6"), N_("class 7")};
     const auto index = static_cast<std::size_t>(Application_class);
     return index < classTexts.size() ? _(QString::fromUtf8(classTexts[index])) : QString();
 }

@@ -271,26 +271,26 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
 
     if (FOutputFileTypeSet.contains(TCPTFileType::MERVO) && StoreInFile &&
         writers.WriteCPT_MERVO_LOGFile_dataline)
-        allOk &= RunStepWriter(*this, "Mervo log", [&] {
+        allOk &= RunStepWriter(*this, N_("Mervo log"), [&] {
             writers.WriteCPT_MERVO_LOGFile_dataline(
                 *this, RawDigString, F_PenetrationLength, f_depth);
         });
 
     if (coneType == TConeType::ctDiscFrictionAuto && writers.writebackupHeaderLine)
         allOk &= RunStepWriter(
-            *this, "backup file", [&] { writers.writebackupHeaderLine(*this, Line); });
+            *this, N_("backup file"), [&] { writers.writebackupHeaderLine(*this, Line); });
 
     if (StoreInFile &&
         (FOutputFileTypeSet.contains(TCPTFileType::MRV) ||
             MainRunState->MAG_CPT_Force_MRV_format) &&
         coneType != TConeType::ctDiscDoubleAuto && coneType != TConeType::ctDiscFrictionAuto &&
         writers.WriteMRVOneFileLineAndClose)
-        allOk &= RunStepWriter(
-            *this, "MRV data file", [&] { writers.WriteMRVOneFileLineAndClose(*this, FFileName); });
+        allOk &= RunStepWriter(*this, N_("MRV data file"),
+            [&] { writers.WriteMRVOneFileLineAndClose(*this, FFileName); });
 
     if (FOutputFileTypeSet.contains(TCPTFileType::Quillon) && F_PenetrationLength != 0 &&
         writers.WriteQuillonCPTdataLine)
-        allOk &= RunStepWriter(*this, "Quillon raw file",
+        allOk &= RunStepWriter(*this, N_("Quillon raw file"),
             [&] { writers.WriteQuillonCPTdataLine(*this, F_PenetrationLength); });
 
     return allOk;

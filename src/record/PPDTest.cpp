@@ -1,5 +1,6 @@
 #include "record/PPDTest.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
@@ -145,20 +146,20 @@ bool TPPDTest::AddDigitiserLine(const QString &Line)
 
     // Every sounding has a Mervo log, whatever its output formats.
     if (writers.WritePPDT_Data_log)
-        allOk &= RunStepWriter(sounding, "Mervo log",
+        allOk &= RunStepWriter(sounding, N_("Mervo log"),
             [&] { writers.WritePPDT_Data_log(sounding, stored.F_QcValue, stored.F_Value); });
     if (sounding.FOutputFileTypeSet.contains(TCPTFileType::MRV) && writers.WriteMRVPPDDataLine)
         allOk &= RunStepWriter(
-            sounding, "MRV dissipation file", [&] { writers.WriteMRVPPDDataLine(*this); });
+            sounding, N_("MRV dissipation file"), [&] { writers.WriteMRVPPDDataLine(*this); });
     if (sounding.FOutputFileTypeSet.contains(TCPTFileType::Quillon) &&
         writers.WriteQuillonPPDdataLine)
-        allOk &= RunStepWriter(sounding, "Quillon raw file", [&] {
+        allOk &= RunStepWriter(sounding, N_("Quillon raw file"), [&] {
             writers.WriteQuillonPPDdataLine(
                 *this, GetQuillonFileName(F_CPTFileName, TQuillonFType::ft_RAW));
         });
     // A test without a file name has nowhere to keep its raw lines.
     if (!FPPDMRVFileName.isEmpty())
-        allOk &= RunStepWriter(sounding, "dissipation raw log",
+        allOk &= RunStepWriter(sounding, N_("dissipation raw log"),
             [&] { SaveDataInPPDLogFile(Line, FPPDMRVFileName + QStringLiteral(".log")); });
     return allOk;
 }

@@ -8,6 +8,7 @@
 #include "formats/QuillonWrite.h"
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "platform/vcl/Dialogs.h"
@@ -40,7 +41,7 @@ template<typename Step, typename... Args> void run(const Step &step, Args &&...a
 // A result file that cannot be started is reported once; the sounding and its other files go on.
 void writeZeroRowsFile(TCpt &ACpt, float PreDrill)
 {
-    RunStepWriter(ACpt, "MRV zero-row file",
+    RunStepWriter(ACpt, N_("MRV zero-row file"),
         [&] { formats::AddZeroLinesToOneFile(ACpt, static_cast<double>(PreDrill)); });
 }
 
@@ -115,7 +116,7 @@ TSoundingSteps DefaultSoundingSteps()
     steps.AddZeroLinesToOneFile = &writeZeroRowsFile;
     steps.WriteMRVZeroFileStart = [](TCpt &ACpt, const QString &FileName) {
         RunStepWriter(
-            ACpt, "MRV header file", [&] { formats::WriteMRVZeroFileStart(ACpt, FileName); });
+            ACpt, N_("MRV header file"), [&] { formats::WriteMRVZeroFileStart(ACpt, FileName); });
     };
     steps.WriteMRVZeroFileEnd = [](TCpt &ACpt, const QString &FileName) {
         formats::WriteMRVZeroFileEnd(ACpt, FileName);
@@ -123,16 +124,16 @@ TSoundingSteps DefaultSoundingSteps()
     steps.WriteCPT_MERVO_LOGFile_header = [](TCpt &ACpt, bool Start) {
         if (Start)
             RunStepWriter(
-                ACpt, "Mervo log", [&] { formats::WriteCPT_MERVO_LOGFile_header(ACpt, true); });
+                ACpt, N_("Mervo log"), [&] { formats::WriteCPT_MERVO_LOGFile_header(ACpt, true); });
         else
             formats::WriteCPT_MERVO_LOGFile_header(ACpt, false);
     };
     steps.writebackupHeaderInfo = [](TCpt &ACpt) {
-        RunStepWriter(ACpt, "backup file", [&] { formats::writebackupHeaderInfo(ACpt); });
+        RunStepWriter(ACpt, N_("backup file"), [&] { formats::writebackupHeaderInfo(ACpt); });
     };
     steps.WriteQuillonCptInfo = [](TCpt &ACpt, TQuillonFType FileType) {
         RunStepWriter(
-            ACpt, "Quillon raw file", [&] { formats::WriteQuillonCptInfo(ACpt, FileType); });
+            ACpt, N_("Quillon raw file"), [&] { formats::WriteQuillonCptInfo(ACpt, FileType); });
     };
     steps.WriteQuillonZeroValueEnd = &formats::WriteQuillonZeroValueEnd;
     steps.WriteQuillonFile = &formats::WriteQuillonFile;

@@ -121,7 +121,7 @@ QStringList DepthIntervalItems()
 
 QStringList QuillonIntervalItems()
 {
-    return {QStringLiteral("data/1 cm"), QStringLiteral("data/2 cm")};
+    return {_("data/1 cm"), _("data/2 cm")};
 }
 
 QStringList EncoderMountingItems()

@@ -133,8 +133,8 @@ TDissipationPage::TDissipationPage(QWidget *parent)
     layout->addWidget(PPDStatusBar);
 
     std::vector<TPanelStatusBar::Panel> values;
-    for (const char *caption :
-        {"qc:", "fs:", "U2:", "Umin:", "Umax:", "Ubegin:", "U0:", "Time:", "Depth:", "Upro:"})
+    for (const char *caption : {N_("qc:"), N_("fs:"), N_("U2:"), N_("Umin:"), N_("Umax:"),
+             N_("Ubegin:"), N_("U0:"), N_("Time:"), N_("Depth:"), N_("Upro:")})
         values.push_back({_(caption), 145});
     ValuePanelPPDStatusBar = new TPanelStatusBar(values, testPage);
     ValuePanelPPDStatusBar->setObjectName(QStringLiteral("ValuePanelPPDStatusBar"));
@@ -344,16 +344,16 @@ void TMagnetometerCentring::MagChartTimerTimer()
 void TMagnetometerCentring::AddFullScaleMenuItems(QMenu &Menu)
 {
     static const std::pair<const char *, double> items[] = {
-        {"Mag.  FS 0.1 uT", 0.1},
-        {"Mag.  FS 0.5 uT", 0.5},
-        {"Mag.  FS 1 uT", 1.0},
-        {"Mag.  FS 2 uT", 2.0},
-        {"Mag.  FS 5 uT", 5.0},
-        {"Mag.  FS 10 uT", 10.0},
-        {"Mag.  FS 20 uT", 20.0},
-        {"Mag.  FS 40 uT", 40.0},
-        {"Mag.  FS 100 uT", 100.0},
-        {"Mag.  FS 250 uT", 250.0},
+        {N_("Mag.  FS 0.1 uT"), 0.1},
+        {N_("Mag.  FS 0.5 uT"), 0.5},
+        {N_("Mag.  FS 1 uT"), 1.0},
+        {N_("Mag.  FS 2 uT"), 2.0},
+        {N_("Mag.  FS 5 uT"), 5.0},
+        {N_("Mag.  FS 10 uT"), 10.0},
+        {N_("Mag.  FS 20 uT"), 20.0},
+        {N_("Mag.  FS 40 uT"), 40.0},
+        {N_("Mag.  FS 100 uT"), 100.0},
+        {N_("Mag.  FS 250 uT"), 250.0},
     };
     for (const auto &[caption, value] : items) {
         QAction *action = Menu.addAction(_(caption));

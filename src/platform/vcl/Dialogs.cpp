@@ -31,18 +31,18 @@ struct ButtonInfo
 
 // The buttons in the order a box shows them.
 constexpr std::array<ButtonInfo, 12> buttonTable = {{
-    {TMsgDlgBtn::mbYes, "Yes", mrYes, QMessageBox::YesRole},
-    {TMsgDlgBtn::mbNo, "No", mrNo, QMessageBox::NoRole},
-    {TMsgDlgBtn::mbOK, "OK", mrOk, QMessageBox::AcceptRole},
-    {TMsgDlgBtn::mbCancel, "Cancel", mrCancel, QMessageBox::RejectRole},
-    {TMsgDlgBtn::mbAbort, "Abort", mrAbort, QMessageBox::RejectRole},
-    {TMsgDlgBtn::mbRetry, "Retry", mrRetry, QMessageBox::AcceptRole},
-    {TMsgDlgBtn::mbIgnore, "Ignore", mrIgnore, QMessageBox::AcceptRole},
-    {TMsgDlgBtn::mbAll, "All", mrAll, QMessageBox::YesRole},
-    {TMsgDlgBtn::mbNoToAll, "No to All", mrNoToAll, QMessageBox::NoRole},
-    {TMsgDlgBtn::mbYesToAll, "Yes to All", mrYesToAll, QMessageBox::YesRole},
-    {TMsgDlgBtn::mbHelp, "Help", mrNone, QMessageBox::HelpRole},
-    {TMsgDlgBtn::mbClose, "Close", mrClose, QMessageBox::RejectRole},
+    {TMsgDlgBtn::mbYes, N_("Yes"), mrYes, QMessageBox::YesRole},
+    {TMsgDlgBtn::mbNo, N_("No"), mrNo, QMessageBox::NoRole},
+    {TMsgDlgBtn::mbOK, N_("OK"), mrOk, QMessageBox::AcceptRole},
+    {TMsgDlgBtn::mbCancel, N_("Cancel"), mrCancel, QMessageBox::RejectRole},
+    {TMsgDlgBtn::mbAbort, N_("Abort"), mrAbort, QMessageBox::RejectRole},
+    {TMsgDlgBtn::mbRetry, N_("Retry"), mrRetry, QMessageBox::AcceptRole},
+    {TMsgDlgBtn::mbIgnore, N_("Ignore"), mrIgnore, QMessageBox::AcceptRole},
+    {TMsgDlgBtn::mbAll, N_("All"), mrAll, QMessageBox::YesRole},
+    {TMsgDlgBtn::mbNoToAll, N_("No to All"), mrNoToAll, QMessageBox::NoRole},
+    {TMsgDlgBtn::mbYesToAll, N_("Yes to All"), mrYesToAll, QMessageBox::YesRole},
+    {TMsgDlgBtn::mbHelp, N_("Help"), mrNone, QMessageBox::HelpRole},
+    {TMsgDlgBtn::mbClose, N_("Close"), mrClose, QMessageBox::RejectRole},
 }};
 
 DialogHandler &handler()
