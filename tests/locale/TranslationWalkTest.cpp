@@ -1,0 +1,102 @@
+// Started in Dutch or in German, the program shows no English: each text of the main window, of
+// the sounding window on each page and of every dialog differs from the same text when started in
+// English, unless the language's list keeps it as it is (units, codes and names).
+#include "platform/gettext/gnugettext.h"
+#include "shell/Settings.h"
+#include "support/DataFolders.h"
+#include "support/EveryForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct ShownText
+{
+    QString where; // the form, the object and the kind of text, for the failure message
+    QString text;
+};
+
+// Every text of every form, by its place: the form, the chain of object names below it, the kind
+// and the index; places that repeat are numbered in walk order.
+QHash<QString, ShownText> textsOfEveryForm(TLanguage Language)
+{
+    QHash<QString, ShownText> texts;
+    ForEveryForm(Language, [&](QWidget *Form, const QString &Name, FormVisit) {
+        for (const gnugettext::VisibleText &text : gnugettext::VisibleTexts(Form)) {
+            if (IsInQtOwnDialog(text.object))
+                continue;
+            QStringList chain;
+            for (QObject *o = text.object; o && o != Form; o = o->parent())
+                chain.prepend(o->objectName().isEmpty()
+                        ? QString::fromLatin1(o->metaObject()->className())
+                        : o->objectName());
+            const QString detail = QStringLiteral(" %1[%2]").arg(text.kind).arg(text.index);
+            const QString place = Name + QLatin1Char('/') + chain.join(QLatin1Char('/')) + detail;
+            QString key = place;
+            for (int n = 2; texts.contains(key); ++n)
+                key = place + QLatin1Char('#') + QString::number(n);
+            texts.insert(key,
+                {Name + QLatin1Char(' ') + (chain.isEmpty() ? QString() : chain.last()) + detail,
+                    text.text});
+        }
+    });
+    gnugettext::UseLanguage(QStringLiteral("en"));
+    return texts;
+}
+
+QSet<QString> keptAsTheyAre(const QString &Language)
+{
+    QFile file(
+        QDir(TestDataFolder()).filePath(QStringLiteral("../../locale/%1.same").arg(Language)));
+    QSet<QString> kept;
+    if (file.open(QIODevice::ReadOnly))
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+                kept.insert(line);
+    return kept;
+}
+
+bool hasLetter(const QString &Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+class TranslationWalk : public ::testing::TestWithParam<TLanguage>
+{ };
+
+TEST_P(TranslationWalk, EveryTextOnEveryFormShowsTranslated)
+{
+    const QHash<QString, ShownText> english = textsOfEveryForm(TLanguage::en);
+    const QHash<QString, ShownText> shown = textsOfEveryForm(GetParam());
+    const QSet<QString> kept = keptAsTheyAre(GetLanguageStr(GetParam()));
+    ASSERT_GT(english.size(), 500) << "the forms were not built";
+
+    QSet<QString> untranslated;
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        const auto translated = shown.constFind(it.key());
+        const QString &text = it->text;
+        if (hasLetter(text) && translated != shown.cend() && translated->text == text &&
+            !kept.contains(text))
+            untranslated.insert(it->where + QStringLiteral(": \"") + text + QLatin1Char('"'));
+    }
+    QStringList list = untranslated.values();
+    list.sort();
+    EXPECT_TRUE(list.isEmpty()) << list.size() << " texts show in English:\n"
+                                << list.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslationWalk,
+    ::testing::Values(TLanguage::nl, TLanguage::de),
+    [](const ::testing::TestParamInfo<TLanguage> &Info) {
+        return GetLanguageStr(Info.param).toStdString();
+    });
+
+} // namespace
