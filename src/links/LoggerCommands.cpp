@@ -1,6 +1,7 @@
 #include "links/LoggerCommands.h"
 
 #include "links/ErrorMessageFrm.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Dialogs.h"
@@ -30,7 +31,7 @@ void SendString(const QString &AString)
         port->SetOpen(true);
     } catch (const rtl::Exception &) {
         port->SetOpen(false);
-        vcl::MessageDlg(QStringLiteral("Can not find the selected com port for CPT-Logger"),
+        vcl::MessageDlg(_("Can not find the selected com port for CPT-Logger"),
             vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
         ShowCommunicationErrorForm();
         return;

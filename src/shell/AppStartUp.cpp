@@ -7,6 +7,7 @@
 #include "links/SMPDataFrm.h"
 #include "links/SMPValuesFrm.h"
 #include "links/ZeroDriftRoutines.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalDevice.h"
@@ -37,7 +38,7 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 {
     if (Lock.TryLock())
         return true;
-    vcl::MessageBox(nullptr, DefaultApplicationTitle() + QStringLiteral(" is already running."),
+    vcl::MessageBox(nullptr, DefaultApplicationTitle() + _(" is already running."),
         DefaultApplicationTitle(), vcl::MB_OK);
     return false;
 }

@@ -130,7 +130,7 @@ void TMainAppForm::MainTickTimerTimer()
 void TMainAppForm::reportMainLoopError(TSoundingStates State)
 {
     ScopedFlag showing(mainLoopErrorActive);
-    vcl::MessageDlg(QStringLiteral("Mainloop error! ") + GetStateDescription(State),
+    vcl::MessageDlg(_("Mainloop error! ") + GetStateDescription(State),
         vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
 }
 

@@ -93,9 +93,8 @@ void TMainAppForm::StartCptButtonClick()
         try {
             ApdGPSComPort.SetOpen(true);
         } catch (const rtl::Exception &) {
-            vcl::MessageDlg(QStringLiteral("The GPS COM port: COM") +
-                    QString::number(ApdGPSComPort.ComNumber()) +
-                    QStringLiteral(" is not available."),
+            vcl::MessageDlg(_("The GPS COM port: COM") +
+                    QString::number(ApdGPSComPort.ComNumber()) + _(" is not available."),
                 vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
             ShowCommunicationErrorForm();
         }

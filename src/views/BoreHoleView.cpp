@@ -425,8 +425,7 @@ void TBoreholeViewForm::pnl1Click(TBoreHole *Borehole)
     }
     const QString number = QString::number(Borehole->f_BoreholeNumber);
     if (Borehole->f_BoreHoleState == TBoreHoleState::BH_not_measured) {
-        if (askYesNo(
-                QStringLiteral("Use bore hole: ") + number + QStringLiteral(" to start a CPT?")))
+        if (askYesNo(_("Use bore hole: ") + number + _(" to start a CPT?")))
             choose(*Borehole);
         return;
     }

@@ -414,8 +414,8 @@ void TChartFrm::InitCone(TCpt *ACpt)
 {
     ClearGrid();
     const QString coneFile = ACpt ? ACpt->F_ConeInformation.FConeFile : QString();
-    setWindowTitle(QStringLiteral("Zero values ") + QFileInfo(coneFile).fileName() +
-        QLatin1Char(' ') + GetStateDescription(MainRunState->SoundingStates));
+    setWindowTitle(_("Zero values ") + QFileInfo(coneFile).fileName() + QLatin1Char(' ') +
+        GetStateDescription(MainRunState->SoundingStates));
     if (!ACpt)
         return;
     std::map<const TSignal *, int> rowOf;
