@@ -55,9 +55,10 @@ TEST(ProjectDir, MakesTheJobFoldersBelowTheProjectsFolderOnly)
     }
     QStringList made = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     made.sort();
-    EXPECT_EQ(made, (QStringList{QStringLiteral("A_B_C_1"), QStringLiteral("_"), QStringLiteral("__")}));
+    EXPECT_EQ(
+        made, (QStringList {QStringLiteral("A_B_C_1"), QStringLiteral("_"), QStringLiteral("__")}));
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-        QStringList{QStringLiteral("new")});
+        QStringList {QStringLiteral("new")});
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
