@@ -181,6 +181,8 @@ void TMainAppForm::LanguageMenuItemClick(TLanguage ALanguage)
     Settings.LanguageStr = GetLanguageStr(ALanguage);
     gnugettext::UseLanguage(Settings.LanguageStr);
     gnugettext::RetranslateComponent(this);
+    // The title holds the version beside its text, so the walk leaves it to the program.
+    setWindowTitle(captionText());
     InitStrings();
     checkLanguageItem();
     update();

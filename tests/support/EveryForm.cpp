@@ -24,7 +24,10 @@
 #include "views/ChartScaleDlg.h"
 #include "views/SelectMinVlaPPD.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -121,10 +124,16 @@ void ForEveryForm(TLanguage Language,
     visitOnDemand<TStartupScreen>(Visit);
 }
 
-bool IsInQtOwnDialog(const QObject *Object)
+bool IsQtOwnText(const QObject *Object)
 {
-    for (const QObject *o = Object; o; o = o->parent())
+    for (const QObject *o = Object; o; o = o->parent()) {
         if (qobject_cast<const QFileDialog *>(o))
             return true;
+        const auto *window = qobject_cast<const QMdiSubWindow *>(o);
+        if (window && window->systemMenu())
+            for (const QAction *action : window->systemMenu()->actions())
+                if (action == Object)
+                    return true;
+    }
     return false;
 }

@@ -24,6 +24,7 @@ enum class FormVisit : std::uint8_t { AsBuilt, WhileShown };
 void ForEveryForm(TLanguage Language,
     const std::function<void(QWidget *Form, const QString &Name, FormVisit How)> &Visit);
 
-// Whether Object belongs to one of Qt's own dialogs on a form (a file dialog): their texts are
-// Qt's, and what they show (folders, file names) is no text of the program.
-bool IsInQtOwnDialog(const QObject *Object);
+// Whether Object's texts are Qt's own: a file dialog on a form, or the system menu of a window
+// in the main window's area. Qt translates them; what a file dialog shows (folders, file names)
+// is no text of the program.
+bool IsQtOwnText(const QObject *Object);

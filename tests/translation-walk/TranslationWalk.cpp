@@ -2,7 +2,7 @@
 //   sondara-translation-walk OUTPUT.pot
 // The forms are built offscreen, in English and in a temporary user folder, so every text the
 // walk sees is its own msgid. Texts without a letter (numbers, signs) are not for translation,
-// nor are the texts of Qt's own dialogs.
+// nor are Qt's own texts.
 #include "platform/gettext/gnugettext.h"
 #include "platform/serial/ComPortList.h"
 #include "platform/system/UserFolders.h"
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             return;
         for (const gnugettext::VisibleText &walked : gnugettext::WalkMsgids(Form)) {
             const QString &msgid = walked.text;
-            if (!hasLetter(msgid) || written.contains(msgid) || IsInQtOwnDialog(walked.object))
+            if (!hasLetter(msgid) || written.contains(msgid) || IsQtOwnText(walked.object))
                 continue;
             written.insert(msgid);
             pot += QStringLiteral("\n#. on %1\nmsgid %2\nmsgstr \"\"\n").arg(Name, poString(msgid));
