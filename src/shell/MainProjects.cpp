@@ -112,6 +112,11 @@ public:
             if (Watched == main.projectsToolButton)
                 main.projectsToolButtonMouseMove();
             break;
+        case QEvent::MouseMove:
+            // The open pop-up holds the pointer and has every move, over the button or not.
+            if (Watched == main.ProjectsPopupMenu)
+                main.projectsToolButtonMouseLeave();
+            break;
         case QEvent::Leave:
             // Moving from the button onto the pop-up leaves the button: look once the pointer
             // has arrived.

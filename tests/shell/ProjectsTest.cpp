@@ -377,6 +377,15 @@ TEST_F(Projects, ThePopUpDropsBelowTheButtonOnClickAndHoverAndClosesWhenThePoint
     QApplication::sendEvent(menu, &leave);
     QCoreApplication::processEvents();
     EXPECT_FALSE(menu->isVisible());
+
+    // The pop-up holding the pointer sees it move away.
+    button->click();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseMove(menu, menu->rect().center());
+    EXPECT_TRUE(menu->isVisible());
+    QCursor::setPos(menu->geometry().bottomRight() + QPoint(200, 200));
+    QTest::mouseMove(menu, menu->rect().bottomRight() + QPoint(200, 200));
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_F(Projects, TheSoundingMenusFileCommandsAreEnabledWithTheProjectsButton)
@@ -469,6 +478,19 @@ TEST_F(ProjectsWindows, CloseClosesTheActiveWindowAndCloseAllTheRestButAMeasurin
     form->findChild<QMenu *>("WindowMenu")->actions().last()->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(frames().isEmpty());
+}
+
+TEST_F(ProjectsWindows, CloseAllClosesTheLastWindowFirst)
+{
+    QStringList closed;
+    for (QMdiSubWindow *frame : frames())
+        QObject::connect(
+            frame, &QObject::destroyed, frame, [&closed, title = windowOf(frame).windowTitle()] {
+                closed << QFileInfo(title).fileName();
+            });
+    form->CloseAllMenuItem->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed, QStringList({"C.GEF", "B.GEF", "A.GEF"}));
 }
 
 TEST_F(Projects, ViewDrillingPlanShowsThePlanInViewMode)
