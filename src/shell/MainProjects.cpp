@@ -42,7 +42,7 @@ namespace {
 
 const QString AnyFileFilter = QStringLiteral("Any file(*.*)");
 const QStringList CptFileFilters = {QStringLiteral("CPT file(s) (*.MVO *.0** *.gef *.QLX)"),
-    QStringLiteral("all file types (*.*) (*.*)")};
+    QStringLiteral("all file types (*.*)")};
 
 QFileDialog *makeOpenDialog(QWidget *Parent, const char *Name, const QStringList &Filters)
 {
@@ -212,7 +212,6 @@ void TMainAppForm::createProjectsCommands()
     SoundingMenu->insertSeparator(ExitMenuItem);
 
     CptOpenDialog = makeOpenDialog(this, "CptOpenDialog", CptFileFilters);
-    CptOpenDialog->setOption(QFileDialog::ReadOnly);
     ProjectFileOpenDialog = makeOpenDialog(this, "ProjectFileOpenDialog", CptFileFilters);
     PPD_Vista_FileOpenDialog = makeOpenDialog(this, "PPD_Vista_FileOpenDialog", {});
 
@@ -339,7 +338,10 @@ bool TMainAppForm::OpenCptFile(const QString &Filename)
 void TMainAppForm::ProjectsButtonClick()
 {
     ProjectFileOpenDialog->setWindowTitle(_("Open cpt(s)"));
-    ProjectFileOpenDialog->setDirectory(QFileInfo(currentCpt->FFileName).absolutePath());
+    // The last sounding's folder; before the first, the projects folder.
+    const QString lastFile = currentCpt->FFileName;
+    ProjectFileOpenDialog->setDirectory(
+        lastFile.isEmpty() ? Settings.ProjectDirStr : QFileInfo(lastFile).absolutePath());
     for (const QString &file : chooseFiles(ProjectFileOpenDialog)) {
         TChartFrm *window = readIntoNewWindow(file, true, true);
         if (!window) {

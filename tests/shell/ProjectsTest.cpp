@@ -15,6 +15,7 @@
 #include <QEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -560,3 +561,43 @@ TEST(ProjectsStartUp, TheProjectsFolderIsMadeAndTheOpenDialogStartsInIt)
 }
 
 } // namespace
+
+namespace {
+
+// The names the dialog lists in its folder once it has read it.
+QStringList listedNames(QFileDialog &Dialog, int Expected)
+{
+    auto *view = Dialog.findChild<QListView *>(QStringLiteral("listView"));
+    if (!view)
+        return {};
+    const auto names = [view] {
+        QStringList listed;
+        const QAbstractItemModel *model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            listed << model->index(row, 0, root).data().toString();
+        listed.sort();
+        return listed;
+    };
+    // The folder is read in the background; a short list shows in the caller's check.
+    [[maybe_unused]] const bool complete =
+        QTest::qWaitFor([&] { return names().size() >= Expected; }, 5000);
+    return names();
+}
+
+} // namespace
+
+TEST_F(Projects, TheSoundingFilterListsEveryFormatWhateverTheCase)
+{
+    for (const char *name :
+        {"a.GEF", "b.gef", "c.000", "c.0EF", "d.100", "e.MVO", "f.mvo", "g_RAW.QLX", "h.txt"}) {
+        QFile file(path(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog &dialog = *form->ProjectFileOpenDialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(files.path());
+    dialog.selectNameFilter(dialog.nameFilters().constFirst());
+    EXPECT_EQ(listedNames(dialog, 7),
+        QStringList({"a.GEF", "b.gef", "c.000", "c.0EF", "e.MVO", "f.mvo", "g_RAW.QLX"}));
+}
