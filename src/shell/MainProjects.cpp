@@ -7,7 +7,6 @@
 #include "formats/MRVLogFile_Import.h"
 #include "formats/MRVimport.h"
 #include "formats/PPDMRVImport.h"
-#include "formats/PPDReadTarget.h"
 #include "formats/QuillonImport.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
@@ -18,6 +17,7 @@
 #include "shell/mainform.h"
 #include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
+#include "views/ChartFrmPPDTarget.h"
 #include "views/DissipationCharts.h"
 #include "views/SelectMinVlaPPD.h"
 #include "views/StoredSoundingView.h"
@@ -422,8 +422,7 @@ bool TMainAppForm::openDissipationFile(const QString &FileName)
     TPPDTest test;
     TCpt sounding;
     test.FGraphForm = window.get();
-    const std::unique_ptr<TPPDReadTarget> target =
-        PPDReadTargetOf ? PPDReadTargetOf(*window) : nullptr;
+    TChartFrmPPDTarget target(*window);
     // A log or Quillon file holds several tests: the crew picks one.
     const auto chosenTest = [](const QStringList &Entries) {
         if (Entries.isEmpty() || !PPDsInCPTFileDlg)
@@ -435,14 +434,13 @@ bool TMainAppForm::openDissipationFile(const QString &FileName)
     try {
         if (IsItAMRVLogfileFile(FileName)) {
             const int number = chosenTest(NumberOfPPDsMRVlogfile(FileName));
-            read =
-                number > 0 && ImportPPDMRVLogfile(test, sounding, FileName, number, target.get());
+            read = number > 0 && ImportPPDMRVLogfile(test, sounding, FileName, number, &target);
         } else if (IsItAQuillonFile(FileName)) {
             const int number = chosenTest(NumberOfPPDsQuillon(FileName));
-            read = number > 0 && ImportPPDQuillon(test, sounding, FileName, number, target.get());
+            read = number > 0 && ImportPPDQuillon(test, sounding, FileName, number, &target);
         } else {
-            read = formats::ReadGEFFileAndMakeAPPD(target.get(), FileName, test) ||
-                formats::ImportPPDMRVChart(target.get(), test, FileName);
+            read = formats::ReadGEFFileAndMakeAPPD(&target, FileName, test) ||
+                formats::ImportPPDMRVChart(&target, test, FileName);
         }
     } catch (const rtl::Exception &e) {
         vcl::MessageDlg(e.message(), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});

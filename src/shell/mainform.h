@@ -36,7 +36,6 @@ class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
-class TPPDReadTarget;
 class TSMPObject;
 struct TSMPMeasValues;
 class TMountChangeNotifier;
@@ -333,8 +332,6 @@ public:
     QFileDialog *ProjectFileOpenDialog = nullptr;
     QFileDialog *PPD_Vista_FileOpenDialog = nullptr;
     TStoredFileReaders StoredFileReaders = TStoredFileReaders::Program();
-    // What "Open diss" draws a read dissipation test into: the window's dissipation page.
-    std::function<std::unique_ptr<TPPDReadTarget>(TChartFrm &Window)> PPDReadTargetOf;
     void projectsToolButtonClick();
     void projectsToolButtonMouseMove();
     void projectsToolButtonMouseLeave();

@@ -18,7 +18,8 @@ struct ProjectsEndToEnd : SoundingEndToEnd
     QString gefPath;
     QString ppdGef;
     QString ppdMrv;
-    int ppdSamples = 0;
+    // The pore pressures of the dissipation test, MPa, as measured.
+    QList<double> ppdValues;
     float qcStartZero = 0;
 
     // A push with every output format and a dissipation test on the way down.
@@ -45,7 +46,8 @@ struct ProjectsEndToEnd : SoundingEndToEnd
         dialogs.expect(
             TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
         main().stopdissToolButton->click();
-        ppdSamples = static_cast<int>(ppd.FPPDVarsList.size());
+        for (const TDispValue &sample : ppd.FPPDVarsList)
+            ppdValues << sample.F_Value;
         ppdGef = ppd.FPPDFileName;
         ppdMrv = ppd.FPPDMRVFileName;
         control("speed 40");
@@ -176,9 +178,11 @@ TEST_F(ProjectsEndToEnd, EveryFormatAndDissipationTestReopensAndTheLogGivesTheNe
     for (int i = 4; i < 7; ++i) {
         TChartFrm &w = windowOf(frames()[i]);
         EXPECT_EQ(w.PageControl->currentIndex(), TChartFrm::PPDPageIndex);
+        // Every measured pore pressure of the test, in order, on the chart.
         const chart::TLineSeries &u = *w.PPDPage->Series1;
-        ASSERT_GE(u.Count(), ppdSamples) << w.windowTitle().toStdString();
-        EXPECT_GT(u.YValue(0), 0) << w.windowTitle().toStdString();
+        ASSERT_EQ(u.Count(), ppdValues.size()) << w.windowTitle().toStdString();
+        for (int n = 0; n < u.Count(); ++n)
+            EXPECT_NEAR(u.YValue(n), ppdValues[n], 0.001) << w.windowTitle().toStdString();
     }
 
     // The preview reads a file and leaves no window.
