@@ -31,12 +31,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
