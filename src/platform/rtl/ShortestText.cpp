@@ -46,30 +46,31 @@ constexpr std::array<std::uint64_t, QuickDecimals + 1> PowersOfFive = [] {
     return powers;
 }();
 
-constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
-                              "34353637383940414243444546474849505152535455565758596061626364656667"
-                              "6869707172737475767778798081828384858687888990919293949596979899";
+static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
 
-void writePair(char *out, std::uint32_t pair)
+// The eight decimal digits of v < 10^8 as the bytes 0 to 9, the first digit in the lowest byte,
+// worked out in one register: halves of four digits, then pairs, then digits.
+std::uint64_t eightDigits(std::uint32_t v)
 {
-    std::memcpy(out, DigitPairs + 2 * pair, 2);
+    std::uint64_t x = v / 10'000 | std::uint64_t(v % 10'000) << 32;
+    const std::uint64_t hundreds = (x * 10'486 >> 20) & 0x0000'007F'0000'007FU;
+    x = hundreds | (x - hundreds * 100) << 16;
+    const std::uint64_t tens = (x * 103 >> 10) & 0x000F'000F'000F'000FU;
+    return tens | (x - tens * 10) << 8;
 }
 
 // Writes n < 10^9 with `decimals` <= 12 digits behind the point: 5 and 2 give "0.05". The digits
-// are made in one field of 16 with leading zeros and copied in whole blocks of 16 characters,
+// are made in a field of 16 with leading zeros and copied in whole blocks of 16 characters,
 // which the ShortestTextRoom at out leaves room for: no branch depends on the number of digits.
 char *writeScaled(char *out, std::uint32_t n, int decimals)
 {
-    char field[32] {};
-    std::memcpy(field, "0000000", 7);
-    field[7] = char('0' + n / 100'000'000);
-    const std::uint32_t low = n % 100'000'000;
-    writePair(field + 8, low / 1'000'000);
-    writePair(field + 10, low / 10'000 % 100);
-    writePair(field + 12, low / 100 % 100);
-    writePair(field + 14, low % 100);
-    const int count = 1 + (n >= 10) + (n >= 100) + (n >= 1'000) + (n >= 10'000) + (n >= 100'000) +
-        (n >= 1'000'000) + (n >= 10'000'000) + (n >= 100'000'000);
+    constexpr std::uint64_t Zeros = 0x3030'3030'3030'3030U;
+    const std::uint32_t top = n / 100'000'000;
+    const std::uint64_t low = eightDigits(n % 100'000'000);
+    const std::uint64_t text[4] = {Zeros + (std::uint64_t(top) << 56), Zeros + low};
+    const char *const field = reinterpret_cast<const char *>(text);
+    // Leading zeros are the low zero bytes of the digits; the last digit always counts.
+    const int count = top != 0 ? 9 : 8 - std::countr_zero(low | 1ULL << 56) / 8;
     // At least one digit before the point: "0.05", not ".05".
     const int whole = std::max(count - decimals, 1);
     std::memcpy(out, field + 16 - decimals - whole, 16);
