@@ -1,11 +1,143 @@
 #include "platform/rtl/ShortestText.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace rtl {
 
+namespace {
+
+// Most decimals the quick path below works with: a single's mantissa (24 bits) times 2 * 5^12
+// (29 bits) still fits 64 bits.
+constexpr int QuickDecimals = 12;
+
+// Exponent fields of singles from 2^23 up to 2^24: the largest the quick path takes, where the
+// neighbours are a unit apart.
+constexpr std::uint32_t LargestQuickExponent = 150;
+
+// For each exponent field of a single below 2^24, the fewest decimals whose step is finer than
+// the gap between the single and its neighbours, 2^(exponent - 150) (above a power of two).
+constexpr std::array<std::int8_t, LargestQuickExponent + 1> DecimalsFinerThanGap = [] {
+    std::array<std::int8_t, LargestQuickExponent + 1> decimals {};
+    for (std::uint32_t exponent = 1; exponent <= LargestQuickExponent; ++exponent) {
+        double gap = 1;
+        for (std::uint32_t e = exponent; e < LargestQuickExponent; ++e)
+            gap /= 2;
+        int k = 0;
+        for (double step = 1; k <= QuickDecimals && step >= gap; step /= 10)
+            ++k;
+        decimals[exponent] = std::int8_t(k);
+    }
+    decimals[0] = QuickDecimals + 1; // below the normal singles: left to the library
+    return decimals;
+}();
+
+constexpr std::array<std::uint64_t, QuickDecimals + 1> PowersOfFive = [] {
+    std::array<std::uint64_t, QuickDecimals + 1> powers {};
+    std::uint64_t power = 1;
+    for (std::uint64_t &p : powers) {
+        p = power;
+        power *= 5;
+    }
+    return powers;
+}();
+
+static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
+
+// The eight decimal digits of v < 10^8 as the bytes 0 to 9, the first digit in the lowest byte,
+// worked out in one register: halves of four digits, then pairs, then digits.
+std::uint64_t eightDigits(std::uint32_t v)
+{
+    std::uint64_t x = v / 10'000 | std::uint64_t(v % 10'000) << 32;
+    const std::uint64_t hundreds = (x * 10'486 >> 20) & 0x0000'007F'0000'007FU;
+    x = hundreds | (x - hundreds * 100) << 16;
+    const std::uint64_t tens = (x * 103 >> 10) & 0x000F'000F'000F'000FU;
+    return tens | (x - tens * 10) << 8;
+}
+
+// Writes n < 10^9 with `decimals` <= 12 digits behind the point: 5 and 2 give "0.05". The digits
+// are made in a field of 16 with leading zeros and copied in whole blocks of 16 characters,
+// which the ShortestTextRoom at out leaves room for: no branch depends on the number of digits.
+char *writeScaled(char *out, std::uint32_t n, int decimals)
+{
+    constexpr std::uint64_t Zeros = 0x3030'3030'3030'3030U;
+    const std::uint32_t top = n / 100'000'000;
+    const std::uint64_t low = eightDigits(n % 100'000'000);
+    const std::uint64_t text[4] = {Zeros + (std::uint64_t(top) << 56), Zeros + low};
+    const char *const field = reinterpret_cast<const char *>(text);
+    // Leading zeros are the low zero bytes of the digits; the last digit always counts.
+    const int count = top != 0 ? 9 : 8 - std::countr_zero(low | 1ULL << 56) / 8;
+    // At least one digit before the point: "0.05", not ".05".
+    const int whole = std::max(count - decimals, 1);
+    std::memcpy(out, field + 16 - decimals - whole, 16);
+    if (decimals == 0)
+        return out + whole;
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, field + 16 - decimals, 16);
+    return out + whole + 1 + decimals;
+}
+
+// The shortest fixed text of the usual cell, |value| < 2^24 with at most QuickDecimals decimals,
+// in exact integer arithmetic; nullptr where the library's conversion must decide. The text is
+// the decimal with the fewest decimals strictly between the value's rounding ends (halfway to
+// its neighbours) and, among those, the nearest to the value. With value = m * 2^e, scaled by
+// 10^k it is 2m * 5^k / 2^s, and its ends (2m -+ 1) * 5^k / 2^s, s = 1 - e - k. At the first k
+// whose step 10^-k is finer than the gap to the neighbours an integer lies between the scaled
+// ends; since the step 10^-(k-1) was not finer, at most one multiple of ten does, so a shorter
+// text is that multiple with its zeros stripped, and otherwise the rounded value is the text.
+// The value is under 2^24 gaps and 10^-k over a tenth of a gap, so the text's digits are below
+// 10 * 2^24 < 10^9.
+char *writeShortestUsualSingle(char *first, float value)
+{
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value) & 0x7FFF'FFFFU;
+    const std::uint32_t exponent = bits >> 23;
+    const std::uint32_t fractionBits = bits & 0x7F'FFFFU;
+    std::uint32_t n = 0;
+    int decimals = 0;
+    if (bits != 0) {
+        // Powers of two, whose lower neighbour is nearer than the upper, go to the library.
+        if (exponent > LargestQuickExponent || fractionBits == 0)
+            return nullptr;
+        decimals = DecimalsFinerThanGap[exponent];
+        if (decimals > QuickDecimals)
+            return nullptr;
+        const std::uint64_t five = PowersOfFive[std::size_t(decimals)];
+        const std::uint64_t twice = std::uint64_t(fractionBits | 0x80'0000U) * five * 2;
+        const int shift = int(LargestQuickExponent + 1 - exponent) - decimals;
+        // The integers strictly between the scaled ends, and the scaled value rounded.
+        const auto least = std::uint32_t((twice - five) >> shift) + 1;
+        const auto most = std::uint32_t((twice + five - 1) >> shift);
+        const std::uint64_t half = (std::uint64_t(1) << shift) >> 1;
+        const auto rounded = std::uint32_t((twice + half) >> shift);
+        // Which case holds varies from cell to cell: chosen by arithmetic rather than branches.
+        const std::uint32_t tens = most - most % 10;
+        const bool shorter = tens >= least;
+        const bool halfway = (shift > 0) & ((twice & (2 * half - 1)) == half);
+        if (halfway & !shorter) // the library's tie rule decides
+            return nullptr;
+        n = rounded + (tens / 10 - rounded) * shorter;
+        decimals -= shorter;
+        while (decimals > 0 && n % 10 == 0) { // "2.5", not "2.50"
+            n /= 10;
+            --decimals;
+        }
+    }
+    *first = '-';
+    return writeScaled(first + (std::bit_cast<std::uint32_t>(value) >> 31), n, decimals);
+}
+
+} // namespace
+
 char *WriteShortestSingle(char *first, float value)
 {
+    // The text of nearly every cell a sounding holds comes from the quick path, in about half the
+    // time of the general conversion, which is most of what writing a GEF file costs.
+    if (char *end = writeShortestUsualSingle(first, value))
+        return end;
     return std::to_chars(first, first + ShortestTextRoom, value, std::chars_format::fixed).ptr;
 }
 
