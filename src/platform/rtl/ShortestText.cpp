@@ -4,8 +4,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace rtl {
 
@@ -46,39 +46,22 @@ constexpr std::array<std::uint64_t, QuickDecimals + 1> PowersOfFive = [] {
     return powers;
 }();
 
-static_assert(std::endian::native == std::endian::little, "digits are stored first byte first");
-
-// The eight decimal digits of v < 10^8 as the bytes 0 to 9, the first digit in the lowest byte,
-// worked out in one register: halves of four digits, then pairs, then digits.
-std::uint64_t eightDigits(std::uint32_t v)
-{
-    std::uint64_t x = v / 10'000 | std::uint64_t(v % 10'000) << 32;
-    const std::uint64_t hundreds = (x * 10'486 >> 20) & 0x0000'007F'0000'007FU;
-    x = hundreds | (x - hundreds * 100) << 16;
-    const std::uint64_t tens = (x * 103 >> 10) & 0x000F'000F'000F'000FU;
-    return tens | (x - tens * 10) << 8;
-}
-
-// Writes n < 10^9 with `decimals` <= 12 digits behind the point: 5 and 2 give "0.05". The digits
-// are made in a field of 16 with leading zeros and copied in whole blocks of 16 characters,
-// which the ShortestTextRoom at out leaves room for: no branch depends on the number of digits.
+// Writes n with `decimals` digits behind the point: 5 and 2 give "0.05".
 char *writeScaled(char *out, std::uint32_t n, int decimals)
 {
-    constexpr std::uint64_t Zeros = 0x3030'3030'3030'3030U;
-    const std::uint32_t top = n / 100'000'000;
-    const std::uint64_t low = eightDigits(n % 100'000'000);
-    const std::uint64_t text[4] = {Zeros + (std::uint64_t(top) << 56), Zeros + low};
-    const char *const field = reinterpret_cast<const char *>(text);
-    // Leading zeros are the low zero bytes of the digits; the last digit always counts.
-    const int count = top != 0 ? 9 : 8 - std::countr_zero(low | 1ULL << 56) / 8;
-    // At least one digit before the point: "0.05", not ".05".
-    const int whole = std::max(count - decimals, 1);
-    std::memcpy(out, field + 16 - decimals - whole, 16);
+    char digits[16];
+    char *const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const int count = int(end - digits);
+    if (count <= decimals) {
+        out = std::copy_n("0.", 2, out);
+        out = std::fill_n(out, decimals - count, '0');
+        return std::copy(digits, end, out);
+    }
+    out = std::copy(digits, end - decimals, out);
     if (decimals == 0)
-        return out + whole;
-    out[whole] = '.';
-    std::memcpy(out + whole + 1, field + 16 - decimals, 16);
-    return out + whole + 1 + decimals;
+        return out;
+    *out++ = '.';
+    return std::copy(end - decimals, end, out);
 }
 
 // The shortest fixed text of the usual cell, |value| < 2^24 with at most QuickDecimals decimals,
@@ -113,21 +96,23 @@ char *writeShortestUsualSingle(char *first, float value)
         const auto most = std::uint32_t((twice + five - 1) >> shift);
         const std::uint64_t half = (std::uint64_t(1) << shift) >> 1;
         const auto rounded = std::uint32_t((twice + half) >> shift);
-        // Which case holds varies from cell to cell: chosen by arithmetic rather than branches.
         const std::uint32_t tens = most - most % 10;
-        const bool shorter = tens >= least;
-        const bool halfway = (shift > 0) & ((twice & (2 * half - 1)) == half);
-        if (halfway & !shorter) // the library's tie rule decides
-            return nullptr;
-        n = rounded + (tens / 10 - rounded) * shorter;
-        decimals -= shorter;
+        if (tens >= least) {
+            n = tens / 10;
+            --decimals;
+        } else if (shift > 0 && (twice & (2 * half - 1)) == half) {
+            return nullptr; // halfway: the library's tie rule decides
+        } else {
+            n = rounded;
+        }
         while (decimals > 0 && n % 10 == 0) { // "2.5", not "2.50"
             n /= 10;
             --decimals;
         }
     }
-    *first = '-';
-    return writeScaled(first + (std::bit_cast<std::uint32_t>(value) >> 31), n, decimals);
+    if (std::signbit(value))
+        *first++ = '-';
+    return writeScaled(first, n, decimals);
 }
 
 } // namespace

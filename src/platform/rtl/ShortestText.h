@@ -10,8 +10,7 @@ namespace rtl {
 constexpr int ShortestTextRoom = 64;
 
 // Writes the single without exponent ("1.2", "0.0048", "-9999999") at first, which has
-// ShortestTextRoom characters, and returns the end; the characters behind the end may be
-// overwritten. NaN and infinities are written as "nan", "inf".
+// ShortestTextRoom characters; returns the end. NaN and infinities are written as "nan", "inf".
 char *WriteShortestSingle(char *first, float value);
 // The same for a double, with an exponent where that is shorter ("1e-07").
 char *WriteShortestDouble(char *first, double value);
