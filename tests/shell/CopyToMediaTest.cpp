@@ -1,5 +1,6 @@
 #include "shell/CopyToMedia.h"
 
+#include "MainFormFixture.h"
 #include "platform/mail/SmtpSend.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "record/CPTclass.h"
@@ -478,6 +479,85 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
     EXPECT_EQ(ZipContentsOf(mail.attachment).size(), 2u);
     EXPECT_TRUE(QFile::exists(dir.filePath("Projects/456/CPT data/CPT data.Zip")));
     expectNoPasswordShown();
+}
+
+// The end of a sounding with the program's own copy and mail steps and today's list.
+struct CopyAtTheEnd : shelltest::MainFormFixture
+{
+    TMainAppForm *previousMain = std::exchange(MainAppForm, form.get());
+    QTemporaryDir stick;
+
+    CopyAtTheEnd()
+    {
+        const TSoundingSteps program = DefaultSoundingSteps();
+        TSoundingSteps &s = SoundingSteps();
+        s.CopyToMedia = program.CopyToMedia;
+        s.CopyToMediaCompressed = program.CopyToMediaCompressed;
+        s.CopyToEMail = program.CopyToEMail;
+        s.WriteCptInTodayLog = program.WriteCptInTodayLog;
+        form->Settings.LogDir = files.filePath(QStringLiteral("log"));
+        QDir().mkpath(form->Settings.LogDir);
+        form->Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+        form->Settings.MediaDir = stick.path();
+        USBDrive.SetVolumeSource([this] {
+            return QList<TMountedVolume> {{stick.path(), "/dev/sdz1", "STICK", 1'000'000, 0}};
+        });
+    }
+    ~CopyAtTheEnd() override
+    {
+        USBDrive.SetVolumeSource({});
+        MainAppForm = previousMain;
+    }
+
+    // Ticks the chain from State to rest.
+    void finish(TSoundingStates State)
+    {
+        QPointer<TChartFrm> window = &endedSounding(State);
+        for (int guard = 0; guard < 20 && state() != TSoundingStates::sdEnd; ++guard)
+            tick();
+        ASSERT_EQ(state(), TSoundingStates::sdEnd);
+        EXPECT_FALSE(window);
+        dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+        tick();
+        ASSERT_EQ(state(), TSoundingStates::sdIdle);
+    }
+    QStringList todayLines() const
+    {
+        QFile file(worklog::TodayLogFileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(CopyAtTheEnd, AFailureOfCopyAndMailIsShownOnceAndTheSoundingStillEnds)
+{
+    form->Settings.CopyToMediaEnable = true;
+    form->Settings.EMailAfterCptEnable = true;
+    // Today's list cannot be read: its name is taken by a folder.
+    QDir().mkpath(worklog::TodayLogFileName());
+    dialogs.expect(TMsgDlgType::mtConfirmation, "Insert USB Stick", vcl::mrOk);
+    dialogs.expect(TMsgDlgType::mtError, "Today.log", vcl::mrOk);
+    ASSERT_NO_FATAL_FAILURE(finish(TSoundingStates::sdSaveData_atEnd));
+    // The header went back into the next sounding's record.
+    EXPECT_EQ(form->CurrentCPT()->F_JobNumber, QStringLiteral("P1"));
+}
+
+TEST_F(CopyAtTheEnd, WithNeitherCopyNorMailTodaysListKeepsGrowing)
+{
+    form->Settings.CopyToMediaEnable = false;
+    form->Settings.EMailAfterCptEnable = false;
+    const QString earlier = QStringLiteral("/media/crew/|/data/Projects/P0/CPT data/P0_1.GEF");
+    {
+        QFile file(worklog::TodayLogFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier.toUtf8() + "\r\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(finish(TSoundingStates::sd_stop_hardware_at_end));
+    const QStringList lines = todayLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.constFirst(), earlier);
+    EXPECT_TRUE(lines.constLast().endsWith(QStringLiteral("P1_7.GEF")));
 }
 
 } // namespace copymediatest
