@@ -302,6 +302,22 @@ TEST_F(CopyToMediaFixture, TheCompressedCopyPacksEachFileNameOnceBesideTheSoundi
     EXPECT_EQ(todayLog(), QByteArray());
 }
 
+TEST_F(CopyToMediaFixture, AListOfAHundredThousandLinesIsPackedWhole)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    const QString cone = makeFile("cones/C10.cal", "cone");
+    QList<QByteArray> lines;
+    for (int n = 0; n < 100000; ++n)
+        lines << (n % 1000 == 0 ? line(n % 2000 == 0 ? gef : cone)
+                                : line(dir.filePath(QStringLiteral("old/%1.GEF").arg(n))));
+    writeTodayLog(lines);
+    expectInsertQuestion();
+    CopyToMediaCompressed(true, cpt);
+    const auto entries = ZipContents(stick + "/123/123_1.GEF.Zip");
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(todayLog(), QByteArray());
+}
+
 TEST_F(CopyToMediaFixture, AFailedCompressedCopyIsShownAndKeepsTheList)
 {
     const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
