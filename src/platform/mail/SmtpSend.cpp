@@ -13,6 +13,7 @@
 #include <array>
 #include <curl/curl.h>
 #include <new>
+#include <sys/socket.h>
 
 namespace mail {
 
@@ -479,6 +480,15 @@ void TSmtpSend::finish(bool Sent, const QString &Error)
 {
     curlTimer->stop();
     stallTimer->stop();
+    // The library would say goodbye to the server and wait for its answer, holding the window
+    // up to minutes when the server is the reason the send ends: the link is cut first, so
+    // releasing the transfer never waits. The mail is taken or refused by now either way.
+    for (const auto &entry : sockets)
+        ::shutdown(entry.first, SHUT_RDWR);
+    curl_socket_t open = CURL_SOCKET_BAD;
+    if (transfer && curl_easy_getinfo(transfer->easy, CURLINFO_ACTIVESOCKET, &open) == CURLE_OK &&
+        open != CURL_SOCKET_BAD)
+        ::shutdown(open, SHUT_RDWR);
     transfer.reset();
     for (auto &[socket, watch] : sockets)
         for (QSocketNotifier *notifier : {watch.read, watch.write})

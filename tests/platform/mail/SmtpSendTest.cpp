@@ -3,6 +3,7 @@
 #include "support/SmtpTestServer.h"
 #include "support/ZipContents.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -94,7 +95,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    const QByteArray zipBytes = QByteArray("PK\x03\x04 not really a zip, but bytes \x01\xff", 38);
+    const QByteArray zipBytes = QByteArray("PK\x03\x04 not really a zip, but bytes \x01\xff");
     mail::TMailMessage message;
     SmtpTestServer server;
 };
@@ -213,6 +214,35 @@ TEST_F(SmtpSendTest, AServerThatFailsTheExchangeEndsTheSendWithTheReason)
         EXPECT_FALSE(result.error.isEmpty());
         expectNoPassword(result);
     }
+}
+
+TEST_F(SmtpSendTest, CancellingWhileTheServerIsSilentEndsAtOnce)
+{
+    QTcpServer tcp;
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
+    std::unique_ptr<QTcpSocket> held;
+    QObject::connect(
+        &tcp, &QTcpServer::newConnection, [&] { held.reset(tcp.nextPendingConnection()); });
+    mail::TSmtpSend smtp;
+    QString error;
+    bool finished = false;
+    QObject::connect(&smtp, &mail::TSmtpSend::Finished, [&](bool sent, const QString &reason) {
+        finished = !sent;
+        error = reason;
+    });
+    ASSERT_TRUE(smtp.Start(
+        {QStringLiteral("127.0.0.1:") + QString::number(tcp.serverPort()), User, Password},
+        message));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held != nullptr; }, 10000));
+    QTest::qWait(200);
+    // The window must not wait for a goodbye the server will never give.
+    QElapsedTimer clock;
+    clock.start();
+    smtp.Abort();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(smtp.Running());
 }
 
 TEST(SmtpAddresses, RecipientsWrittenWithBlanksCommasOrSemicolons)
