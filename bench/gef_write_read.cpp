@@ -126,16 +126,32 @@ void GefWriteSoundingRecord(benchmark::State &state)
 }
 BENCHMARK(GefWriteSoundingRecord)->Unit(benchmark::kMillisecond);
 
+void writePlainly(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+}
+
+// The GEF text written by the plain buffered write below: the same write with the text made
+// first, so the two differ by the text alone. GefWrite's like is PlainAtomicWrite.
+void GefTextAndPlainBufferedWrite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString plain = f.dir.filePath(QStringLiteral("plain.txt"));
+    for (auto _ : state)
+        writePlainly(plain, f.doc.gefText());
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(GefTextAndPlainBufferedWrite)->Unit(benchmark::kMillisecond);
+
 void PlainBufferedWrite(benchmark::State &state)
 {
     Fixture &f = fixture();
     const QString plain = f.dir.filePath(QStringLiteral("plain.txt"));
-    for (auto _ : state) {
-        QFile file(plain);
-        file.open(QIODevice::WriteOnly);
-        file.write(f.bytes);
-        file.close();
-    }
+    for (auto _ : state)
+        writePlainly(plain, f.bytes);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(PlainBufferedWrite)->Unit(benchmark::kMillisecond);

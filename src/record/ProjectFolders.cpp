@@ -9,7 +9,7 @@ QString FilterAChar(const QString &AString, QChar Character)
     return result;
 }
 
-QString FilterStringForChars(const QString &AString)
+QString FilterNameChars(const QString &AString)
 {
     QString result = AString;
     for (const QChar c : QStringLiteral("\\/:?*\"<>|"))
@@ -17,6 +17,12 @@ QString FilterStringForChars(const QString &AString)
     for (QChar &c : result)
         if (c.category() == QChar::Other_Control)
             c = QLatin1Char('_');
+    return result;
+}
+
+QString FilterStringForChars(const QString &AString)
+{
+    QString result = FilterNameChars(AString);
     if (result.count(QLatin1Char('.')) == result.size())
         result.fill(QLatin1Char('_'), std::max<qsizetype>(result.size(), 1));
     return result;

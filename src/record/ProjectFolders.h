@@ -9,9 +9,12 @@ inline const QString CptDataFolder = QStringLiteral("CPT data");
 // AString with every occurrence of Character replaced by "_".
 QString FilterAChar(const QString &AString, QChar Character);
 
-// A job or test number made safe as one name inside the projects folder: the nine characters
-// \ / : ? * " < > | and control characters become "_", a name of dots gets "_" for each dot
-// and an empty name becomes "_", so no name leads outside the folder it is put in.
+// AString safe as part of a file name: the nine characters \ / : ? * " < > | and control
+// characters become "_".
+QString FilterNameChars(const QString &AString);
+
+// A job number made safe as a whole folder name: FilterNameChars, and a name of dots gets "_" for
+// each dot and an empty name becomes "_", so no name leads outside the folder it is put in.
 QString FilterStringForChars(const QString &AString);
 
 // Makes <ProjectsFolder>/<job>/CPT data, with any missing parents, and returns the part below

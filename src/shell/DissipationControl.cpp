@@ -78,27 +78,6 @@ TDissipationHost *SetDissipationHost(TDissipationHost *Host)
     return std::exchange(host, Host);
 }
 
-QString ConePanelStr()
-{
-    return _("Cone:");
-}
-QString PPDPanelStr()
-{
-    return _("PPD:");
-}
-QString ProjectNumberPanelStr()
-{
-    return _("Project number:");
-}
-QString CPTFileStr()
-{
-    return _("CPT file");
-}
-QString DepthStr()
-{
-    return _("Depth:");
-}
-
 QString PPDGefFileName(const QString &FileName, int Number)
 {
     static const QString gef = QStringLiteral(".GEF");

@@ -2,6 +2,7 @@
 // the test's record and file names, and the start and end of its sections in the files.
 #pragma once
 
+#include "views/DissipationPanelTexts.h"
 #include "views/DissipationWindow.h"
 
 #include <QString>
@@ -43,10 +44,3 @@ void DissipationStartPPTick();
 // the name (any case) gives way to ".D01.GEF" ... ".D09.GEF", ".D10.GEF" ...; a ".GEF" inside a
 // folder or project name stays.
 QString PPDGefFileName(const QString &FileName, int Number);
-
-// Label texts of the dissipation page's status bars, translated when asked for.
-QString ConePanelStr();
-QString PPDPanelStr();
-QString ProjectNumberPanelStr();
-QString CPTFileStr();
-QString DepthStr();

@@ -42,9 +42,6 @@ void TMainAppForm::loadBorePlanAtStart()
 
 void TMainAppForm::openBoreholeFile(const QString &FileName)
 {
-    // The stored file opens through the projects' OpenCptFile, which the program does not have
-    // yet; until then the sounding is only given up.
-    Q_UNUSED(FileName);
     // The sounding that asked for a position is given up for the stored one.
     RunState.SoundingStates = TSoundingStates::sdIdle;
     const QPointer<TChartFrm> window = ActiveChartForm;
@@ -54,5 +51,7 @@ void TMainAppForm::openBoreholeFile(const QString &FileName)
         window->close();
         delete window.data();
     }
+    OpenCptFile(FileName);
+    ArrangeWindows();
     HandleEnabledItems();
 }

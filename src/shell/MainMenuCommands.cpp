@@ -131,6 +131,9 @@ void TMainAppForm::ConnectWindowCommands(TChartFrm &Window)
         if (CPTChartScaleDlg)
             CPTChartScaleDlg->Execute(&Window);
     };
+    Window.OnCloseAll = [this] { CloseAllMenuItemClick(); };
+    Window.OnTileHorizontal = [this] { SetWindowShowState(TWindowShowState::wstTileHori); };
+    Window.OnTileVertical = [this] { SetWindowShowState(TWindowShowState::wstTileVert); };
 }
 
 TChartFrm *TMainAppForm::activeListedChartForm() const

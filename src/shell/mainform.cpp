@@ -130,6 +130,7 @@ void TMainAppForm::createComponents()
     createMenus();
     createToolBar();
     createMenuCommands();
+    createProjectsCommands();
 }
 
 void TMainAppForm::createMenus()
@@ -334,6 +335,7 @@ void TMainAppForm::FormCreate()
     checkLanguageItem();
 
     ReadSettings(Settings, *currentCpt, RunState, Ports());
+    checkProjectsFolder();
 
     RunState.SoundingStates = TSoundingStates::sdIdle;
     RunState.ZeroCheckActive = false;

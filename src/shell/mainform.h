@@ -8,6 +8,7 @@
 #include "platform/vcl/Timer.h"
 #include "record/InstrumentsFrm.h"
 #include "record/MainAppFields.h"
+#include "shell/MainProjects.h"
 #include "shell/Settings.h"
 
 #include <QList>
@@ -326,6 +327,49 @@ public:
     void StopCommButtonClick();
     void BluetoothButtonClick();
 
+    // ---- Projects: the projects pop-up, stored files opened into windows, arranging them ----
+    QMenu *ProjectsPopupMenu = nullptr;
+    QAction *OpencptPopupmenuitem = nullptr;
+    QAction *ChartPpdOpenMenuItem = nullptr;
+    QAction *ViewBoorplanMenuItem = nullptr;
+    QMenu *EmailMenuItem = nullptr;
+    QAction *EmailFileMenuItem = nullptr;
+    QAction *CascadePopupMenuItem = nullptr;
+    QAction *TileVerticalPopupMenuItem = nullptr;
+    QAction *TileHorizontalPopupMenuItem = nullptr;
+    QAction *CloseAllMenuItem = nullptr;
+    QAction *ClosePopUpMenuitem = nullptr;
+    // "Open", "Open Chart" and "Preview CPT", in the sounding menu.
+    QAction *OpenAction = nullptr;
+    QAction *OpenCptChartAction = nullptr;
+    QAction *PlotCptAction = nullptr;
+    QFileDialog *CptOpenDialog = nullptr;
+    QFileDialog *ProjectFileOpenDialog = nullptr;
+    QFileDialog *PPD_Vista_FileOpenDialog = nullptr;
+    TStoredFileReaders StoredFileReaders = TStoredFileReaders::Program();
+    void projectsToolButtonClick();
+    void projectsToolButtonMouseMove();
+    void projectsToolButtonMouseLeave();
+    void ProjectsPopupMenuPopup();
+    // "Open cpt": the chosen files, each in a window of its own, until one cannot be read.
+    void ProjectsButtonClick();
+    // "Open" and "Open Chart": the same without the Mervo log reader and the window's set-up.
+    void ChartCptOpenMenItemClick();
+    // "Open diss": dissipation tests of stored files, each in a window of its own.
+    void ChartPpdOpenMenuItemClick();
+    void ViewBoorplanMenuItemClick();
+    void CloseAllMenuItemClick();
+    void ClosePopUpMenuitemClick();
+    // "Preview CPT": reads a chosen file into a window and frees it again; says when it cannot.
+    void PrintPreviewMenuItemClick();
+    // Opens one stored sounding in a new window; false (after the message) when it cannot.
+    bool OpenCptFile(const QString &Filename);
+    void SetFileFilter(QFileDialog *Dialog);
+    void SetPPDFileFilter(QFileDialog *Dialog);
+    // Arranges the sounding windows by WindowShowState; the second sets it first.
+    void ArrangeWindows();
+    void SetWindowShowState(TWindowShowState State);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -338,6 +382,17 @@ private:
     // The menu items and buttons of the window, language, settings view and about commands.
     void createMenuCommands();
     void createDiagnosticControls();
+    // The projects pop-up, its commands and dialogs, and the window commands that call them.
+    void createProjectsCommands();
+    // Start-up: the projects folder exists and the open dialog starts in it.
+    void checkProjectsFolder();
+    // A window with FileName read into it by the readers, not yet shown; null, after the
+    // message, when no reader recognised the file or it is damaged.
+    TChartFrm *readIntoNewWindow(const QString &FileName, bool WithMervoLog, bool StoredSetUp);
+    // Puts a window with its file in the work area and the list of sounding windows.
+    void showStoredWindow(TChartFrm *Window, const QString &FileName);
+    // Opens one file of "Open diss" in a window of its own; false ends the command.
+    bool openDissipationFile(const QString &FileName);
     // Checks the language item of the language in use, and only that one.
     void checkLanguageItem();
     // The active MDI window when it is one of the listed sounding windows.

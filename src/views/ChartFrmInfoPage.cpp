@@ -406,8 +406,8 @@ void TChartFrm::InitRefAndCoorCombobox()
 
 void TChartFrm::ProjectNumberEditChange()
 {
-    const QString name = FilterStringForChars(ProjectNumberEdit->text()) + QLatin1Char('_') +
-        FilterStringForChars(TestNumberEdit->text()) + QStringLiteral(".GEF");
+    const QString name = FilterNameChars(ProjectNumberEdit->text()) + QLatin1Char('_') +
+        FilterNameChars(TestNumberEdit->text()) + QStringLiteral(".GEF");
     // The length limit is for the crew's typing: a composed name is never cut, or two tests of
     // a long project number would write one file.
     FileNameEdit->setMaxLength(std::max<int>(MaxFileNameLength, int(name.size())));

@@ -28,6 +28,15 @@ TEST(FilterStringForChars, NoNameLeadsOutOfItsFolder)
         EXPECT_EQ(FilterStringForChars(text), expected) << text.toStdString();
 }
 
+// Inside a composed file name ("<job>_<test>.GEF") only the characters matter: an empty or dotted
+// part cannot lead anywhere there.
+TEST(FilterNameChars, ReplacesCharactersOnly)
+{
+    EXPECT_EQ(FilterNameChars(QStringLiteral("A/B:C*1\t")), QStringLiteral("A_B_C_1_"));
+    EXPECT_EQ(FilterNameChars(QStringLiteral("..")), QStringLiteral(".."));
+    EXPECT_EQ(FilterNameChars(QString()), QString());
+}
+
 TEST(FilterAChar, ReplacesEveryOccurrence)
 {
     EXPECT_EQ(FilterAChar(QStringLiteral("a:b::c"), QLatin1Char(':')), QStringLiteral("a_b__c"));
@@ -55,9 +64,10 @@ TEST(ProjectDir, MakesTheJobFoldersBelowTheProjectsFolderOnly)
     }
     QStringList made = QDir(projects).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     made.sort();
-    EXPECT_EQ(made, (QStringList{QStringLiteral("A_B_C_1"), QStringLiteral("_"), QStringLiteral("__")}));
+    EXPECT_EQ(
+        made, (QStringList {QStringLiteral("A_B_C_1"), QStringLiteral("_"), QStringLiteral("__")}));
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-        QStringList{QStringLiteral("new")});
+        QStringList {QStringLiteral("new")});
     EXPECT_EQ(QDir::currentPath(), before);
 }
 

@@ -81,6 +81,10 @@ TEST_F(MainBorePlan, APositionChosenForAnAbandonedSoundingIsNotMarked)
 TEST_F(MainBorePlan, OpeningAMeasuredPositionsFileClosesTheMeasuringWindowAfterThePlan)
 {
     loadPlan();
+    QStringList read;
+    const auto mervoLog = [&read](TChartFrm &, const QString &File) { return read << File, true; };
+    const auto other = [](TChartFrm &, const QString &) { return false; };
+    form->StoredFileReaders = {other, other, other, mervoLog};
     QPointer<TChartFrm> window = &startCpt();
     viewAndClick(*window, 1, QStringLiteral("Open CPT file?"));
     // The window that asked got no position and still exists when the modal call returns.
@@ -92,6 +96,10 @@ TEST_F(MainBorePlan, OpeningAMeasuredPositionsFileClosesTheMeasuringWindowAfterT
     EXPECT_FALSE(window);
     EXPECT_FALSE(form->ActiveChartForm);
     EXPECT_EQ(state(), S::sdIdle);
+    // The position's stored file is open in a window of its own.
+    EXPECT_EQ(read, QStringList(QStringLiteral("/p/CPT data/P1_2.MVO")));
+    ASSERT_EQ(form->ChartFormList.size(), 1);
+    EXPECT_EQ(form->ChartFormList[0]->windowTitle(), QStringLiteral("/p/CPT data/P1_2.MVO"));
 }
 
 TEST_F(MainBorePlan, DeletingThePlanForgetsTheChosenPosition)

@@ -1,5 +1,7 @@
 // A simulated GPS receiver (or depth sensor) on a pseudo-terminal, so that Sondara's GPS and
 // depth-sensor ports can be tried, and the end-to-end tests can drive them, without hardware.
+#include "PseudoTerminal.h"
+
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -8,9 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -65,32 +65,13 @@ public:
     {
         connect(&timer, &QTimer::timeout, this, &SimGps::tick);
     }
-    ~SimGps() override
-    {
-        for (const int fd : {master, slave})
-            if (fd >= 0)
-                ::close(fd);
-    }
-
     // Opens the terminal pair and starts sending; the slave path, or empty on failure.
     QString open()
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return {};
-        const char *name = ptsname(master);
-        if (!name)
-            return {};
-        // Holding the slave side open keeps the master from hanging up between opens.
-        slave = ::open(name, O_RDWR | O_NOCTTY);
-        if (slave < 0)
-            return {};
-        termios raw {};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
-        timer.start(int(1000 / options.rate));
-        return QString::fromLocal8Bit(name);
+        const QString path = terminal.open();
+        if (!path.isEmpty())
+            timer.start(int(1000 / options.rate));
+        return path;
     }
 
 private:
@@ -129,7 +110,7 @@ private:
 
     void send(const QByteArray &Bytes)
     {
-        if (::write(master, Bytes.constData(), size_t(Bytes.size())) < 0)
+        if (::write(terminal.master(), Bytes.constData(), size_t(Bytes.size())) < 0)
             std::perror("write");
     }
 
@@ -158,8 +139,7 @@ private:
     Options options;
     QTimer timer;
     std::mt19937 random {1};
-    int master = -1;
-    int slave = -1;
+    PseudoTerminal terminal;
     qint64 count = 0;
 };
 

@@ -1,5 +1,7 @@
 // A simulated CPT data logger on a pseudo-terminal, so that Sondara can run a sounding, and the
 // end-to-end tests can drive the real serial layer, without hardware.
+#include "PseudoTerminal.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,9 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -137,29 +137,13 @@ public:
         connect(&silenceTimer, &QTimer::timeout, this, [this] { silent = false; });
     }
 
-    ~SimLogger() override { closeTerminal(); }
-
     // Opens the terminal pair; the slave path, or an empty string with the reason on stderr.
     QString openTerminal()
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return fail("posix_openpt");
-        const char *name = ptsname(master);
-        if (!name)
-            return fail("ptsname");
-        const QString path = QString::fromLocal8Bit(name);
-        // Holding the slave side open keeps the master from hanging up between two opens of
-        // the port by Sondara.
-        slave = ::open(name, O_RDWR | O_NOCTTY);
-        if (slave < 0)
-            return fail("open slave");
-        termios raw {};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
-
-        commandNotifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+        const QString path = terminal.open();
+        if (path.isEmpty())
+            return path;
+        commandNotifier = new QSocketNotifier(terminal.master(), QSocketNotifier::Read, this);
         connect(commandNotifier, &QSocketNotifier::activated, this, &SimLogger::readCommands);
         auto *control = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(
@@ -169,32 +153,17 @@ public:
     }
 
 private:
-    QString fail(const char *what)
-    {
-        std::perror(what);
-        return {};
-    }
-
     void log(const QString &text)
     {
         if (options.verbose)
             std::fprintf(stderr, "simlogger: %s\n", qPrintable(text));
     }
 
-    void closeTerminal()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-        master = slave = -1;
-    }
-
     // What Sondara sends: single letters, "T" with three digits, "X" with one.
     void readCommands()
     {
         char buffer[256];
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        const ssize_t n = ::read(terminal.master(), buffer, sizeof buffer);
         for (ssize_t i = 0; i < n; ++i)
             command(buffer[i]);
     }
@@ -496,10 +465,11 @@ private:
     // A logger talks whether or not anyone listens: what the terminal cannot take is lost.
     void send(const QByteArray &bytes)
     {
+        const int master = terminal.master();
         if (master < 0)
             return;
         if (::write(master, bytes.constData(), bytes.size()) < 0 && errno == EAGAIN) {
-            tcflush(slave, TCIFLUSH);
+            terminal.dropUnread();
             if (::write(master, bytes.constData(), bytes.size()) < 0)
                 log("line lost");
         }
@@ -508,7 +478,7 @@ private:
     void unplug()
     {
         log("unplugged");
-        closeTerminal();
+        terminal.close();
         QCoreApplication::exit(0);
     }
 
@@ -588,8 +558,7 @@ private:
     QSocketNotifier *commandNotifier = nullptr;
     QByteArray pending;
     QByteArray controlInput;
-    int master = -1;
-    int slave = -1;
+    PseudoTerminal terminal;
     int intervalMs = 100;
     double pulses = 0;
     qint64 lines = 0;

@@ -1,6 +1,8 @@
 // A simulated SMP conductivity and permittivity module on a pseudo-terminal, so that Sondara can
 // run a sounding with the module, and the end-to-end tests can drive its real serial layer,
 // without hardware.
+#include "PseudoTerminal.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -9,9 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -120,58 +120,30 @@ public:
         connect(&silenceTimer, &QTimer::timeout, this, [this] { silent = false; });
     }
 
-    ~SimSMP() override { closeTerminal(); }
-
     // Opens the terminal pair; the slave path, or an empty string with the reason on stderr.
     QString openTerminal()
     {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return fail("posix_openpt");
-        const char *name = ptsname(master);
-        if (!name)
-            return fail("ptsname");
-        // Holding the slave side open keeps the master from hanging up between two opens of the
-        // port by Sondara.
-        slave = ::open(name, O_RDWR | O_NOCTTY);
-        if (slave < 0)
-            return fail("open slave");
-        termios raw {};
-        tcgetattr(slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(slave, TCSANOW, &raw);
+        const QString path = terminal.open();
+        if (path.isEmpty())
+            return path;
         // What Sondara might send is read and dropped: the module takes no commands.
-        auto *input = new QSocketNotifier(master, QSocketNotifier::Read, this);
+        auto *input = new QSocketNotifier(terminal.master(), QSocketNotifier::Read, this);
         connect(input, &QSocketNotifier::activated, this, [this] {
             char buffer[256];
-            while (::read(master, buffer, sizeof buffer) > 0) { }
+            while (::read(terminal.master(), buffer, sizeof buffer) > 0) { }
         });
         auto *control = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(
             control, &QSocketNotifier::activated, this, [this, control] { readControl(control); });
         frameTimer.start(options.intervalMs);
-        return QString::fromLocal8Bit(name);
+        return path;
     }
 
 private:
-    QString fail(const char *what)
-    {
-        std::perror(what);
-        return {};
-    }
-
-    void closeTerminal()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-        master = slave = -1;
-    }
-
     void send(const QByteArray &bytes)
     {
-        if (master >= 0 && !bytes.isEmpty() && ::write(master, bytes.constData(), bytes.size()) < 0)
+        if (terminal.master() >= 0 && !bytes.isEmpty() &&
+            ::write(terminal.master(), bytes.constData(), bytes.size()) < 0)
             std::perror("write");
     }
 
@@ -220,7 +192,7 @@ private:
 
     void unplug()
     {
-        closeTerminal();
+        terminal.close();
         QCoreApplication::exit(0);
     }
 
@@ -275,8 +247,7 @@ private:
     Fault nextFault = Fault::None;
     bool halfNext = false;
     bool silent = false;
-    int master = -1;
-    int slave = -1;
+    PseudoTerminal terminal;
 };
 
 std::variant<Options, QString> parseOptions(const QCommandLineParser &parser)
