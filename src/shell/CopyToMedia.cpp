@@ -11,6 +11,7 @@
 #include "record/ProjectFolders.h"
 #include "shell/E_mail_routines.h"
 #include "shell/EndChainSteps.h"
+#include "shell/MainProjects.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
 #include "shell/worklog.h"
@@ -299,18 +300,15 @@ void TMainAppForm::CopyToEMail(bool EraseToday, const QString &AFilename)
 
 void TMainAppForm::EMailFilesMenuItemClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("EMailFilesOpenDialog"));
-    dialog.setWindowTitle(_("Open file(s) to be send with e-mail"));
-    dialog.setNameFilter(QStringLiteral("Any file(*.*) (*)"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setDirectory(Settings.ProjectDirStr);
-    if (vcl::ShowModal(&dialog) != vcl::mrOk || dialog.selectedFiles().isEmpty())
+    const TDialogState kept(CptOpenDialog);
+    CptOpenDialog->setWindowTitle(_("Open file(s) to be send with e-mail"));
+    CptOpenDialog->setNameFilters({QStringLiteral("Any file(*.*) (*)")});
+    CptOpenDialog->setFileMode(QFileDialog::ExistingFiles);
+    if (vcl::ShowModal(CptOpenDialog) != vcl::mrOk || CptOpenDialog->selectedFiles().isEmpty())
         return;
     try {
         // No name: the archive is named after the first file's folder and lies in it.
-        SendFilesWithE_Mail(dialog.selectedFiles(), EMail_UseConnect, QString());
+        SendFilesWithE_Mail(CptOpenDialog->selectedFiles(), EMail_UseConnect, QString());
     } catch (const std::exception &failure) {
         vcl::MessageDlg(failureText(failure), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     }

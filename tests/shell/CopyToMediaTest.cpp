@@ -482,7 +482,10 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
 {
     const QString a = makeFile("Projects/456/CPT data/456_1.GEF", "a");
     const QString b = makeFile("Projects/456/CPT data/456_2.GEF", "b");
-    dialogs.expectForm("EMailFilesOpenDialog", [&](QDialog *dialog) {
+    const QString title = form->CptOpenDialog->windowTitle();
+    const QStringList filters = form->CptOpenDialog->nameFilters();
+    dialogs.expectForm("CptOpenDialog", [&](QDialog *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Open file(s) to be send with e-mail");
         auto *files = static_cast<QFileDialog *>(dialog);
         files->setDirectory(QFileInfo(a).path());
         files->selectFile("\"456_1.GEF\" \"456_2.GEF\"");
@@ -494,6 +497,9 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
     const ReceivedMail mail = ParseReceivedMail(server.messages().constFirst());
     EXPECT_EQ(ZipContentsOf(mail.attachment).size(), 2u);
     EXPECT_TRUE(QFile::exists(dir.filePath("Projects/456/CPT data/CPT data.Zip")));
+    // The open dialog is the projects' own again.
+    EXPECT_EQ(form->CptOpenDialog->windowTitle(), title);
+    EXPECT_EQ(form->CptOpenDialog->nameFilters(), filters);
     expectNoPasswordShown();
 }
 
