@@ -15,6 +15,7 @@
 #include "record/NoodStop.h"
 #include "record/NoodStopFrm.h"
 #include "record/UsbDriveFrm.h"
+#include "shell/CopyProgressFrm.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
@@ -65,6 +66,8 @@ TLongLivedForms::TLongLivedForms()
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
+    copyProgress = std::make_unique<TCopyProgessDlg>();
+    CopyProgessDlg = copyProgress.get();
     smpValues = std::make_unique<TSMPValuesForm>();
     SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
@@ -104,6 +107,8 @@ TLongLivedForms::~TLongLivedForms()
     infoAfterTest.reset();
     SMPValuesForm = nullptr;
     smpValues.reset();
+    CopyProgessDlg = nullptr;
+    copyProgress.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;

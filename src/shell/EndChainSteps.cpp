@@ -17,6 +17,7 @@
 #include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/PPDTest.h"
+#include "shell/CopyToMedia.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
@@ -195,6 +196,7 @@ TSoundingSteps DefaultSoundingSteps()
         CalProgessDlg->hide();
         CalProgessDlg->ProgressBar1->setValue(0);
     };
+    InstallCopyAndMailSteps(steps);
     return steps;
 }
 
