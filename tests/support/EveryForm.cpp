@@ -13,7 +13,9 @@
 #include "record/NoodStopFrm.h"
 #include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
+#include "shell/CopyProgressFrm.h"
 #include "shell/InfoAfterTestFrm.h"
+#include "shell/MsgEditor.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
@@ -96,7 +98,7 @@ void ForEveryForm(TLanguage Language,
         const std::initializer_list<QWidget *> longLived {OverwriteFileDlg, CPTChartScaleDlg,
             PPDsInCPTFileDlg, ConeStatisticsDialogForm, CalProgessDlg, SMPValuesForm,
             InfoAfterTestForm, UsbDriveForm, SettingsHambForm, SMPDataForm, CableProblemForm,
-            dynamic_cast<QWidget *>(NoodStopForm)};
+            dynamic_cast<QWidget *>(NoodStopForm), CopyProgessDlg};
         for (QWidget *form : longLived)
             Visit(form, form->objectName(), FormVisit::AsBuilt);
         Visit(&main, main.objectName(), FormVisit::AsBuilt);
@@ -122,6 +124,7 @@ void ForEveryForm(TLanguage Language,
     visitOnDemand<TErrorMessageForm>(Visit);
     visitOnDemand<TProgressForm>(Visit);
     visitOnDemand<TStartupScreen>(Visit);
+    visitOnDemand<TfrmMessageEditor>(Visit);
 }
 
 bool IsQtOwnText(const QObject *Object)
