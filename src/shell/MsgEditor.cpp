@@ -77,12 +77,10 @@ TfrmMessageEditor::TfrmMessageEditor(QWidget *parent)
     connect(CancelButton, &QPushButton::clicked, this, &TfrmMessageEditor::reject);
     connect(IdSMTP1, &mail::TSmtpSend::Status, this,
         [this](const QString &Text) { StatusBar->showMessage(Text); });
-    connect(IdSMTP1, &mail::TSmtpSend::WorkBegin, this, [this](qint64 Total) {
-        StatusBar->showMessage(QStringLiteral("WorkBegin ") + QString::number(Total));
-    });
-    connect(IdSMTP1, &mail::TSmtpSend::Work, this, [this](qint64 Done) {
-        StatusBar->showMessage(QStringLiteral("Work ") + QString::number(Done));
-    });
+    connect(IdSMTP1, &mail::TSmtpSend::WorkBegin, this,
+        [this](qint64 Total) { StatusBar->showMessage(_("WorkBegin ") + QString::number(Total)); });
+    connect(IdSMTP1, &mail::TSmtpSend::Work, this,
+        [this](qint64 Done) { StatusBar->showMessage(_("Work ") + QString::number(Done)); });
     connect(IdSMTP1, &mail::TSmtpSend::TlsStatus, this, &TfrmMessageEditor::setWindowTitle);
     connect(IdSMTP1, &mail::TSmtpSend::Finished, this, &TfrmMessageEditor::sendFinished);
     gnugettext::TranslateComponent(this);
