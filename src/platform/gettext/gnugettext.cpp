@@ -68,8 +68,8 @@ void translateTexts(QObject *object, const char *key, int count,
     object->setProperty(shownKey.constData(), shown);
 }
 
-// Hands visit each kind of text that object shows: its key, how many it has, and how to read
-// and set one. The walk translates what this visits, and VisibleTexts lists it.
+// A visitor is handed each kind of text an object shows: its key, how many texts of that kind it
+// has, and how to read and set one. The walk translates what it is handed; VisibleTexts lists it.
 using TextVisitor = std::function<void(QObject *object, const char *key, int count,
     const std::function<QString(int)> &get, const std::function<void(int, const QString &)> &set)>;
 
