@@ -14,6 +14,7 @@
 #include "record/NoodStop.h"
 #include "record/NoodStopFrm.h"
 #include "record/UsbDriveFrm.h"
+#include "shell/CopyProgressFrm.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
@@ -64,6 +65,8 @@ TLongLivedForms::TLongLivedForms()
     ConeStatisticsDialogForm = coneStatistics.get();
     calProgress = std::make_unique<TCalProgessDlg>();
     CalProgessDlg = calProgress.get();
+    copyProgress = std::make_unique<TCopyProgessDlg>();
+    CopyProgessDlg = copyProgress.get();
     smpValues = std::make_unique<TSMPValuesForm>();
     SMPValuesForm = smpValues.get();
     infoAfterTest = std::make_unique<TInfoAfterTestForm>();
@@ -103,6 +106,8 @@ TLongLivedForms::~TLongLivedForms()
     infoAfterTest.reset();
     SMPValuesForm = nullptr;
     smpValues.reset();
+    CopyProgessDlg = nullptr;
+    copyProgress.reset();
     CalProgessDlg = nullptr;
     calProgress.reset();
     ConeStatisticsDialogForm = nullptr;

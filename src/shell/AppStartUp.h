@@ -13,6 +13,7 @@ class TCPTChartScaleDlg;
 class TPPDsInCPTFileDlg;
 class TCableProblemForm;
 class TCalProgessDlg;
+class TCopyProgessDlg;
 class TConeStatisticsDialogForm;
 class TDigitiserHiddenForm;
 class TInfoAfterTestForm;
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<TPPDsInCPTFileDlg> ppdSelection;
     std::unique_ptr<TConeStatisticsDialogForm> coneStatistics;
     std::unique_ptr<TCalProgessDlg> calProgress;
+    std::unique_ptr<TCopyProgessDlg> copyProgress;
     std::unique_ptr<TSMPValuesForm> smpValues;
     std::unique_ptr<TInfoAfterTestForm> infoAfterTest;
     std::unique_ptr<TSMPDataForm> smpData;

@@ -16,6 +16,7 @@
 #include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/PPDTest.h"
+#include "shell/CopyToMedia.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/mainform.h"
@@ -194,6 +195,7 @@ TSoundingSteps DefaultSoundingSteps()
         CalProgessDlg->hide();
         CalProgessDlg->ProgressBar1->setValue(0);
     };
+    InstallCopyAndMailSteps(steps);
     return steps;
 }
 

@@ -75,8 +75,8 @@ struct TSoundingSteps
 TSoundingSteps &SoundingSteps();
 // The steps as the program has them: the GEF writer, the cone file's totals, today's file list
 // with the work log, the daily report, the after-test form, the zero-reading progress window, the
-// drive finder, the main window's search of drives and the SMP module's steps; the rest do
-// nothing.
+// drive finder, the main window's search of drives, the SMP module's steps and the copy of the
+// day's files to the medium and by mail; the rest do nothing.
 TSoundingSteps DefaultSoundingSteps();
 
 // The calls, by their names.

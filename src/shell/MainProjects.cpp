@@ -64,36 +64,6 @@ QStringList chooseFiles(QFileDialog *Dialog)
     return Dialog->selectedFiles();
 }
 
-// The open dialog's filter, file mode, title and chosen file, put back when a command that
-// changes them ends, however it ends.
-class TDialogState
-{
-public:
-    explicit TDialogState(QFileDialog *Dialog)
-        : dialog(Dialog)
-        , filters(Dialog->nameFilters())
-        , mode(Dialog->fileMode())
-        , title(Dialog->windowTitle())
-        , files(Dialog->selectedFiles())
-    { }
-    ~TDialogState()
-    {
-        dialog->setNameFilters(filters);
-        dialog->setFileMode(mode);
-        dialog->setWindowTitle(title);
-        dialog->selectFile(files.size() == 1 ? files.constFirst() : QString());
-    }
-    TDialogState(const TDialogState &) = delete;
-    TDialogState &operator=(const TDialogState &) = delete;
-
-private:
-    QFileDialog *dialog;
-    QStringList filters;
-    QFileDialog::FileMode mode;
-    QString title;
-    QStringList files;
-};
-
 // Drops the projects pop-up on hover, closes it when the pointer has left both the button and
 // the pop-up, and keeps the sounding menu's file commands enabled as the button is.
 class TProjectsButtonWatch : public QObject
@@ -146,6 +116,22 @@ bool isGefName(const QString &FileName)
 }
 
 } // namespace
+
+TDialogState::TDialogState(QFileDialog *Dialog)
+    : dialog(Dialog)
+    , filters(Dialog->nameFilters())
+    , mode(Dialog->fileMode())
+    , title(Dialog->windowTitle())
+    , files(Dialog->selectedFiles())
+{ }
+
+TDialogState::~TDialogState()
+{
+    dialog->setNameFilters(filters);
+    dialog->setFileMode(mode);
+    dialog->setWindowTitle(title);
+    dialog->selectFile(files.size() == 1 ? files.constFirst() : QString());
+}
 
 TStoredFileReaders TStoredFileReaders::Program()
 {

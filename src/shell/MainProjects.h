@@ -2,11 +2,31 @@
 // the order in which they offer it.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class TChartFrm;
+
+// An open dialog's filter, file mode, title and chosen file, put back when a command that
+// changes them ends, however it ends.
+class TDialogState
+{
+public:
+    explicit TDialogState(QFileDialog *Dialog);
+    ~TDialogState();
+    TDialogState(const TDialogState &) = delete;
+    TDialogState &operator=(const TDialogState &) = delete;
+
+private:
+    QFileDialog *dialog;
+    QStringList filters;
+    QFileDialog::FileMode mode;
+    QString title;
+    QStringList files;
+};
 
 // Each reader fills Window's record and charts from a file and says whether it recognised the
 // file; a damaged file raises the reader's exception. The main window holds the real readers;

@@ -516,14 +516,15 @@ void TMainAppForm::saveDataAtEnd()
     }
     window->SetActiveCPT(false);
     RunState.ZeroCheckActive = false;
+    // The chain's steps, which run the window's commands of the same name.
     if (Settings.CopyToMediaEnable) {
         if (Settings.CompressBackupFiles)
-            CopyToMediaCompressed(!Settings.EMailAfterCptEnable, record);
+            ::CopyToMediaCompressed(!Settings.EMailAfterCptEnable, record);
         else
-            CopyToMedia(!Settings.EMailAfterCptEnable, record);
+            ::CopyToMedia(!Settings.EMailAfterCptEnable, record);
     }
     if (Settings.EMailAfterCptEnable)
-        CopyToEMail(true, record.F_JobNumber);
+        ::CopyToEMail(true, record.F_JobNumber);
     CopyInfoToCurrentCpt();
     SetActiveChartForm(nullptr);
     window->close();

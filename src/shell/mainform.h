@@ -87,6 +87,8 @@ public:
 
     QStringList USBDriveList;
     QStringList EmailFileList;
+    // Skips the question whether the computer is connected to the internet before a mail.
+    bool EMail_UseConnect = false;
     bool Appstarted = false;
     bool fsNeglectionValueEnable = false;
     bool FastLogMode = false;
@@ -129,6 +131,19 @@ public:
     QString AreYouSureDelStr;
     QString FileCopyErrorStr;
     void InitStrings();
+
+    // ---- The day's files to the removable medium and by mail ----
+    // The files of today's list, one by one, into the media folder; the list is emptied after
+    // when EraseToday.
+    void CopyToMedia(bool EraseToday, TCpt &ACpt);
+    // The files of today's list in one archive beside the sounding's file, copied to the media
+    // folder; the list is emptied after when EraseToday and the archive is there.
+    void CopyToMediaCompressed(bool EraseToday, TCpt &ACpt);
+    // The files of today's list and those left from an earlier mail, zipped as AFilename in the
+    // job's folder and mailed; once sent, the list is emptied when EraseToday.
+    void CopyToEMail(bool EraseToday, const QString &AFilename);
+    // "Email" > "File...": mails the files the user picks.
+    void EMailFilesMenuItemClick();
 
     // ---- Components ----
     QMdiArea *MdiArea = nullptr;

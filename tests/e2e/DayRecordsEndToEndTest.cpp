@@ -151,6 +151,8 @@ protected:
             static_cast<TInfoAfterTestForm *>(Dialog)->StopCriteriaComboBox->setCurrentIndex(0);
             return int(vcl::mrOk);
         });
+        // No stick at the end of this sounding: its files stay on today's list.
+        dialogs.expect(TMsgDlgType::mtConfirmation, "Insert USB Stick", vcl::mrCancel);
         dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
         window().CalibrateButton->click();
         ASSERT_TRUE(waitForState(S::sdIdle));

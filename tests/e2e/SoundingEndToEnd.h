@@ -265,11 +265,18 @@ protected:
             form->StopCriteriaComboBox->setCurrentIndex(0);
             return int(vcl::mrOk);
         });
+        expectCopyAndMail();
         dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
         window().CalibrateButton->click();
         ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());
         ASSERT_TRUE(dialogs.done());
     }
+
+    // The copy of the day's files at the sounding's end: unless a test inserts a stick, none is
+    // there and the files stay on today's list.
+    std::function<void()> expectCopyAndMail = [this] {
+        dialogs.expect(TMsgDlgType::mtConfirmation, "Insert USB Stick", vcl::mrCancel);
+    };
 
     // The cone resistance the Cone page shows under its chart, in MPa.
     double shownQc()

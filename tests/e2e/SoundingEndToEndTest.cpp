@@ -133,6 +133,8 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
     main().stopcptToolButton->click();
     ASSERT_EQ(state(), S::sdWaitForPullingRots);
     dialogs.expectForm("InfoAfterTestForm", [](QDialog *) { return int(vcl::mrOk); });
+    // No stick at the end of this sounding: its files stay on today's list.
+    dialogs.expect(TMsgDlgType::mtConfirmation, "Insert USB Stick", vcl::mrCancel);
     dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
     window().CalibrateButton->click();
     ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());

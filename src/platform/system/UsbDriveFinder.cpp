@@ -155,6 +155,40 @@ void TUSBDrive::GetUSBLogicalDriveLetter(QStringList &cb)
     }
 }
 
+bool TUSBDrive::MediumOf(const QString &Path, TMedium &Medium) const
+{
+    const QString path = QDir::cleanPath(Path);
+    if (path.isEmpty())
+        return false;
+    const TMountedVolume *found = nullptr;
+    qsizetype longest = -1;
+    const TMountedVolume *firstBelow = nullptr;
+    QString firstBelowName;
+    const QList<TMountedVolume> volumes = volumeSource();
+    for (const TMountedVolume &volume : volumes) {
+        if (volume.RootPath.isEmpty())
+            continue;
+        const QString root = QDir::cleanPath(volume.RootPath);
+        // The deepest mount wins: a medium mounted inside another holds its own files.
+        if ((path == root || path.startsWith(root + QLatin1Char('/'))) && root.size() > longest) {
+            found = &volume;
+            longest = root.size();
+        }
+        const QFileInfo mount(root);
+        if (mount.path() == path && (!firstBelow || mount.fileName() < firstBelowName)) {
+            firstBelow = &volume;
+            firstBelowName = mount.fileName();
+        }
+    }
+    if (!found)
+        found = firstBelow;
+    if (!found)
+        return false;
+    Medium.Root = QDir::cleanPath(found->RootPath);
+    Medium.BytesFree = std::max<qint64>(found->BytesFree, 0);
+    return true;
+}
+
 TMountChangeNotifier::TMountChangeNotifier(QObject *parent, const QString &MountTable)
     : QObject(parent)
 {

@@ -35,6 +35,14 @@ struct TDrive
     qint64 TotalSpace = 0;
 };
 
+// The removable medium a folder is on.
+struct TMedium
+{
+    // The medium's root folder, where it is mounted.
+    QString Root;
+    qint64 BytesFree = 0;
+};
+
 // The drives of the last search, owned.
 class TDriveList
 {
@@ -77,6 +85,11 @@ public:
     // their root folders, in device order (a disk's partitions in partition order). A volume
     // without sizes is listed with 0; a volume without a root folder is left out.
     void GetUSBLogicalDriveLetter(QStringList &cb);
+
+    // The removable medium that holds Path, read now (its free bytes included): the one whose
+    // root is Path or a folder above it. When Path is the folder the media are mounted in (such
+    // as /media/<user>), the first medium mounted there by name. False when there is none.
+    bool MediumOf(const QString &Path, TMedium &Medium) const;
 
     // Where the mounted volumes come from: by default every mount of the system below
     // RemovableMediaParents(); tests give temporary folders. An empty source restores the default.

@@ -1,0 +1,315 @@
+#include "shell/CopyToMedia.h"
+
+#include "platform/gettext/gnugettext.h"
+#include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/system/FileCopy.h"
+#include "platform/system/UsbDriveFinder.h"
+#include "platform/vcl/Dialogs.h"
+#include "record/CPTclass.h"
+#include "record/MainAppFields.h"
+#include "record/ProjectFolders.h"
+#include "shell/E_mail_routines.h"
+#include "shell/EndChainSteps.h"
+#include "shell/MainProjects.h"
+#include "shell/ProgressFrm.h"
+#include "shell/mainform.h"
+#include "shell/worklog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
+
+bool FindSuBStringInStringList(const QStringList &AStringlist, const QString &AFilename)
+{
+    return std::any_of(AStringlist.begin(), AStringlist.end(),
+        [&](const QString &entry) { return QFileInfo(entry).fileName() == AFilename; });
+}
+
+namespace media {
+
+QString TodayLogSource(const QString &Line)
+{
+    const qsizetype bar = Line.indexOf(QLatin1Char('|'));
+    return bar < 0 ? Line : Line.mid(bar + 1);
+}
+
+QStringList TodayLogSources()
+{
+    QStringList sources;
+    for (const QString &line :
+        rtl::ReadAnsiLines(worklog::TodayLogFileName(), rtl::TTextCodec::Utf8))
+        if (!line.isEmpty())
+            sources << TodayLogSource(line);
+    return sources;
+}
+
+bool IsCopyableFile(const QString &Source)
+{
+    const QFileInfo info(Source);
+    const QString name = info.fileName();
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+        info.isFile();
+}
+
+QStringList CollectForArchive(const QStringList &Collected, const QStringList &Sources)
+{
+    QStringList files = Collected;
+    QSet<QString> paths;
+    QSet<QString> names;
+    for (const QString &file : Collected) {
+        paths.insert(file.toCaseFolded());
+        names.insert(QFileInfo(file).fileName());
+    }
+    for (const QString &source : Sources) {
+        if (paths.contains(source.toCaseFolded()))
+            continue;
+        const QString name = QFileInfo(source).fileName();
+        if (names.contains(name) || !IsCopyableFile(source))
+            continue;
+        paths.insert(source.toCaseFolded());
+        names.insert(name);
+        files << source;
+    }
+    std::stable_sort(files.begin(), files.end(),
+        [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return files;
+}
+
+QString TargetFolder(const QString &MediaDir, const QString &JobNumber, const TMedium &Medium)
+{
+    const QString folder = QDir::cleanPath(MediaDir);
+    const QString root = QDir::cleanPath(Medium.Root);
+    // Files on a bare medium land in a folder named after the job.
+    if (folder == root || QFileInfo(root).path() == folder)
+        return root + QLatin1Char('/') + FilterStringForChars(JobNumber) + QLatin1Char('/');
+    return folder + QLatin1Char('/');
+}
+
+} // namespace media
+
+namespace {
+
+bool askOkCancel(const QString &Text, vcl::TMsgDlgType Type = vcl::TMsgDlgType::mtConfirmation)
+{
+    return vcl::MessageDlg(Text, Type, {vcl::TMsgDlgBtn::mbOK, vcl::TMsgDlgBtn::mbCancel}) ==
+        vcl::mrOk;
+}
+
+// The medium of the media folder, after the crew was asked to insert it; none (shown) when it is
+// not there.
+std::optional<TMedium> insertedMedium(const TMainAppForm &Main)
+{
+    if (!askOkCancel(Main.InsertMediaInDriveStr + QLatin1Char('\n') + Main.InsertMediaInDriveStr1))
+        return std::nullopt;
+    TMedium medium;
+    if (!USBDrive.MediumOf(Main.Settings.MediaDir, medium)) {
+        vcl::MessageDlg(_("Drive") + QStringLiteral(" [") + Main.Settings.MediaDir +
+                QStringLiteral("] ") + _("not found.") + QLatin1Char('\n') + _("No files copied."),
+            vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+        return std::nullopt;
+    }
+    return medium;
+}
+
+// Asks Question until the medium has room; false when the crew cancels or the medium is gone.
+bool roomOnMedium(const TMainAppForm &Main, TMedium &Medium, const QString &Question)
+{
+    // The free space is read now, after the crew inserted the medium.
+    while (Medium.BytesFree < media::MinimumFreeBytes) {
+        if (!askOkCancel(Question, vcl::TMsgDlgType::mtWarning))
+            return false;
+        if (!USBDrive.MediumOf(Main.Settings.MediaDir, Medium))
+            Medium.BytesFree = 0;
+    }
+    return true;
+}
+
+void makeFolder(const QString &Folder)
+{
+    if (!QFileInfo(Folder).isDir())
+        QDir().mkdir(Folder);
+}
+
+// The calibration progress window shows the copy under its own caption, given back at the end.
+class CopyProgress
+{
+public:
+    explicit CopyProgress(int Count)
+    {
+        if (!CalProgessDlg)
+            return;
+        caption = CalProgessDlg->windowTitle();
+        CalProgessDlg->setWindowTitle(_("File copy progress"));
+        CalProgessDlg->ProgressBar1->setRange(0, std::max(Count, 1));
+        CalProgessDlg->ProgressBar1->setValue(0);
+        CalProgessDlg->show();
+    }
+    ~CopyProgress()
+    {
+        if (!CalProgessDlg)
+            return;
+        CalProgessDlg->hide();
+        CalProgessDlg->setWindowTitle(caption);
+    }
+    CopyProgress(const CopyProgress &) = delete;
+    CopyProgress &operator=(const CopyProgress &) = delete;
+
+    void step()
+    {
+        if (CalProgessDlg)
+            CalProgessDlg->ProgressBar1->setValue(CalProgessDlg->ProgressBar1->value() + 1);
+    }
+
+private:
+    QString caption;
+};
+
+// Whether Source and Target are one file: copying it onto itself would destroy it.
+bool sameFile(const QString &Source, const QString &Target)
+{
+    const QString target = QFileInfo(Target).canonicalFilePath();
+    return !target.isEmpty() && target == QFileInfo(Source).canonicalFilePath();
+}
+
+QString failureText(const std::exception &Failure)
+{
+    if (const auto *own = dynamic_cast<const rtl::Exception *>(&Failure))
+        return own->message();
+    return QString::fromLocal8Bit(Failure.what());
+}
+
+// The failure of the copy at this sounding's end, so the mail that fails for the same reason
+// does not show it again.
+QString copyFailureShown;
+
+QString runShowingFailure(const std::function<void()> &Step, const QString &AlreadyShown = {})
+{
+    try {
+        Step();
+        return QString();
+    } catch (const std::exception &failure) {
+        const QString reason = failureText(failure);
+        if (reason != AlreadyShown)
+            vcl::MessageDlg(
+                _("The day's files were not copied or sent.") + QLatin1Char('\n') + reason,
+                vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+        return reason;
+    }
+}
+
+} // namespace
+
+void InstallCopyAndMailSteps(TSoundingSteps &Steps)
+{
+    Steps.CopyToMediaCompressed = [](bool DeleteToday, TCpt &ACpt) {
+        if (MainAppForm)
+            copyFailureShown =
+                runShowingFailure([&] { MainAppForm->CopyToMediaCompressed(DeleteToday, ACpt); });
+    };
+    Steps.CopyToMedia = [](bool DeleteToday, TCpt &ACpt) {
+        if (MainAppForm)
+            copyFailureShown =
+                runShowingFailure([&] { MainAppForm->CopyToMedia(DeleteToday, ACpt); });
+    };
+    Steps.CopyToEMail = [](bool SendToday, const QString &JobNumber) {
+        if (MainAppForm)
+            runShowingFailure(
+                [&] { MainAppForm->CopyToEMail(SendToday, JobNumber); }, copyFailureShown);
+        copyFailureShown.clear();
+    };
+}
+
+void TMainAppForm::CopyToMedia(bool EraseToday, TCpt &ACpt)
+{
+    std::optional<TMedium> medium = insertedMedium(*this);
+    if (!medium || !roomOnMedium(*this, *medium, DiskFullStr + QLatin1Char('\n') + DiskFullStr1))
+        return;
+    const QString target = media::TargetFolder(Settings.MediaDir, ACpt.F_JobNumber, *medium);
+    const QStringList sources = media::TodayLogSources();
+    CopyProgress progress(int(sources.size()));
+    for (const QString &source : sources) {
+        progress.step();
+        if (!media::IsCopyableFile(source))
+            continue;
+        makeFolder(target);
+        const QString copy = target + QFileInfo(source).fileName();
+        if (sameFile(source, copy))
+            continue;
+        QString reason;
+        if (!sys::CopyFileOver(source, copy, &reason) || !QFileInfo::exists(copy)) {
+            // A stick pulled out fails every file: the crew may stop at the first.
+            if (!askOkCancel(
+                    FileCopyErrorStr + QStringLiteral(": ") + copy + QLatin1Char('\n') + reason,
+                    vcl::TMsgDlgType::mtError))
+                return;
+            continue;
+        }
+        if (!USBDrive.MediumOf(Settings.MediaDir, *medium))
+            medium->BytesFree = 0;
+        if (!roomOnMedium(*this, *medium, DiskFullStr))
+            return;
+    }
+    if (EraseToday)
+        worklog::ClearToday_log();
+}
+
+void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)
+{
+    const std::optional<TMedium> medium = insertedMedium(*this);
+    if (!medium)
+        return;
+    const QStringList files = media::CollectForArchive({}, media::TodayLogSources());
+    const QString archive = ZipFiles(files, ACpt.FFileName);
+    if (archive.isEmpty())
+        return;
+    const QString target = media::TargetFolder(Settings.MediaDir, ACpt.F_JobNumber, *medium);
+    makeFolder(target);
+    const QString copy = target + QFileInfo(archive).fileName();
+    QString reason;
+    if (!sameFile(archive, copy) && !sys::CopyFileOver(archive, copy, &reason))
+        throw rtl::EInOutError(
+            FileCopyErrorStr + QStringLiteral(": ") + copy + QLatin1Char('\n') + reason);
+    // The list is emptied only once its files are on the medium.
+    if (EraseToday && QFileInfo(copy).isFile())
+        worklog::ClearToday_log();
+}
+
+void TMainAppForm::CopyToEMail(bool EraseToday, const QString &AFilename)
+{
+    EmailFileList = media::CollectForArchive(EmailFileList, media::TodayLogSources());
+    // The archive of a job lies in the job's folder, whatever the current folder is.
+    QString archive;
+    if (!AFilename.isEmpty()) {
+        const QString job = FilterStringForChars(AFilename);
+        const QString folder = QDir(Settings.ProjectDirStr).filePath(job);
+        QDir().mkpath(folder);
+        archive = QDir(folder).filePath(job);
+    }
+    if (!SendFilesWithE_Mail(EmailFileList, EMail_UseConnect, archive))
+        return;
+    EmailFileList.clear();
+    if (EraseToday)
+        worklog::ClearToday_log();
+}
+
+void TMainAppForm::EMailFilesMenuItemClick()
+{
+    const TDialogState kept(CptOpenDialog);
+    CptOpenDialog->setWindowTitle(_("Open file(s) to be send with e-mail"));
+    CptOpenDialog->setNameFilters({QStringLiteral("Any file(*.*) (*)")});
+    CptOpenDialog->setFileMode(QFileDialog::ExistingFiles);
+    if (vcl::ShowModal(CptOpenDialog) != vcl::mrOk || CptOpenDialog->selectedFiles().isEmpty())
+        return;
+    try {
+        // No name: the archive is named after the first file's folder and lies in it.
+        SendFilesWithE_Mail(CptOpenDialog->selectedFiles(), EMail_UseConnect, QString());
+    } catch (const std::exception &failure) {
+        vcl::MessageDlg(failureText(failure), vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+    }
+}
