@@ -153,6 +153,19 @@ const TSignalValue *sampleAt(const TSignal &ASignal, int Index)
     return &ASignal.FValueList[static_cast<std::size_t>(Index)];
 }
 
+// The number of the step a sample was taken at, counted from the top in depth steps: the sample
+// number every reader of the data file takes as the line's place, also when the record holds a
+// sample at its start depth that the file leaves out.
+int stepNumber(const TCpt &ACpt, int Index)
+{
+    const TSignalPtr first = ACpt.FSignalList.empty() ? nullptr : ACpt.FSignalList.front();
+    const TSignalValue *sample = first ? sampleAt(*first, Index) : nullptr;
+    const double stepMetres = static_cast<double>(ACpt.GetDepthInterval()) / 100;
+    if (!sample || stepMetres <= 0)
+        return Index + 1;
+    return static_cast<int>(rtl::Round(static_cast<double>(sample->Length) / stepMetres));
+}
+
 } // namespace
 
 namespace formats {
@@ -305,7 +318,7 @@ QString BuildDigitiserLine(const TCpt &ACpt, int Index)
     QString line;
     for (double value : channels)
         line += QString::number(rtl::Round(value)) + QLatin1Char('|');
-    const QString sampleNumber = QString::number(Index + 1);
+    const QString sampleNumber = QString::number(stepNumber(ACpt, Index));
     return line + sampleNumber + QLatin1Char('|') + sampleNumber + QLatin1Char('|') +
         QString::number(seconds) + QLatin1Char('|') + QString::number(hundredths) +
         QLatin1Char('|');

@@ -18,8 +18,8 @@ void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName);
 void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName);
 // Appends the line of the latest stored step to the data file (created when missing).
 void WriteMRVOneFileLineAndClose(TCpt &ACpt, const QString &FileName);
-// The data line of sample index Index: eight channel counts, two sample numbers, seconds and
-// hundredths, each followed by "|".
+// The data line of sample index Index: eight channel counts, twice the number of its depth step
+// counted from the top, seconds and hundredths, each followed by "|".
 QString BuildDigitiserLine(const TCpt &ACpt, int Index);
 // Creates the zero-row file and writes one zero row per centimetre of PreDrill metres.
 void AddZeroLinesToOneFile(TCpt &ACpt, double PreDrill);

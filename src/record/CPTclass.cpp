@@ -280,7 +280,9 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
         allOk &= RunStepWriter(
             *this, N_("backup file"), [&] { writers.writebackupHeaderLine(*this, Line); });
 
-    if (StoreInFile &&
+    // The sample at the start depth is no step down: the MRV data file holds one line per
+    // centimetre below the start, and every reader of it places its lines that way.
+    if (StoreInFile && !ValueAtZeroDepth &&
         (FOutputFileTypeSet.contains(TCPTFileType::MRV) ||
             MainRunState->MAG_CPT_Force_MRV_format) &&
         coneType != TConeType::ctDiscDoubleAuto && coneType != TConeType::ctDiscFrictionAuto &&

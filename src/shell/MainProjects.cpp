@@ -212,6 +212,7 @@ void TMainAppForm::createProjectsCommands()
     connect(
         ViewBoorplanMenuItem, &QAction::triggered, this, &TMainAppForm::ViewBoorplanMenuItemClick);
     connect(CloseAllMenuItem, &QAction::triggered, this, &TMainAppForm::CloseAllMenuItemClick);
+    connect(EmailFileMenuItem, &QAction::triggered, this, &TMainAppForm::EMailFilesMenuItemClick);
     connect(ClosePopUpMenuitem, &QAction::triggered, this, &TMainAppForm::ClosePopUpMenuitemClick);
     connect(OpenAction, &QAction::triggered, this, &TMainAppForm::ChartCptOpenMenItemClick);
     connect(OpenCptChartAction, &QAction::triggered, this, &TMainAppForm::ChartCptOpenMenItemClick);

@@ -112,15 +112,12 @@ TEST_F(ProjectsEndToEnd, EveryFormatAndDissipationTestReopensAndTheLogGivesTheNe
         const TSignal *qc = GetASignal(w.ASounding.get(), I::qc);
         ASSERT_NE(qc, nullptr) << stored[i].toStdString();
         ASSERT_GE(qc->FValueList.size(), 50u) << stored[i].toStdString();
-        // Each stored step's cone resistance is the GEF file's at that length. The MRV pair's
-        // lengths come out a step later than written, so it is held to the GEF file's values.
-        const bool byLength = !stored[i].endsWith(".000");
+        // Each stored step's cone resistance is the GEF file's at that length.
         int compared = 0;
         for (const TSignalValue &sample : qc->FValueList) {
             qsizetype match = -1;
             for (qsizetype row = 0; row < gef.rows.size() && match < 0; ++row)
-                if (byLength ? std::abs(gef.value(row, 1) - sample.Length) < 0.0005
-                             : std::abs(gef.value(row, 2) - sample.Value) < 0.01)
+                if (std::abs(gef.value(row, 1) - sample.Length) < 0.0005)
                     match = row;
             if (match < 0)
                 continue;

@@ -486,10 +486,11 @@ TEST_F(SoundingEndToEnd, EveryFormatHoldsEveryStepOfAPredrilledPushWithADissipat
     EXPECT_EQ(mvo.ReadInteger("PPDT1", "Samples", 0), ppdSamples);
     EXPECT_TRUE(mvo.SectionExists("Instrument"));
 
-    // The MRV pair: one data line per recorded step, numbered as the log numbers them, the zero
-    // rows in their own file, and the header's two parts once each.
+    // The MRV pair: one data line per recorded step below the start depth, numbered by its
+    // centimetre from the top, the zero rows in their own file, and the header's two parts once
+    // each.
     const QStringList data = besideGef(gefPath, stem + ".100");
-    ASSERT_EQ(data.size(), samples - 50);
+    ASSERT_EQ(data.size(), samples - 51);
     for (qsizetype i = 0; i < data.size(); ++i) {
         const QStringList fields = data[i].split('|');
         ASSERT_EQ(fields.size(), 13) << data[i].toStdString();
@@ -710,7 +711,8 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
             EXPECT_TRUE(mvo.ValueExists("PPDT1", "S" + QString::number(tested) + "T"));
         }
 
-        // The MRV data file: sample numbers without a gap, up to the last step or one more.
+        // The MRV data file: step numbers without a gap, up to the last reported step's length
+        // in centimetres or one more.
         const QStringList data = wholeLines(stem + "100");
         ASSERT_FALSE(data.isEmpty());
         int previous = data.first().split('|').value(8).toInt() - 1;
@@ -720,8 +722,9 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
             EXPECT_EQ(fields[8].toInt(), previous + 1) << line.toStdString();
             previous = fields[8].toInt();
         }
-        EXPECT_GE(previous, report.steps);
-        EXPECT_LE(previous, report.steps + 1);
+        const auto lastStep = static_cast<int>(std::lround(report.length * 100));
+        EXPECT_GE(previous, lastStep);
+        EXPECT_LE(previous, lastStep + 1);
 
         // The raw Quillon file: a line every second centimetre, the last at the last reported
         // step's length or one step on.

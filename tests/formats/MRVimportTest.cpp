@@ -203,6 +203,34 @@ TEST_F(MRVImportTest, APredrilledSoundingStartsAtItsPredrillDepth)
     EXPECT_NEAR(read.getSignal(I::qc)->FValueList.at(150).Length, 1.51, 1e-6);
 }
 
+TEST_F(MRVImportTest, ASoundingWithASampleAtItsStartDepthReadsBackAtTheLengthsRecorded)
+{
+    const std::tuple<const char *, TDepthStart, int> cases[] = {
+        {"from ground level", TDepthStart::dsGroundLevel, 0},
+        {"from the predrill depth", TDepthStart::dsPreDrillDepth, 150},
+    };
+    for (const auto &[name, start, zeroRows] : cases) {
+        SCOPED_TRACE(name);
+        cpt.F_PenetrationLength = 0;
+        cpt.FDepthStart = start;
+        cone(M::CFIP, "C10-CFIP", "123");
+        record(20, {zeroRows, true});
+        const TSignal &qc = *cpt.getSignal(I::qc);
+        ASSERT_EQ(qc.FValueList.size(), std::size_t(zeroRows) + 21);
+        const double startDepth = qc.FValueList[std::size_t(zeroRows)].Length;
+
+        TCpt back;
+        ASSERT_TRUE(ImportMRV(nullptr, data(), back));
+        // The file holds every step below the start depth, each at its own length; the sample
+        // at the start depth itself is the GEF file's.
+        EXPECT_NEAR(back.getSignal(I::qc)->FValueList.at(zeroRows).Length, startDepth + 0.01, 1e-6);
+        for (const TSignalPtr &signal : cpt.FSignalList)
+            if (signal->FValueList.size() > std::size_t(zeroRows))
+                signal->FValueList.erase(signal->FValueList.begin() + zeroRows);
+        expectSameSignals(back, 1e-6 * 50);
+    }
+}
+
 TEST_F(MRVImportTest, OlderHeadersReadByTheirLabels)
 {
     struct Case

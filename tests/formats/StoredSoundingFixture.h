@@ -18,6 +18,14 @@ namespace storedsoundingtest {
 
 using I = TSignalIdent;
 
+// How a recording begins: a sounding that writes a GEF file first takes the zero rows down to its
+// predrill depth, without files, and then one sample at its start depth.
+struct RecordingStart
+{
+    int ZeroRows = 0;
+    bool SampleAtStartDepth = false;
+};
+
 class StoredSoundingTest : public resultfiletest::ResultFileTest
 {
 protected:
@@ -76,16 +84,22 @@ protected:
 
     // Records Steps steps into the files of the output set, from the start of the recording to
     // the end of the sounding, with the start zeros taken off as a live sounding does.
-    void record(int Steps)
+    void record(int Steps, RecordingStart Begin = {})
     {
         if (cpt.FOutputFileTypeSet.contains(TCPTFileType::MRV))
             formats::WriteMRVZeroFileStart(cpt, cpt.FFileName);
-        for (int n = 1; n <= Steps; ++n) {
+        const TCPTFileTypeSet outputs = cpt.FOutputFileTypeSet;
+        cpt.FOutputFileTypeSet = {};
+        const QString zeroRow = QStringLiteral("0|0|0|0|0|0|0|0|");
+        for (int row = 0; row < Begin.ZeroRows; ++row)
+            cpt.AddDigitiserLine(zeroRow, zeroRow, false, false, false, 12);
+        cpt.FOutputFileTypeSet = outputs;
+        for (int n = Begin.SampleAtStartDepth ? 0 : 1; n <= Steps; ++n) {
             QString line;
             for (long long c : counts(n))
                 line += QString::number(c) + u'|';
             line += QStringLiteral("%1|%1|%2|%3|").arg(n).arg(n / 2).arg(n % 2 * 50);
-            ASSERT_TRUE(cpt.AddDigitiserLine(line, line, true, true, false, 12)) << n;
+            ASSERT_TRUE(cpt.AddDigitiserLine(line, line, true, true, n == 0, 12)) << n;
         }
         if (cpt.FOutputFileTypeSet.contains(TCPTFileType::MRV))
             formats::WriteMRVZeroFileEnd(cpt, cpt.FFileName);

@@ -492,7 +492,8 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
         return int(vcl::mrOk);
     });
     expectEditorSends();
-    form->EMailFilesMenuItemClick();
+    // Through the projects pop-up's "Email" > "File...", as the crew reaches it.
+    form->EmailFileMenuItem->trigger();
     ASSERT_TRUE(server.waitForMessages(1));
     const ReceivedMail mail = ParseReceivedMail(server.messages().constFirst());
     EXPECT_EQ(ZipContentsOf(mail.attachment).size(), 2u);
