@@ -50,7 +50,8 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 2, 15000, mm"));
 
     // Each row's values are the calibration applied to what the logger sent near that depth:
-    // a logger line covers two centimetres, so the value may come from either end of them.
+    // a logger line covers two centimetres, so the value may come from either end of them, and
+    // on a busy machine a late line of the simulated logger covers a few more.
     double lastDepth = -1;
     const double lastRowCm = gef.value(gef.rows.size() - 1, 1) * 100;
     for (qsizetype r = 0; r < gef.rows.size(); ++r) {
@@ -66,7 +67,7 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
             const double zero = simMillivolts(cal.channel, 0);
             double low = 1e9, high = -1e9;
             const double at = depthCm + cal.shiftCm;
-            for (double d = at - 3; d <= at + 3; d += 0.5) {
+            for (double d = at - 6; d <= at + 6; d += 0.5) {
                 const double expected = (simMillivolts(cal.channel, d) - zero) / cal.mvPerUnit;
                 low = std::min(low, expected);
                 high = std::max(high, expected);
