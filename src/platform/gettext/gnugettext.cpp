@@ -8,13 +8,16 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
 #include <QTabWidget>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace gnugettext {
@@ -26,6 +29,8 @@ struct State
     QString root;
     QString language = QStringLiteral("en");
     std::optional<MoCatalogue> catalogue;
+    // Qt's own texts (its file dialog, a sub-window's system menu) in the same language.
+    std::unique_ptr<QTranslator> qtTexts;
 };
 
 State &state()
@@ -170,11 +175,30 @@ QString CatalogueRoot()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/locale");
 }
 
+namespace {
+
+void useQtTexts(State &s, const QString &lang)
+{
+    if (s.qtTexts)
+        QCoreApplication::removeTranslator(s.qtTexts.get());
+    s.qtTexts.reset();
+    if (lang.isEmpty() || lang == QLatin1String("en"))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(lang), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        s.qtTexts = std::move(translator);
+}
+
+} // namespace
+
 void UseLanguage(const QString &lang)
 {
     State &s = state();
     s.language = lang;
     s.catalogue.reset();
+    useQtTexts(s, lang);
     if (lang.isEmpty() || lang == QLatin1String("en"))
         return;
     s.catalogue = loadLanguage(lang);

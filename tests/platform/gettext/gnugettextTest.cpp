@@ -60,6 +60,21 @@ TEST_F(Gettext, TranslatesWithTheCatalogueOfTheLanguageInUse)
     EXPECT_EQ(_("Yes"), "Yes");
 }
 
+// Qt's file dialog and sub-window menus speak the chosen language too.
+TEST_F(Gettext, QtsOwnTextsFollowTheLanguage)
+{
+    const auto qtText = [] { return QCoreApplication::translate("QFileDialog", "File &name:"); };
+    ASSERT_EQ(qtText(), "File &name:");
+    UseLanguage("nl");
+    const QString dutch = qtText();
+    EXPECT_NE(dutch, "File &name:");
+    UseLanguage("de");
+    EXPECT_NE(qtText(), "File &name:");
+    EXPECT_NE(qtText(), dutch);
+    UseLanguage("en");
+    EXPECT_EQ(qtText(), "File &name:");
+}
+
 TEST_F(Gettext, ReadsCataloguesFromTheRootItIsGiven)
 {
     QTemporaryDir root;
