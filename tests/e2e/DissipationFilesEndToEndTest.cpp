@@ -23,17 +23,9 @@ TEST_F(SoundingEndToEnd, ADissipationTestsGefAndMrvFilesHoldItsSamplesAndReopen)
     control("speed 40");
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
 
-    control("speed 0");
-    main().RunState.U_pressent = true;
-    dialogs.expect(TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
-    main().startdissToolButton->click();
-    ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+    ASSERT_NO_FATAL_FAILURE(runDissipationTest(6));
     ASSERT_EQ(window().ASounding->FPPDList.size(), 1U);
     const TPPDTest &ppd = *window().ASounding->FPPDList.front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 6; }, SoundingWaitMs));
-    dialogs.expect(
-        TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
-    main().stopdissToolButton->click();
     ASSERT_EQ(state(), S::sdStarted);
     // The test as it was stored, and the logger step of its pore pressure in the MRV file, kept
     // before the window goes at the end of the sounding.

@@ -35,17 +35,8 @@ struct ProjectsEndToEnd : SoundingEndToEnd
         qcStartZero = signal(I::qc)->FZeroValue1Start_mv;
         control("speed 40");
         ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, SoundingWaitMs)) << steps();
-        control("speed 0");
-        main().RunState.U_pressent = true;
-        dialogs.expect(
-            TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
-        main().startdissToolButton->click();
-        ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+        ASSERT_NO_FATAL_FAILURE(runDissipationTest(4));
         const TPPDTest &ppd = *window().ASounding->FPPDList.front();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 4; }, SoundingWaitMs));
-        dialogs.expect(
-            TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
-        main().stopdissToolButton->click();
         for (const TDispValue &sample : ppd.FPPDVarsList)
             ppdValues << sample.F_Value;
         ppdGef = ppd.FPPDFileName;

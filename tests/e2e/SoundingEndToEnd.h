@@ -248,6 +248,24 @@ protected:
         ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
     }
 
+    // A dissipation test where the cone stands, started and stopped with the tool buttons as
+    // the crew does, once it holds Samples stored samples. The rods stay still afterwards.
+    void runDissipationTest(std::size_t Samples)
+    {
+        control("speed 0");
+        main().RunState.U_pressent = true;
+        dialogs.expect(
+            TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
+        main().startdissToolButton->click();
+        ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+        const TPPDTest &ppd = *window().ASounding->FPPDList.back();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= Samples; }, SoundingWaitMs));
+        dialogs.expect(
+            TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
+        main().stopdissToolButton->click();
+    }
+
     // Stop, the end zero reading with the cone pulled up, the after-test form, the files.
     void stopAndFinish()
     {

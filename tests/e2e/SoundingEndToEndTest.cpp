@@ -23,17 +23,8 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     EXPECT_TRUE(window().ConePage->isVisible());
 
     // A dissipation test at about a metre, the rods standing still.
-    control("speed 0");
-    main().RunState.U_pressent = true;
-    dialogs.expect(TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
-    main().startdissToolButton->click();
-    ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+    ASSERT_NO_FATAL_FAILURE(runDissipationTest(6));
     ASSERT_EQ(window().ASounding->FPPDList.size(), 1U);
-    const TPPDTest &ppd = *window().ASounding->FPPDList.front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 6; }, SoundingWaitMs));
-    dialogs.expect(
-        TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
-    main().stopdissToolButton->click();
     ASSERT_EQ(state(), S::sdStarted);
 
     control("speed 40");
@@ -442,16 +433,8 @@ TEST_F(SoundingEndToEnd, EveryFormatHoldsEveryStepOfAPredrilledPushWithADissipat
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 51; }, SoundingWaitMs));
     control("speed 40");
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, SoundingWaitMs)) << steps();
-    control("speed 0");
-    main().RunState.U_pressent = true;
-    dialogs.expect(TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
-    main().startdissToolButton->click();
-    ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
+    ASSERT_NO_FATAL_FAILURE(runDissipationTest(4));
     const TPPDTest &ppd = *window().ASounding->FPPDList.front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 4; }, SoundingWaitMs));
-    dialogs.expect(
-        TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
-    main().stopdissToolButton->click();
     const auto ppdSamples = static_cast<int>(ppd.FPPDVarsList.size());
     const QString ppdFile = ppd.FPPDFileName;
     control("speed 40");
@@ -621,17 +604,7 @@ TEST_F(SoundingEndToEnd, CrashChildPushesUntilItIsKilled)
     control("speed 40");
     if (withTest) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, 4 * SoundingWaitMs));
-        control("speed 0");
-        main().RunState.U_pressent = true;
-        dialogs.expect(
-            TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
-        main().startdissToolButton->click();
-        ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
-        const TPPDTest &ppd = *window().ASounding->FPPDList.front();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 3; }, SoundingWaitMs));
-        dialogs.expect(
-            TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
-        main().stopdissToolButton->click();
+        ASSERT_NO_FATAL_FAILURE(runDissipationTest(3));
         std::printf("tested\n");
         std::fflush(stdout);
         control("speed 40");
