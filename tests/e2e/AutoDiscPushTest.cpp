@@ -13,6 +13,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "record/CptStepWriters.h"
+#include "support/ConditionWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int PushWaitMs = 60000;
 constexpr int Strokes = 10;
 
 // The simulated loads, in counts at 1000 counts a millivolt, at soil depth z cm (as --help of
@@ -100,11 +100,12 @@ protected:
     {
         ASSERT_TRUE(files.isValid());
         ASSERT_NO_FATAL_FAILURE(beginPush(Cone, Method, PreDrill, files.path()));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return link->Depth >= start_cm + Strokes * 20; }, PushWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return link->Depth >= start_cm + Strokes * 20; }, ConditionWaitMs))
             << "depth " << link->Depth;
+        // Lines still on their way add to the record only after the checks, which run without
+        // the event loop.
         link->StopCommunication();
-        QTest::qWait(300); // lines already on their way
     }
 
     // The samples of a signal at the centimetres First .. Last of stroke k.
@@ -259,7 +260,7 @@ TEST_F(AutoDiscPush, CrashChildPushesUntilItIsKilled)
     std::printf("logger %lld\n", static_cast<long long>(logger.processId()));
     std::fflush(stdout);
     // Until the parent kills it.
-    EXPECT_TRUE(QTest::qWaitFor([] { return false; }, PushWaitMs)) << "never killed";
+    EXPECT_TRUE(QTest::qWaitFor([] { return false; }, ConditionWaitMs)) << "never killed";
 }
 
 // Killed in the middle of a push, the friction cone's backup holds the lines of every step it
@@ -275,7 +276,7 @@ TEST(AutoDiscCrash, TheBackupHoldsEveryReportedStepAndAtMostOneMore)
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
         {"--gtest_filter=AutoDiscPush.CrashChildPushesUntilItIsKilled"});
-    ASSERT_TRUE(child.waitForStarted(PushWaitMs));
+    ASSERT_TRUE(child.waitForStarted(ConditionWaitMs));
 
     // The last count the child reported, and its logger.
     qsizetype reported = 0;
@@ -297,9 +298,9 @@ TEST(AutoDiscCrash, TheBackupHoldsEveryReportedStepAndAtMostOneMore)
             read();
             return reported >= 137;
         },
-        PushWaitMs);
+        ConditionWaitMs);
     child.kill();
-    child.waitForFinished(PushWaitMs);
+    child.waitForFinished(ConditionWaitMs);
     read();
     if (loggerPid > 0)
         ::kill(static_cast<pid_t>(loggerPid), SIGKILL);

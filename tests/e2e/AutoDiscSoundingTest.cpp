@@ -38,7 +38,7 @@ TEST_F(SoundingEndToEnd, ThePlainAutomaticConeGivesOneRowPerStrokeAndItsLogAndCh
         const TSignal *qt = signal(TSignalIdent::Qt_a);
         return qt && !qt->FValueList.empty() ? qt->FValueList.back().Length * 100 : 0.0;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pushedCm() >= PushedStrokes * 20; }, SoundingWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushedCm() >= PushedStrokes * 20; }, ConditionWaitMs))
         << pushedCm();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 

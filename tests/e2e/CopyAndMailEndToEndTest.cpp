@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(startCpt(testNumber));
         ASSERT_NO_FATAL_FAILURE(reachRecording());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, SoundingWaitMs)) << steps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, ConditionWaitMs)) << steps();
         ASSERT_NO_FATAL_FAILURE(stopAndFinish());
     }
 
@@ -111,7 +111,7 @@ TEST_F(CopyAndMailEndToEnd, AfterTheSoundingItsFilesAreMailedAndTheListEmptied)
             editor->show();
             editor->SendButton->click();
             EXPECT_TRUE(
-                QTest::qWaitFor([&] { return !editor->IdSMTP1->Running(); }, SoundingWaitMs));
+                QTest::qWaitFor([&] { return !editor->IdSMTP1->Running(); }, ConditionWaitMs));
             editor->hide();
             return editor->result();
         });

@@ -11,6 +11,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
+#include "support/ConditionWait.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
@@ -36,8 +37,6 @@ namespace {
 using S = TSoundingStates;
 using vcl::TMsgDlgType;
 
-constexpr int WaitMs = 15000;
-
 // The demonstration set-up and the program's forms, the simulated logger on COM1, all four
 // formats selected.
 class DayRecordsEndToEnd : public ::testing::Test
@@ -47,11 +46,10 @@ protected:
     {
         QFile::remove(SettingsFileName());
         QDir(serial::ComPortLinkFolder()).removeRecursively();
-        ASSERT_NO_FATAL_FAILURE(
-            StartSimLoggerOnCom(logger, {"--speed", "0", "--noise", "0"}, 1, WaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, {"--speed", "0", "--noise", "0"}, 1));
         QProcess tool;
         tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
-        ASSERT_TRUE(tool.waitForFinished(WaitMs));
+        ASSERT_TRUE(tool.waitForFinished(ConditionWaitMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         forms = std::make_unique<TLongLivedForms>();
         TMainAppForm &m = main();
@@ -69,7 +67,7 @@ protected:
         forms.reset();
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(WaitMs);
+            logger.waitForFinished(ConditionWaitMs);
         }
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }
@@ -78,7 +76,7 @@ protected:
     TChartFrm &window() { return *main().ActiveChartForm; }
     bool waitForState(S State)
     {
-        return QTest::qWaitFor([&] { return main().SoundingStates() == State; }, WaitMs);
+        return QTest::qWaitFor([&] { return main().SoundingStates() == State; }, ConditionWaitMs);
     }
     std::size_t steps()
     {
@@ -113,7 +111,7 @@ protected:
         window().CalibrateButton->click();
         ASSERT_TRUE(waitForState(S::sdStarted));
         control("speed 40");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, WaitMs)) << steps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, ConditionWaitMs)) << steps();
         control("speed 0");
         main().RunState.U_pressent = true;
         dialogs.expect(
@@ -121,7 +119,7 @@ protected:
         main().startdissToolButton->click();
         ASSERT_TRUE(waitForState(S::sdPP));
         const TPPDTest &ppd = *window().ASounding->FPPDList.back();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 3; }, WaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= 3; }, ConditionWaitMs));
         dialogs.expect(
             TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
         main().stopdissToolButton->click();
@@ -142,7 +140,7 @@ protected:
                 return main().stopcptToolButton->isEnabled() && qc.hasMatch() &&
                     qc.captured().toDouble() < 0.05;
             },
-            WaitMs))
+            ConditionWaitMs))
             << window().ConePage->QcValuePanel->text().toStdString();
         dialogs.expect(TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
         main().stopcptToolButton->click();

@@ -19,9 +19,9 @@ TEST_F(SoundingEndToEnd, ADissipationTestsGefAndMrvFilesHoldItsSamplesAndReopen)
     main().show();
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("7")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, ConditionWaitMs)) << steps();
 
     ASSERT_NO_FATAL_FAILURE(runDissipationTest(6));
     ASSERT_EQ(window().ASounding->FPPDList.size(), 1U);
@@ -34,7 +34,7 @@ TEST_F(SoundingEndToEnd, ADissipationTestsGefAndMrvFilesHoldItsSamplesAndReopen)
     ASSERT_GT(porePressureStep, 0);
 
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const QString gefPath = gefFile(QStringLiteral("*_7.GEF"));

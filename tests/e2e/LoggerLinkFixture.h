@@ -9,6 +9,7 @@
 #include "record/CPTclass.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
+#include "support/ConditionWait.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace linkpush {
-
-constexpr int LinkWaitMs = 10000;
 
 class LoggerLinkPush : public ::testing::Test
 {
@@ -38,7 +37,7 @@ protected:
         port.reset();
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(LinkWaitMs);
+            logger.waitForFinished(ConditionWaitMs);
         }
         sys::SetUserFolders({}, {});
         cpt.ClearSignalList();
@@ -52,7 +51,7 @@ protected:
     {
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7, LinkWaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, arguments, 7));
 
         port = std::make_unique<serial::TApdComPort>();
         port->SetComNumber(7);
@@ -75,5 +74,4 @@ protected:
 
 } // namespace linkpush
 
-using linkpush::LinkWaitMs;
 using linkpush::LoggerLinkPush;

@@ -28,10 +28,11 @@ TEST_F(LoggerLinkPush, EveryDepthStepOfAPushReachesTheRecord)
     MainRunState->SoundingStates = TSoundingStates::sdStarted;
     link->ResetSoundingVars();
     link->DigitiserStart100or50ms();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Depth >= 60; }, LinkWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->Depth >= 60; }, ConditionWaitMs))
         << "depth " << link->Depth;
+    // Lines still on their way add to the record only after the checks, which run without the
+    // event loop.
     link->StopCommunication();
-    QTest::qWait(300); // lines already on their way
 
     // Every step the depth counted is in the record, one centimetre apart.
     ASSERT_EQ(qc->FValueList.size(), static_cast<std::size_t>(link->Depth));

@@ -34,7 +34,7 @@ struct ProjectsEndToEnd : SoundingEndToEnd
         ASSERT_NO_FATAL_FAILURE(reachRecording());
         qcStartZero = signal(I::qc)->FZeroValue1Start_mv;
         control("speed 40");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, SoundingWaitMs)) << steps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, ConditionWaitMs)) << steps();
         ASSERT_NO_FATAL_FAILURE(runDissipationTest(4));
         const TPPDTest &ppd = *window().ASounding->FPPDList.front();
         for (const TDispValue &sample : ppd.FPPDVarsList)
@@ -42,7 +42,7 @@ struct ProjectsEndToEnd : SoundingEndToEnd
         ppdGef = ppd.FPPDFileName;
         ppdMrv = ppd.FPPDMRVFileName;
         control("speed 40");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, ConditionWaitMs)) << steps();
         ASSERT_NO_FATAL_FAILURE(stopAndFinish());
         gefPath = gefFile(QStringLiteral("*_6.GEF"));
         ASSERT_FALSE(gefPath.isEmpty());
@@ -180,7 +180,7 @@ TEST_F(ProjectsEndToEnd, EveryFormatAndDissipationTestReopensAndTheLogGivesTheNe
 
     // "Close all" closes them.
     ASSERT_NO_FATAL_FAILURE(choosePopUpItem(main().CloseAllMenuItem));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frames().isEmpty(); }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames().isEmpty(); }, ConditionWaitMs));
     EXPECT_TRUE(main().ChartFormList.isEmpty());
 
     // The next sounding takes its start zeros from the log on the zero page.

@@ -29,14 +29,13 @@ protected:
         SoundingEndToEnd::TearDown();
         if (module.state() != QProcess::NotRunning) {
             module.kill();
-            module.waitForFinished(SoundingWaitMs);
+            module.waitForFinished(ConditionWaitMs);
         }
     }
 
     void startModule(const QStringList &Arguments = {"--interval", "100"})
     {
-        ASSERT_NO_FATAL_FAILURE(
-            StartSimulatorOnCom(module, "sondara-simsmp", Arguments, 2, SoundingWaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimulatorOnCom(module, "sondara-simsmp", Arguments, 2));
     }
 
     // The program with the module on COM 2 and its calibration file; the cone file says a module
@@ -59,9 +58,9 @@ protected:
     // Pushes from the surface to about Centimetres and ends the sounding.
     void pushAndFinish(std::size_t Centimetres)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
         control("speed 40");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= Centimetres; }, SoundingWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= Centimetres; }, ConditionWaitMs))
             << steps();
         ASSERT_NO_FATAL_FAILURE(stopAndFinish());
     }
@@ -186,13 +185,13 @@ TEST_F(SMPEndToEnd, AModuleUnpluggedMidPushLeavesASoundingThatEndsNormally)
     ASSERT_NO_FATAL_FAILURE(startProgramWithModule(TSMPType::SMP_two_ring));
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("24")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, ConditionWaitMs)) << steps();
     module.write("unplug\n");
-    ASSERT_TRUE(module.waitForFinished(SoundingWaitMs));
+    ASSERT_TRUE(module.waitForFinished(ConditionWaitMs));
     const std::size_t atUnplug = steps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= atUnplug + 100; }, SoundingWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= atUnplug + 100; }, ConditionWaitMs))
         << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
     const GefTable gef = readGefTable(gefFile(QStringLiteral("*_24.GEF")));
@@ -209,7 +208,7 @@ TEST_F(SMPEndToEnd, TheSMPViewReceivesAndComputesFramesWithoutAMeasuringWindow)
     ASSERT_TRUE(main().ASMP);
     const double want = frameValues().Wtotx;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return main().ASMP && main().ASMP->FSMPMeasValues.Wtotx == want; }, SoundingWaitMs));
+        [&] { return main().ASMP && main().ASMP->FSMPMeasValues.Wtotx == want; }, ConditionWaitMs));
 }
 
 } // namespace

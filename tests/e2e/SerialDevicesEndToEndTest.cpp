@@ -10,6 +10,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
+#include "support/ConditionWait.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int DeviceWaitMs = 15000;
 constexpr int DeviceLoggerCom = 1;
 constexpr int GpsCom = 2;
 constexpr int DepthSensorCom = 3;
@@ -54,7 +54,7 @@ protected:
         for (QProcess *process : {&logger, &device}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
-                process->waitForFinished(DeviceWaitMs);
+                process->waitForFinished(ConditionWaitMs);
             }
         }
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
@@ -63,7 +63,7 @@ protected:
     void startDevice(const QStringList &Arguments, int ComNumber)
     {
         ASSERT_NO_FATAL_FAILURE(
-            StartSimulatorOnCom(device, "sondara-simgps", Arguments, ComNumber, DeviceWaitMs));
+            StartSimulatorOnCom(device, "sondara-simgps", Arguments, ComNumber));
     }
 
     // The demonstration set-up, then the program's forms as start-up makes them.
@@ -71,7 +71,7 @@ protected:
     {
         QProcess tool;
         tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
-        ASSERT_TRUE(tool.waitForFinished(DeviceWaitMs));
+        ASSERT_TRUE(tool.waitForFinished(ConditionWaitMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         forms = std::make_unique<TLongLivedForms>();
         ASSERT_EQ(main().ApdDigitizerPort.ComNumber(), DeviceLoggerCom);
@@ -91,8 +91,7 @@ protected:
 
 TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTowerPosition)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        StartSimLoggerOnCom(logger, {"--speed", "0"}, DeviceLoggerCom, DeviceWaitMs));
+    ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, {"--speed", "0"}, DeviceLoggerCom));
     // GGA, HDT, RMC and the others, every third with a wrong checksum, some split or noisy.
     ASSERT_NO_FATAL_FAILURE(startDevice({"--rate", "50", "--heading", "90.0", "--fault", "badsum:3",
                                             "--fault", "split:4", "--fault", "noise:7"},
@@ -114,7 +113,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
         5.2 + 10 * 360 / (std::cos(latitude * std::numbers::pi / 180) * 40030173.592041145443);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(window().CoordinateEastWestEdit->text().toDouble() - east) < 1e-9; },
-        DeviceWaitMs))
+        ConditionWaitMs))
         << window().CoordinateEastWestEdit->text().toStdString();
     EXPECT_NEAR(window().CoordinateNorthSouthEdit->text().toDouble(), latitude, 1e-9);
     EXPECT_EQ(window().CoordinateSysComboBox->currentText(), CoorGeoCoorSysStr);
@@ -137,7 +136,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
     // The push, then its end as the crew takes it: the GEF file holds the tower's position.
     using S = TSoundingStates;
     const auto waitForState = [&m](S State) {
-        return QTest::qWaitFor([&] { return m.SoundingStates() == State; }, DeviceWaitMs);
+        return QTest::qWaitFor([&] { return m.SoundingStates() == State; }, ConditionWaitMs);
     };
     ASSERT_TRUE(waitForState(S::sdZeroValues)) << int(m.SoundingStates());
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
@@ -149,7 +148,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
             const TSignal *qc = GetASignal(window().ASounding.get(), TSignalIdent::qc);
             return qc && qc->FValueList.size() >= 50;
         },
-        DeviceWaitMs));
+        ConditionWaitMs));
     // The end zero once the panel shows the cone unloaded.
     logger.write("speed 0\nunloaded on\n");
     static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
@@ -158,7 +157,7 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
             const auto shown = number.match(window().ConePage->QcValuePanel->text());
             return shown.hasMatch() && shown.captured().toDouble() < 0.05;
         },
-        DeviceWaitMs));
+        ConditionWaitMs));
     dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
     m.stopcptToolButton->click();
     ASSERT_EQ(m.SoundingStates(), S::sdWaitForPullingRots);
@@ -195,6 +194,6 @@ TEST_F(SerialDevicesEndToEnd, TheDepthSensorGivesItsHeight)
     m.DepthSensorApdComPort.SetComNumber(DepthSensorCom);
     m.DepthSensorApdComPort.SetOpen(true);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return std::abs(m.SensorHeight - 2.468) < 1e-9; }, DeviceWaitMs))
+        QTest::qWaitFor([&] { return std::abs(m.SensorHeight - 2.468) < 1e-9; }, ConditionWaitMs))
         << m.SensorHeight;
 }

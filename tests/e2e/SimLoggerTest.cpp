@@ -3,6 +3,7 @@
 #include "SimLoggerProcess.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/system/UserFolders.h"
+#include "support/ConditionWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,8 +19,6 @@
 using serial::TApdComPort;
 
 namespace {
-
-constexpr int SimWaitMs = 5000;
 
 // One logger line, split into its fields.
 struct Line
@@ -48,7 +47,7 @@ public:
         port.reset();
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(SimWaitMs);
+            logger.waitForFinished(ConditionWaitMs);
         }
         sys::SetUserFolders({}, {});
     }
@@ -60,7 +59,8 @@ public:
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
         const QStringList push = rig ? QStringList {} : QStringList {"--push", "always"};
-        ASSERT_NO_FATAL_FAILURE(StartSimLoggerOnCom(logger, push + arguments, 7, SimWaitMs));
+        ASSERT_NO_FATAL_FAILURE(
+            StartSimLoggerOnCom(logger, push + arguments + QStringList {"--verbose"}, 7));
 
         port = std::make_unique<TApdComPort>();
         port->SetComNumber(7);
@@ -103,20 +103,51 @@ public:
 
     bool waitForDataLines(qsizetype count, qsizetype from = 0)
     {
-        return QTest::qWaitFor([&] { return dataLines(from).size() >= count; }, SimWaitMs);
+        return QTest::qWaitFor([&] { return dataLines(from).size() >= count; }, ConditionWaitMs);
     }
 
-    // No line for a while: several intervals of 100 ms.
-    bool staysQuiet()
+    // The number of the last data line received, or -1.
+    qint64 lastNumber() const
     {
-        QTest::qWait(300); // a line already on its way still arrives
-        const qsizetype before = lines.size();
-        QTest::qWait(500);
-        return lines.size() == before;
+        const QList<Line> data = dataLines();
+        return data.isEmpty() ? -1 : data.last().number();
+    }
+
+    // Stops the logger and waits until the lines it sent before the stop have arrived: the
+    // number of the last of them.
+    qint64 stop()
+    {
+        port->PutString("Q");
+        const qint64 last = log.waitFor(": stopped", log.linesOf(": stopped").size() + 1);
+        EXPECT_GE(last, 0) << "the logger never took the stop";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lastNumber() >= last; }, ConditionWaitMs));
+        return last;
+    }
+
+    // The logger's answer to a control command, sent whatever else it does: once it is here,
+    // every line sent before it is here too.
+    bool fullScaleMark()
+    {
+        const auto marks = [this] {
+            return std::count_if(lines.begin(), lines.end(),
+                [](const Line &l) { return l.text.startsWith("FullScale="); });
+        };
+        const auto before = marks();
+        control("fullscale");
+        return QTest::qWaitFor([&] { return marks() > before; }, ConditionWaitMs);
+    }
+
+    // No data line numbered above Last has arrived.
+    bool nothingAfter(qint64 Last) const
+    {
+        const QList<Line> data = dataLines();
+        return std::none_of(
+            data.begin(), data.end(), [Last](const Line &l) { return l.number() > Last; });
     }
 
     // Declared first: the port closes before the logger goes.
     QProcess logger;
+    SimDeviceLog log {logger, "simlogger: line "};
     QTemporaryDir appData;
     std::unique_ptr<TApdComPort> port;
     QByteArray raw;
@@ -135,7 +166,7 @@ TEST_F(SimLoggerTest, SendsLinesWithAnAdvancingPulseCounterUntilStopped)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     // The terminal keeps its input while the logger runs, so the banner sent at start is there.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !lines.isEmpty(); }, SimWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !lines.isEmpty(); }, ConditionWaitMs));
     EXPECT_TRUE(lines.first().text.contains("Version"));
 
     port->PutString("T010");
@@ -153,16 +184,19 @@ TEST_F(SimLoggerTest, SendsLinesWithAnAdvancingPulseCounterUntilStopped)
         EXPECT_LT(time - before, 1.0);
     }
 
-    port->PutString("Q");
-    EXPECT_TRUE(staysQuiet());
+    const qint64 last = stop();
+    ASSERT_TRUE(fullScaleMark());
+    EXPECT_TRUE(nothingAfter(last));
 
-    // Closed and opened again (as at a change of baud rate), the port hears "C" resume.
+    // Closed and opened again (as at a change of baud rate), the port hears "C" resume: the
+    // counter and the line numbers go on where they stood.
     port->SetOpen(false);
     EXPECT_EQ(closes, 1);
     port->SetOpen(true);
     const qsizetype before = lines.size();
     port->PutString("C");
     ASSERT_TRUE(waitForDataLines(2, before));
+    EXPECT_EQ(dataLines(before).first().number(), last + 1);
     EXPECT_GT(dataLines(before).first().pulses(), data.last().pulses());
 }
 
@@ -171,11 +205,23 @@ TEST_F(SimLoggerTest, SendsLinesWithAnAdvancingPulseCounterUntilStopped)
 TEST_F(SimLoggerTest, TheRigPushesOnlyBetweenTheZeroReadingAndTheEndOfThePush)
 {
     ASSERT_NO_FATAL_FAILURE(start({"--noise", "0"}, true));
+    // The first Lines lines sent after the logger took Commands, which end in a start.
     const auto run = [this](const char *Commands, qsizetype Lines) {
-        const qsizetype from = lines.size();
+        const qsizetype starts = log.linesOf("sending").size();
         port->PutString(Commands);
-        EXPECT_TRUE(waitForDataLines(Lines, from));
-        return dataLines(from).mid(0, Lines);
+        const qint64 after = log.waitFor("sending", starts + 1);
+        EXPECT_GE(after, 0) << Commands;
+        QList<Line> taken;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                taken.clear();
+                for (const Line &line : dataLines())
+                    if (line.number() > after && taken.size() < Lines)
+                        taken.append(line);
+                return taken.size() == Lines;
+            },
+            ConditionWaitMs));
+        return taken;
     };
     const auto atRest = [](const QList<Line> &Data) {
         for (const Line &line : Data) {
@@ -195,26 +241,31 @@ TEST_F(SimLoggerTest, TheRigPushesOnlyBetweenTheZeroReadingAndTheEndOfThePush)
     atRest(run("T010G", 11));
     port->PutString("Q");
     pushes(run("QX0T010G", 15));
-    // A dissipation test stops and resumes the logger without ending the push.
-    port->PutString("Q");
-    ASSERT_TRUE(staysQuiet());
-    pushes(run("T025C", 4));
+    // A dissipation test (the logger restarted at 250 ms) holds the rods; the push goes on
+    // after it.
+    stop();
+    const QList<Line> test = run("T025C", 4);
+    EXPECT_EQ(test.first().pulses(), test.last().pulses());
+    pushes(run("QT010C", 4));
+    // So does the watchdog's restart, without a stop, during a test.
+    stop();
+    const qint64 rest = run("T025C", 2).last().pulses();
+    EXPECT_EQ(run("T010C", 3).last().pulses(), rest);
+    pushes(run("QT010C", 4));
     // A closed valve holds the rig; opened again, the push goes on.
     const qint64 held = run("QX1T010C", 3).last().pulses();
-    EXPECT_EQ(run("", 3).last().pulses(), held);
+    EXPECT_EQ(run("QX1T010C", 3).last().pulses(), held);
     pushes(run("QX0T010C", 6));
     // The stop of the push; when the end zero reading starts the rods are up, and the reading is
     // the surface's.
     pushes(run("QX0T010C", 4));
-    port->PutString("Q");
+    stop();
     run("QX0T010C", 1);
     atRest(run("T010G", 11));
-    port->PutString("Q");
-    ASSERT_TRUE(staysQuiet());
+    stop();
     // The next sounding's logger detection and zero page find the cone at rest again.
     run("QX0T010C", 1);
-    port->PutString("Q");
-    ASSERT_TRUE(staysQuiet());
+    stop();
     atRest(run("T010G", 20));
 }
 
@@ -262,7 +313,7 @@ TEST_F(SimLoggerTest, FaultsOnRequest)
                     return true;
             return false;
         },
-        SimWaitMs));
+        ConditionWaitMs));
 
     // A line without CR runs into the next one: one frame with two lines' separators.
     control("nocr");
@@ -271,14 +322,14 @@ TEST_F(SimLoggerTest, FaultsOnRequest)
             return std::any_of(
                 lines.begin(), lines.end(), [](const Line &l) { return l.separators() == 24; });
         },
-        SimWaitMs));
+        ConditionWaitMs));
 
     // Garbage takes the place of a line.
     const qsizetype rawBefore = raw.size();
     const qint64 last = dataLines().last().number();
     control("garbled");
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return dataLines().last().number() >= last + 3; }, SimWaitMs));
+        QTest::qWaitFor([&] { return dataLines().last().number() >= last + 3; }, ConditionWaitMs));
     // The garbage may hold an LF or CR of its own and take the next line with it.
     const QList<Line> data = dataLines();
     qsizetype gap = 1;
@@ -300,15 +351,21 @@ TEST_F(SimLoggerTest, FaultsOnRequest)
             return std::any_of(lines.begin() + before, lines.end(),
                 [](const Line &l) { return l.text.startsWith("Version"); });
         },
-        SimWaitMs));
+        ConditionWaitMs));
     ASSERT_TRUE(waitForDataLines(2, before));
     EXPECT_LT(dataLines(before).last().pulses(), pulses);
 
+    // Silent, the logger counts its lines but sends none of them.
+    const qsizetype silences = log.linesOf("control: silence").size();
     control("silence");
-    EXPECT_TRUE(staysQuiet());
-    const qsizetype silent = lines.size();
+    const qint64 silent = log.waitFor("control: silence", silences + 1);
+    ASSERT_GE(silent, 0);
     control("resume");
-    EXPECT_TRUE(waitForDataLines(1, silent));
+    const qint64 resumed = log.waitFor("control: resume", 1);
+    ASSERT_GE(resumed, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastNumber() > resumed; }, ConditionWaitMs));
+    for (const Line &line : dataLines())
+        EXPECT_FALSE(line.number() > silent && line.number() <= resumed) << line.number();
 }
 
 TEST_F(SimLoggerTest, ScheduledSilenceAfterSomeLines)
@@ -316,7 +373,8 @@ TEST_F(SimLoggerTest, ScheduledSilenceAfterSomeLines)
     ASSERT_NO_FATAL_FAILURE(start({"--fault", "silence:3"}));
     port->PutString("G");
     ASSERT_TRUE(waitForDataLines(3));
-    EXPECT_TRUE(staysQuiet());
+    ASSERT_GE(log.waitFor("silent", 1), 0);
+    ASSERT_TRUE(fullScaleMark());
     EXPECT_EQ(dataLines().size(), 3);
 }
 
@@ -328,11 +386,13 @@ TEST_F(SimLoggerTest, UnplugClosesThePortOnce)
     port->PutString("G");
     ASSERT_TRUE(waitForDataLines(1));
     control("unplug");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return closes > 0; }, SimWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closes > 0; }, ConditionWaitMs));
     EXPECT_FALSE(port->Open());
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return logger.state() == QProcess::NotRunning; }, SimWaitMs));
-    QTest::qWait(200); // no second close, and no line error, from errors still queued
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return logger.state() == QProcess::NotRunning; }, ConditionWaitMs));
+    // No second close, and no line error, from errors still queued.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(lineErrors, 0);
     // A logger of a test running beside this one may be given the freed terminal number at

@@ -3,6 +3,7 @@
 #include "SimLoggerProcess.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/system/UserFolders.h"
+#include "support/ConditionWait.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int SimSMPWaitMs = 5000;
 constexpr char GS = 29;
 
 // The module reached as COM 6 through a link in a temporary application-data folder, its bytes
@@ -27,7 +27,7 @@ public:
         port.reset();
         if (module.state() != QProcess::NotRunning) {
             module.kill();
-            module.waitForFinished(SimSMPWaitMs);
+            module.waitForFinished(ConditionWaitMs);
         }
         sys::SetUserFolders({}, {});
     }
@@ -36,8 +36,8 @@ public:
     {
         ASSERT_TRUE(appData.isValid());
         sys::SetUserFolders(appData.path(), {});
-        ASSERT_NO_FATAL_FAILURE(StartSimulatorOnCom(module, "sondara-simsmp",
-            QStringList {"--interval", "50"} + Arguments, 6, SimSMPWaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartSimulatorOnCom(
+            module, "sondara-simsmp", QStringList {"--interval", "50"} + Arguments, 6));
         port = std::make_unique<serial::TApdComPort>();
         port->SetComNumber(6);
         port->SetBaud(1200);
@@ -59,11 +59,12 @@ public:
     }
     bool waitForFrames(qsizetype Count)
     {
-        return QTest::qWaitFor([&] { return frames().size() >= Count; }, SimSMPWaitMs);
+        return QTest::qWaitFor([&] { return frames().size() >= Count; }, ConditionWaitMs);
     }
 
     QTemporaryDir appData;
     QProcess module;
+    SimDeviceLog log {module, "simsmp: frame "};
     std::unique_ptr<serial::TApdComPort> port;
     QByteArray bytes;
 };
@@ -107,14 +108,18 @@ TEST(SimSMP, ControlCommandsGarbleSilenceAndUnplug)
             const QList<QByteArray> frames = run.frames();
             return frames.size() > 1 && frames.last() != reference;
         },
-        SimSMPWaitMs));
+        ConditionWaitMs));
     EXPECT_EQ(run.frames().last().size(), reference.size());
+    // Silent, the module sends no frame until it is unplugged.
     run.module.write("silence\n");
-    QTest::qWait(200); // frames on their way arrive
-    const qsizetype quiet = run.bytes.size();
-    EXPECT_FALSE(QTest::qWaitFor([&] { return run.bytes.size() > quiet; }, 300));
+    const qint64 sent = run.log.waitFor(": silence", 1);
+    ASSERT_GE(sent, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.bytes.count(GS) >= sent; }, ConditionWaitMs));
     run.module.write("unplug\n");
-    EXPECT_TRUE(run.module.waitForFinished(SimSMPWaitMs));
+    EXPECT_EQ(run.log.waitFor(": unplug", 1), sent);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return run.module.state() == QProcess::NotRunning; }, ConditionWaitMs));
+    EXPECT_EQ(run.bytes.count(GS), sent);
 }
 
 } // namespace

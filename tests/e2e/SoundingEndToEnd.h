@@ -4,6 +4,7 @@
 
 #include "SimLoggerProcess.h"
 #include "formats/GEF_Import.h"
+#include "links/DigitiserHiddenFrm.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
@@ -23,6 +24,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
+#include "support/ConditionWait.h"
 #include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/BoreHoleView.h"
@@ -68,8 +70,6 @@ namespace e2etest {
 
 using S = TSoundingStates;
 using vcl::TMsgDlgType;
-
-constexpr int SoundingWaitMs = 15000;
 
 const char *const DoYouReally = "You are about to stop the CPT testing procedure";
 
@@ -174,7 +174,7 @@ protected:
             std::fprintf(stderr, "%s", logger.readAllStandardError().constData());
         if (logger.state() != QProcess::NotRunning) {
             logger.kill();
-            logger.waitForFinished(SoundingWaitMs);
+            logger.waitForFinished(ConditionWaitMs);
         }
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }
@@ -183,7 +183,7 @@ protected:
     void startLogger(const QStringList &arguments)
     {
         ASSERT_NO_FATAL_FAILURE(
-            StartSimLoggerOnCom(logger, arguments + QStringList {"--verbose"}, 1, SoundingWaitMs));
+            StartSimLoggerOnCom(logger, arguments + QStringList {"--verbose"}, 1));
     }
 
     void control(const QByteArray &command) { logger.write(command + '\n'); }
@@ -194,7 +194,7 @@ protected:
     {
         QProcess tool;
         tool.start(QCoreApplication::applicationDirPath() + "/sondara-demo-setup");
-        ASSERT_TRUE(tool.waitForFinished(SoundingWaitMs));
+        ASSERT_TRUE(tool.waitForFinished(ConditionWaitMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
         forms = std::make_unique<TLongLivedForms>();
@@ -212,7 +212,7 @@ protected:
     TChartFrm &window() { return *main().ActiveChartForm; }
     bool waitForState(S State)
     {
-        return QTest::qWaitFor([&] { return state() == State; }, SoundingWaitMs);
+        return QTest::qWaitFor([&] { return state() == State; }, ConditionWaitMs);
     }
     const TSignal *signal(TSignalIdent Ident)
     {
@@ -249,10 +249,14 @@ protected:
     }
 
     // A dissipation test where the cone stands, started and stopped with the tool buttons as
-    // the crew does, once it holds Samples stored samples. The rods stay still afterwards.
+    // the crew does, once it holds Samples stored samples. The crew stops the push and waits
+    // for the speed gauge to show it before starting the test; the rods stay still afterwards.
     void runDissipationTest(std::size_t Samples)
     {
         control("speed 0");
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return DigitiserHiddenForm->Speed == 0; }, ConditionWaitMs))
+            << DigitiserHiddenForm->Speed;
         main().RunState.U_pressent = true;
         dialogs.expect(
             TMsgDlgType::mtConfirmation, "If you wish to do a dissipation test", vcl::mrOk);
@@ -260,7 +264,7 @@ protected:
         ASSERT_TRUE(waitForState(S::sdPP)) << int(state());
         const TPPDTest &ppd = *window().ASounding->FPPDList.back();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= Samples; }, SoundingWaitMs));
+            QTest::qWaitFor([&] { return ppd.FPPDVarsList.size() >= Samples; }, ConditionWaitMs));
         dialogs.expect(
             TMsgDlgType::mtConfirmation, "A dissipation test is currently in progress", vcl::mrYes);
         main().stopdissToolButton->click();
@@ -273,7 +277,7 @@ protected:
         control("unloaded on");
         // The crew takes the end zero once the panel shows the unloaded cone; on a busy machine
         // the logger's loaded lines may still be on their way.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, SoundingWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, ConditionWaitMs))
             << window().ConePage->QcValuePanel->text().toStdString();
         dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
         main().stopcptToolButton->click();

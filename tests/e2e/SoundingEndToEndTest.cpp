@@ -15,9 +15,9 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("1")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
     // The first line is the sample at the start depth; then the push.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, ConditionWaitMs)) << steps();
     // The crew watches the Cone page, without its tab, while the cone goes down.
     EXPECT_EQ(window().PageControl->currentIndex(), TChartFrm::ConePageIndex);
     EXPECT_TRUE(window().ConePage->isVisible());
@@ -28,7 +28,7 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     ASSERT_EQ(state(), S::sdStarted);
 
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const QString path = gefFile(QStringLiteral("*_1.GEF"));
@@ -40,9 +40,10 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
     EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 1, 1000, mm"));
     EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 2, 15000, mm"));
 
-    // Each row's values are the calibration applied to what the logger sent near that depth:
-    // a logger line covers two centimetres, so the value may come from either end of them, and
-    // on a busy machine a late line of the simulated logger covers a few more.
+    // Each row's values are the calibration applied to the logger line that reached its depth:
+    // at 40 cm/s and 50 ms a line covers two centimetres, so the line's depth is the row's or up
+    // to two centimetres below it, however late the line came.
+    constexpr double LineCm = 2;
     double lastDepth = -1;
     const double lastRowCm = gef.value(gef.rows.size() - 1, 1) * 100;
     for (qsizetype r = 0; r < gef.rows.size(); ++r) {
@@ -58,7 +59,7 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
             const double zero = simMillivolts(cal.channel, 0);
             double low = 1e9, high = -1e9;
             const double at = depthCm + cal.shiftCm;
-            for (double d = at - 6; d <= at + 6; d += 0.5) {
+            for (double d = at; d <= at + LineCm; d += 0.25) {
                 const double expected = (simMillivolts(cal.channel, d) - zero) / cal.mvPerUnit;
                 low = std::min(low, expected);
                 high = std::max(high, expected);
@@ -99,7 +100,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
         const QTableWidgetItem *item = window().ZeroValuesStringGrid->item(Row, Column);
         return item ? item->text() : QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(5, 2).endsWith('%'); }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell(5, 2).endsWith('%'); }, ConditionWaitMs));
     // Each line's noise changes the current qc reading: fifteen changes are fifteen lines.
     QString lastShown = cell(1, 2);
     int changes = 0;
@@ -111,7 +112,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
             }
             return changes >= 15;
         },
-        SoundingWaitMs));
+        ConditionWaitMs));
     EXPECT_LE(window().Dev_qc_pr, 2) << cell(5, 2).toStdString();
     EXPECT_LE(window().Dev_fs_pr, 2) << cell(5, 3).toStdString();
     EXPECT_LE(window().Dev_U_pr, 2) << cell(5, 4).toStdString();
@@ -119,7 +120,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
     dialogs.expect(TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
     window().CalibrateButton->click();
     ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, ConditionWaitMs)) << steps();
 
     dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
     main().stopcptToolButton->click();
@@ -154,7 +155,7 @@ TEST_F(SoundingEndToEnd, ALoggerThatIsSwitchedOffSendsTheCrewBackToTheInfoPage)
         "The selected COM port: COM1 is available, but the logger is not responding. Is the data "
         "logger switched on?",
         vcl::mrOk);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, SoundingWaitMs)) << int(state());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, ConditionWaitMs)) << int(state());
     EXPECT_EQ(state(), S::sdInfo);
     EXPECT_EQ(window().PageControl->currentIndex(), TChartFrm::CPTInfoPageIndex);
     // Nothing was recorded, and no file was made.
@@ -171,25 +172,25 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("3")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 40; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 40; }, ConditionWaitMs)) << steps();
 
     // Silent: the link's watchdog asks the logger to go on.
     loggerLog.clear();
     control("silence");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggerLog.contains("C: sending"); }, SoundingWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggerLog.contains("C: sending"); }, ConditionWaitMs))
         << loggerLog.toStdString();
     EXPECT_EQ(state(), S::sdStarted);
     control("resume");
     const std::size_t afterSilence = steps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= afterSilence + 20; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= afterSilence + 20; }, ConditionWaitMs));
 
     // Garbage in place of a few lines.
     for (int i = 0; i < 3; ++i) {
         control("garbled");
         const std::size_t before = steps();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= before + 10; }, SoundingWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= before + 10; }, ConditionWaitMs));
     }
     EXPECT_EQ(state(), S::sdStarted);
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
@@ -236,9 +237,9 @@ TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
     EXPECT_FLOAT_EQ(window().ASounding->F_PreDrill, 1.5F);
     // The record begins with a zero sample for each centimetre of the hole.
     ASSERT_EQ(steps(), 150U);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 151; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 151; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const QString path = gefFile(QStringLiteral("*_4.GEF"));
@@ -299,9 +300,9 @@ TEST_F(SoundingEndToEnd, ASoundingAtAPlannedPositionMarksItMeasuredInThePlanFile
         EXPECT_EQ(w.TestNumberEdit->text(), QStringLiteral("1"));
     }));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const auto planText = [&planFile] {
@@ -320,9 +321,9 @@ TEST_F(SoundingEndToEnd, ASoundingAtAPlannedPositionMarksItMeasuredInThePlanFile
     // The next sounding, with no position chosen, leaves the plan as it is.
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("10")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 20; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
     EXPECT_EQ(planText(), marked);
 }
@@ -367,9 +368,9 @@ TEST_F(SoundingEndToEnd, AnOlderLayoutConeIsUsedAndItsFileKeepsTheMetresPushed)
     ASSERT_NO_FATAL_FAILURE(reachRecording());
     for (const TSignalIdent ident : {TSignalIdent::qc, TSignalIdent::fs, TSignalIdent::u2})
         EXPECT_TRUE(signal(ident)) << GetSignalName(ident).toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     // The stored total plus this sounding's length, and the end zeros of the unloaded cone.
@@ -430,15 +431,15 @@ TEST_F(SoundingEndToEnd, EveryFormatHoldsEveryStepOfAPredrilledPushWithADissipat
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("6"),
         [](TChartFrm &w) { w.PreDrillDepthEdit->setText(QStringLiteral("0.5")); }));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 51; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 51; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 120; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(runDissipationTest(4));
     const TPPDTest &ppd = *window().ASounding->FPPDList.front();
     const auto ppdSamples = static_cast<int>(ppd.FPPDVarsList.size());
     const QString ppdFile = ppd.FPPDFileName;
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, SoundingWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 200; }, ConditionWaitMs)) << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 
     const QString gefPath = gefFile(QStringLiteral("*_6.GEF"));
@@ -600,17 +601,17 @@ TEST_F(SoundingEndToEnd, CrashChildPushesUntilItIsKilled)
     main().show();
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("7")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
     if (withTest) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, 4 * SoundingWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, ConditionWaitMs));
         ASSERT_NO_FATAL_FAILURE(runDissipationTest(3));
         std::printf("tested\n");
         std::fflush(stdout);
         control("speed 40");
     }
     // Until the parent kills it.
-    EXPECT_TRUE(QTest::qWaitFor([] { return false; }, 10 * SoundingWaitMs)) << "never killed";
+    EXPECT_TRUE(QTest::qWaitFor([] { return false; }, 5 * ConditionWaitMs)) << "never killed";
 }
 
 TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
@@ -621,7 +622,6 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
         const unsigned seed = std::strcmp(variant, "before") == 0 ? 17U : 23U;
         std::mt19937 random(seed);
         const int killAt = 200 + static_cast<int>(random() % 60);
-        const int extraMs = static_cast<int>(random() % 40);
         SCOPED_TRACE(killAt);
 
         QTemporaryDir home;
@@ -635,7 +635,7 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
             {"--gtest_filter=SoundingEndToEnd.CrashChildPushesUntilItIsKilled"});
-        ASSERT_TRUE(child.waitForStarted(SoundingWaitMs));
+        ASSERT_TRUE(child.waitForStarted(ConditionWaitMs));
 
         CrashReport report;
         QByteArray output;
@@ -646,11 +646,9 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
                 readReport(output, now);
                 return now.steps >= killAt && (std::strcmp(variant, "before") == 0 || now.testDone);
             },
-            8 * SoundingWaitMs);
-        if (reached)
-            QTest::qWait(extraMs);
+            2 * ConditionWaitMs);
         child.kill();
-        child.waitForFinished(SoundingWaitMs);
+        child.waitForFinished(ConditionWaitMs);
         output += child.readAllStandardOutput();
         readReport(output, report);
         if (report.loggerPid > 0)
@@ -741,7 +739,7 @@ TEST_F(SoundingEndToEnd, ACalibrationFileFromAStickIsImportedChosenAndShowsItsTo
         return int(vcl::mrOk);
     });
     emit main().MountChangeNotifier->MountsChanged();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, ConditionWaitMs));
     EXPECT_TRUE(QFileInfo::exists(chosen));
     EXPECT_TRUE(QFileInfo::exists(QDir(instruments).filePath("OLD.cal")));
 
@@ -770,9 +768,9 @@ TEST_F(SoundingEndToEnd, ACalibrationFileFromAStickIsImportedChosenAndShowsItsTo
 
     ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("7")));
     ASSERT_NO_FATAL_FAILURE(reachRecording());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, SoundingWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, SoundingWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, ConditionWaitMs))
         << steps() << " steps in state " << int(state());
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
 

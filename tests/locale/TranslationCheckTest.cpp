@@ -1,5 +1,6 @@
 // The catalogue check that CI runs, on small Dutch catalogues of the test's own: a complete one
 // passes, and each broken rule fails with the catalogue, the msgid and the reason.
+#include "support/ConditionWait.h"
 #include "support/DataFolders.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ struct TranslationCheck : ::testing::Test
         run.start(QStringLiteral("bash"),
             {QDir(TestDataFolder()).filePath(QStringLiteral("../../tools/translations")),
                 QStringLiteral("check-po"), folder.filePath(QStringLiteral("nl.po"))});
-        EXPECT_TRUE(run.waitForFinished(30000));
+        EXPECT_TRUE(run.waitForFinished(ConditionWaitMs));
         output = QString::fromUtf8(run.readAll());
         return run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     }

@@ -12,6 +12,7 @@
 #include "shell/Settings.h"
 #include "shell/mainform.h"
 #include "shell/worklog.h"
+#include "support/ConditionWait.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SmtpTestServer.h"
 #include "support/ZipContents.h"
@@ -420,7 +421,8 @@ struct MailFixture : CopyToMediaFixture
             editor->show();
             editor->edtCC->setText(cc);
             editor->SendButton->click();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->IdSMTP1->Running(); }, 20000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !editor->IdSMTP1->Running(); }, ConditionWaitMs));
             editor->hide();
             return editor->result();
         });

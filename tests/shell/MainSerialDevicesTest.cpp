@@ -5,6 +5,7 @@
 #include "platform/system/DeviceChangeWatcher.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "record/AppStrings.h"
+#include "support/ConditionWait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,21 +144,27 @@ TEST_F(MainSerialDevices, AnAdapterPluggedInDuringAPushIsReported)
         QFile file(dev.filePath(Name));
         return file.open(QIODevice::WriteOnly);
     };
-    // A device that is no serial adapter, and one before the push: nothing.
+    const auto seen = [this](const QString &Name) {
+        return QTest::qWaitFor(
+            [&] { return form->DeviceChangeWatcher->Devices().contains(Name); }, ConditionWaitMs);
+    };
+    // An adapter plugged in before the push: nothing, once the watcher has seen it.
     ASSERT_TRUE(touch("ttyUSB9"));
     ASSERT_TRUE(touch("sda1"));
-    QTest::qWait(200);
-    setState(TSoundingStates::sdStarted);
-    ASSERT_TRUE(touch("ttyS0"));
-    QTest::qWait(200);
+    ASSERT_TRUE(seen("ttyUSB9"));
     EXPECT_TRUE(dialogs.shown().empty());
 
+    // During the push a device that is no serial adapter says nothing; the adapter beside it is
+    // told once.
+    setState(TSoundingStates::sdStarted);
     dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port connected", vcl::mrOk);
+    ASSERT_TRUE(touch("ttyS0"));
     ASSERT_TRUE(touch("ttyUSB0"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.done(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.done(); }, ConditionWaitMs));
+    ASSERT_TRUE(seen("ttyUSB0"));
     dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port disconnected", vcl::mrOk);
     ASSERT_TRUE(QFile::remove(dev.filePath("ttyUSB0")));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.done(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs.done(); }, ConditionWaitMs));
     EXPECT_EQ(dialogs.shown().size(), 2u);
 }
 

@@ -4,6 +4,7 @@
 #include "formats/StoredFileReading.h"
 #include "platform/gettext/gnugettext.h"
 #include "record/CPTclass.h"
+#include "support/ConditionWait.h"
 #include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthCharts.h"
@@ -581,7 +582,7 @@ QStringList listedNames(QFileDialog &Dialog, int Expected)
     };
     // The folder is read in the background; a short list shows in the caller's check.
     [[maybe_unused]] const bool complete =
-        QTest::qWaitFor([&] { return names().size() >= Expected; }, 5000);
+        QTest::qWaitFor([&] { return names().size() >= Expected; }, ConditionWaitMs);
     return names();
 }
 

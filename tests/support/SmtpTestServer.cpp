@@ -1,5 +1,6 @@
 #include "SmtpTestServer.h"
 
+#include "ConditionWait.h"
 #include "DataFolders.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ SmtpTestServer::~SmtpTestServer()
 {
     if (process.state() != QProcess::NotRunning) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(ConditionWaitMs);
     }
 }
 
@@ -33,7 +34,7 @@ bool SmtpTestServer::start(Mode mode, const QString &user, const QString &passwo
         {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
             "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
             dir.filePath(QStringLiteral("key.pem")), "-out", certificateFile()});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(ConditionWaitMs) || openssl.exitCode() != 0) {
         error =
             QStringLiteral("openssl: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
         return false;
@@ -45,11 +46,11 @@ bool SmtpTestServer::start(Mode mode, const QString &user, const QString &passwo
         {script, "--mode", QString::fromLatin1(modes[int(mode)]), "--cert", certificateFile(),
             "--key", dir.filePath(QStringLiteral("key.pem")), "--user", user, "--password",
             password, "--out", dir.filePath(QStringLiteral("out"))});
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(ConditionWaitMs)) {
         error = QStringLiteral("python3: ") + process.errorString();
         return false;
     }
-    const bool ready = QTest::qWaitFor([&] { return process.canReadLine(); }, 15000);
+    const bool ready = QTest::qWaitFor([&] { return process.canReadLine(); }, ConditionWaitMs);
     const QByteArray line = ready ? process.readLine().trimmed() : QByteArray();
     if (!line.startsWith("PORT ")) {
         error = QStringLiteral("smtp_server.py: ") + QString::fromLocal8Bit(line) +

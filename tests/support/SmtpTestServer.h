@@ -2,6 +2,8 @@
 // certificate for 127.0.0.1; the messages it received and the AUTH commands it saw.
 #pragma once
 
+#include "ConditionWait.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@ public:
     // The messages received so far, in order, as the server got them.
     QStringList messages() const;
     // Waits until count messages arrived.
-    bool waitForMessages(int count, int timeoutMs = 10000) const;
+    bool waitForMessages(int count, int timeoutMs = ConditionWaitMs) const;
     // The recipients of message number n (from 1).
     QStringList recipients(int n) const;
     // One line per AUTH command seen: "AUTH <mechanism> tls=<True|False>".

@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -40,7 +39,15 @@ that restarts the running logger, then a "Q"); the next "G" begins the push. A c
 holds the push until it opens (X0). The push ends when Sondara, having let the logger continue
 ("C") after the stop, starts the end zero reading ("G"): the rods are up, and the cone reads as at
 the surface again. With --push always the cone goes down whenever the logger sends, from the
-first "G".
+first "G". A dissipation test holds the rods: a "C" after a "Q" that finds the logger sampling at
+250 ms or slower stops the push where it is, and a restart after a "Q" at a faster interval lets it
+go on (the watchdog's "C" without a "Q" changes nothing).
+
+The rig and the logger run on the logger's own line counter, never on the computer's clock: every
+line advances the depth by the speed times the sample interval, the logger time by the interval,
+and the pore pressure's decay at rest by the interval. A busy computer sends the lines late but
+never changes what they hold. With --verbose every command and control is reported on stderr
+with the number of the last line sent before it took effect ("simlogger: line 12: Q: stopped").
 
 The automatic discontinuous cones (--cone auto, --cone autofric) push in strokes of 20 cm,
 reported in fields 3 and 4 (above 6000 counts: that rod moves):
@@ -71,8 +78,8 @@ Control commands on stdin, one per line, at run time:
   silence [SECONDS]           stop sending, for SECONDS or until "resume"
   resume                      end the silence
   unplug                      close the terminal and exit
-  speed CM_PER_S              new push speed (at 0 below the surface the pore pressure's
-                              excess decays with a time constant of 4 s)
+  speed CM_PER_S              new push speed (resting below the surface the pore pressure's
+                              excess decays with a time constant of 4 s of logger time)
   cable on|off                all eight inputs at the open-input level (cable problem)
   unloaded on|off             the channels read as at the surface (the cone pulled up)
   fullscale                   send the full-scale answer line ("FullScale=<counts>")
@@ -129,8 +136,6 @@ public:
         , noise(0.0, options.noiseMv)
     {
         random.seed(options.seed);
-        clock.start();
-        restClock.start();
         lineTimer.setTimerType(Qt::PreciseTimer);
         connect(&lineTimer, &QTimer::timeout, this, &SimLogger::tick);
         silenceTimer.setSingleShot(true);
@@ -153,10 +158,12 @@ public:
     }
 
 private:
+    // Each entry names the last line sent before it took effect, so that a test can tell which
+    // lines a command changed.
     void log(const QString &text)
     {
         if (options.verbose)
-            std::fprintf(stderr, "simlogger: %s\n", qPrintable(text));
+            std::fprintf(stderr, "simlogger: line %lld: %s\n", lines, qPrintable(text));
     }
 
     // What Sondara sends: single letters, "T" with three digits, "X" with one.
@@ -197,6 +204,8 @@ private:
         case 'G':
             log("G: counter restarted, sending");
             pulses = 0;
+            held = false;
+            stopped = false;
             if (std::exchange(zeroReadingTaken, false) && !pushing) {
                 log("push started");
                 pushing = true;
@@ -211,6 +220,12 @@ private:
             log("C: sending");
             zeroReadingTaken = false;
             continued = true;
+            // The crew holds the rods for a dissipation test and pushes on after it.
+            if (std::exchange(stopped, false)) {
+                held = intervalMs >= DissipationIntervalMs;
+                if (held)
+                    log("rods held for a dissipation test");
+            }
             start();
             restartedRun = false;
             break;
@@ -219,6 +234,7 @@ private:
             if (lineTimer.isActive())
                 zeroReadingTaken = restartedRun;
             lineTimer.stop();
+            stopped = true;
             break;
         default:
             break;
@@ -232,7 +248,7 @@ private:
         valveClosed = close;
     }
 
-    bool coneGoesDown() const { return (options.pushAlways || pushing) && !valveClosed; }
+    bool coneGoesDown() const { return (options.pushAlways || pushing) && !valveClosed && !held; }
 
     void setInterval(int ms)
     {
@@ -252,7 +268,10 @@ private:
     void tick()
     {
         ++lines;
-        if (coneGoesDown()) {
+        loggerMs += intervalMs;
+        const bool moving = coneGoesDown() && options.speed > 0;
+        restMs = moving ? 0 : restMs + intervalMs;
+        if (moving) {
             const double step = options.speed * options.pulsesPerCm * intervalMs / 1000.0;
             if (strokeWise())
                 stroke(step);
@@ -400,7 +419,7 @@ private:
     // The pulse counter, the line number and the logger time after the channels.
     QByteArray withTimeFields(QByteArray line)
     {
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = loggerMs;
         line += QByteArray::number(std::llround(std::floor(pulses))) + '|';
         line += QByteArray::number(lines) + '|';
         line += QByteArray::number(ms / 1000) + '|' + QByteArray::number(ms % 1000 / 10) + '|';
@@ -439,9 +458,9 @@ private:
 
     double excessLeft(double depthCm) const
     {
-        if (options.speed > 0 || depthCm <= 0)
+        if (restMs == 0 || depthCm <= 0)
             return 1;
-        return std::exp(-restClock.elapsed() / 1000.0 / DissipationSeconds);
+        return std::exp(-restMs / 1000.0 / DissipationSeconds);
     }
 
     QByteArray garbage()
@@ -521,7 +540,6 @@ private:
             silenceTimer.stop();
         } else if (name == QLatin1String("speed")) {
             options.speed = argument.toDouble();
-            restClock.restart();
         } else if (name == QLatin1String("cable"))
             cableProblem = argument == QLatin1String("on");
         else if (name == QLatin1String("unloaded"))
@@ -551,8 +569,11 @@ private:
     std::normal_distribution<double> noise;
     // The time constant of the pore pressure's decay while the rods stand still.
     static constexpr double DissipationSeconds = 4;
-    QElapsedTimer clock;
-    QElapsedTimer restClock;
+    // Sondara samples a dissipation test every 250 ms, a push faster.
+    static constexpr int DissipationIntervalMs = 250;
+    // The logger's own clock, and how long the rods have stood still, in ms of it.
+    qint64 loggerMs = 0;
+    qint64 restMs = 0;
     QTimer lineTimer;
     QTimer silenceTimer;
     QSocketNotifier *commandNotifier = nullptr;
@@ -569,6 +590,8 @@ private:
     bool zeroReadingTaken = false;
     bool pushing = false;
     bool continued = false; // the last start was a "C"
+    bool stopped = false;   // a "Q" came since the last start
+    bool held = false;      // the rods stand still for a dissipation test
     bool valveClosed = false;
     Fault nextFault = Fault::None;
     bool silent = false;

@@ -40,6 +40,8 @@ Control commands on stdin, one per line, at run time:
   silence [SECONDS]                     stop sending, for SECONDS or until "resume"
   resume                                end the silence
   unplug                                close the terminal and exit
+Each control command taken is reported on stderr with the number of frames sent before it
+("simsmp: frame 12: silence"), so that a test can tell which frames it changed.
 
 Point a COM number at the terminal with a link in Sondara's application-data folder:
   ln -sf <path> ~/.config/Sondara/ports/com2)";
@@ -217,6 +219,8 @@ private:
     void control(const QStringList &words)
     {
         const QString name = words.value(0);
+        if (faultFromName(name) != Fault::None || name == QLatin1String("resume"))
+            std::fprintf(stderr, "simsmp: frame %lld: %s\n", frames, qPrintable(words.join(u' ')));
         if (name == QLatin1String("resume")) {
             silent = false;
             silenceTimer.stop();

@@ -1,5 +1,6 @@
 #include "platform/mail/SmtpSend.h"
 
+#include "support/ConditionWait.h"
 #include "support/SmtpTestServer.h"
 #include "support/ZipContents.h"
 
@@ -42,7 +43,7 @@ SendResult send(const mail::TMailAccount &account, const mail::TMailMessage &mes
         result.error = error;
     });
     EXPECT_TRUE(smtp.Start(account, message));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.finished; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.finished; }, ConditionWaitMs));
     result.texts << result.error;
     return result;
 }
@@ -167,7 +168,8 @@ TEST_F(SmtpSendTest, AnUntrustedCertificateOrAServerWithoutStartTlsGetsNoAuthAnd
         EXPECT_FALSE(result.sent);
         EXPECT_FALSE(result.error.isEmpty());
         expectNoPassword(result);
-        QTest::qWait(200);
+        // The server logs an AUTH before it answers it, and the client waits for the answer:
+        // any AUTH of this send is in the log by now.
         EXPECT_TRUE(one.authCommands().isEmpty()) << one.authCommands().join(';').toStdString();
         EXPECT_TRUE(one.messages().isEmpty());
     }
@@ -233,13 +235,13 @@ TEST_F(SmtpSendTest, CancellingWhileTheServerIsSilentEndsAtOnce)
     ASSERT_TRUE(smtp.Start(
         {QStringLiteral("127.0.0.1:") + QString::number(tcp.serverPort()), User, Password},
         message));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held != nullptr; }, 10000));
-    QTest::qWait(200);
-    // The window must not wait for a goodbye the server will never give.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held != nullptr; }, ConditionWaitMs));
+    // The window must not wait for a goodbye the server will never give: the send ends within
+    // the call, long before the library's own time limit of a minute.
     QElapsedTimer clock;
     clock.start();
     smtp.Abort();
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), ConditionWaitMs / 2);
     EXPECT_TRUE(finished);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(smtp.Running());
