@@ -184,6 +184,7 @@ void TDigitiserLink::StartCalibrationBefore()
     MainRunState->SoundingStates = TSoundingStates::sdZeroCal;
     SetTimeBasedVar(samplingInterval());
     DigitiserStart();
+    dropLinesBeforeRestart();
 }
 
 void TDigitiserLink::StartCalibrationAfter()
@@ -193,6 +194,17 @@ void TDigitiserLink::StartCalibrationAfter()
     MainRunState->SoundingStates = TSoundingStates::sdZeroValuesEnd;
     SetTimeBasedVar(samplingInterval());
     DigitiserStart();
+    dropLinesBeforeRestart();
+}
+
+// A zero reading averages what the logger measured after its restart: lines still on their way
+// from before it (the cone still loaded, on a computer that fell behind) would falsify it.
+void TDigitiserLink::dropLinesBeforeRestart()
+{
+    if (serial::TApdComPort *port = LoggerPort(); port && port->Open())
+        port->FlushInBuffer();
+    if (ReceiverStates == TReceiverStates::recDIGData)
+        ReceiverStates = TReceiverStates::recDIGWaitForLFeed;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -153,6 +153,7 @@ private:
     // A command followed by the sampling interval and "C" or "G", as the valve commands go.
     void sendValveCommand(const char *Command, bool RestartCounter);
     void openLoggerPort();
+    void dropLinesBeforeRestart();
     int samplingInterval() const;
     // The pulse count of a line; sets DigitiserLineTime from its time fields.
     int readPulsesAndTime(const QString &Line);

@@ -83,7 +83,12 @@ protected:
         const TCpt &cpt = *window().ASounding;
         return cpt.FSignalList.empty() ? 0 : cpt.FSignalList.front()->FValueList.size();
     }
-    void control(const QByteArray &Command) { logger.write(Command + '\n'); }
+    // A control command reaches the logger before anything the test does next.
+    void control(const QByteArray &Command)
+    {
+        logger.write(Command + '\n');
+        logger.waitForBytesWritten(ConditionWaitMs);
+    }
     QString inLogFolder(const QString &Name) const
     {
         return QDir(forms->mainForm().Settings.LogDir).filePath(Name);

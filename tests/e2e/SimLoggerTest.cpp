@@ -90,7 +90,11 @@ public:
         }
     }
 
-    void control(const QByteArray &command) { logger.write(command + '\n'); }
+    void control(const QByteArray &command)
+    {
+        logger.write(command + '\n');
+        logger.waitForBytesWritten(ConditionWaitMs);
+    }
 
     QList<Line> dataLines(qsizetype from = 0) const
     {

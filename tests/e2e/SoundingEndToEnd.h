@@ -186,7 +186,12 @@ protected:
             StartSimLoggerOnCom(logger, arguments + QStringList {"--verbose"}, 1));
     }
 
-    void control(const QByteArray &command) { logger.write(command + '\n'); }
+    // A control command reaches the logger before anything the test does next.
+    void control(const QByteArray &command)
+    {
+        logger.write(command + '\n');
+        logger.waitForBytesWritten(ConditionWaitMs);
+    }
 
     // The demonstration set-up, then the program's forms as start-up makes them; unless the
     // test runs the demonstration as it comes, GEF output only, alarms off, fast sampling.
@@ -273,12 +278,10 @@ protected:
     // Stop, the end zero reading with the cone pulled up, the after-test form, the files.
     void stopAndFinish()
     {
+        // The rods come up before the end zero reading, which takes only what the logger
+        // measures after it restarted for it.
         control("speed 0");
         control("unloaded on");
-        // The crew takes the end zero once the panel shows the unloaded cone; on a busy machine
-        // the logger's loaded lines may still be on their way.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return shownQc() < 0.05; }, ConditionWaitMs))
-            << window().ConePage->QcValuePanel->text().toStdString();
         dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
         main().stopcptToolButton->click();
         ASSERT_EQ(state(), S::sdWaitForPullingRots);
@@ -299,14 +302,6 @@ protected:
     std::function<void()> expectCopyAndMail = [this] {
         dialogs.expect(TMsgDlgType::mtConfirmation, "Insert USB Stick", vcl::mrCancel);
     };
-
-    // The cone resistance the Cone page shows under its chart, in MPa.
-    double shownQc()
-    {
-        static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
-        const QRegularExpressionMatch match = number.match(window().ConePage->QcValuePanel->text());
-        return match.hasMatch() ? match.captured().toDouble() : 1e9;
-    }
 
     QString gefFile(const QString &name)
     {

@@ -417,6 +417,22 @@ TEST_F(DepthSteps, DissipationTestTakesItsLinesAndAtMostOneStepALine)
 // ---------------------------------------------------------------------------------------------
 // Zero readings
 
+// A computer that fell behind still holds lines the logger sent before the restart, with the
+// cone loaded: the end zero reading must not average them.
+TEST_F(DepthSteps, TheEndZeroReadingTakesOnlyLinesSentAfterTheRestart)
+{
+    setState(TSoundingStates::sdWaitForPullingRots);
+    const QByteArray loaded = framed(line12(900, 0, 900000));
+    feed(loaded.left(loaded.size() / 2));
+    form.StartCalibrationAfter();
+    EXPECT_EQ(sent(), "T010G");
+    feed(loaded.mid(loaded.size() / 2));
+    for (int line = 1; line <= 10; ++line)
+        feedLine(line12(0, 0, 450));
+    EXPECT_TRUE(form.CalibrationReady());
+    EXPECT_EQ(form.GetZeroValue(1), 450.0F);
+}
+
 TEST_F(DepthSteps, ZeroReadingTakesTenLinesAndStopsTheLogger)
 {
     setState(TSoundingStates::sdZeroCal);

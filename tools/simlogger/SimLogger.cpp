@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <random>
 #include <unistd.h>
 #include <utility>
@@ -150,9 +151,8 @@ public:
             return path;
         commandNotifier = new QSocketNotifier(terminal.master(), QSocketNotifier::Read, this);
         connect(commandNotifier, &QSocketNotifier::activated, this, &SimLogger::readCommands);
-        auto *control = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-        connect(
-            control, &QSocketNotifier::activated, this, [this, control] { readControl(control); });
+        controlNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(controlNotifier, &QSocketNotifier::activated, this, &SimLogger::readControl);
         sendFramed("Version 1.0 simulated CPT logger");
         return path;
     }
@@ -170,9 +170,10 @@ private:
     void readCommands()
     {
         char buffer[256];
-        const ssize_t n = ::read(terminal.master(), buffer, sizeof buffer);
-        for (ssize_t i = 0; i < n; ++i)
-            command(buffer[i]);
+        ssize_t n;
+        while ((n = ::read(terminal.master(), buffer, sizeof buffer)) > 0)
+            for (ssize_t i = 0; i < n; ++i)
+                command(buffer[i]);
     }
 
     void command(char c)
@@ -267,6 +268,13 @@ private:
 
     void tick()
     {
+        // What came while the line was due is taken first, in the order it was sent (a test's
+        // control before the command it then makes Sondara send): the line shows its effect
+        // however late this process was woken.
+        drainControl();
+        readCommands();
+        if (!lineTimer.isActive())
+            return; // stopped by it
         ++lines;
         loggerMs += intervalMs;
         const bool moving = coneGoesDown() && options.speed > 0;
@@ -501,12 +509,20 @@ private:
         QCoreApplication::exit(0);
     }
 
-    void readControl(QSocketNotifier *notifier)
+    // Takes the control commands that have come, without waiting for more.
+    void drainControl()
+    {
+        pollfd input {STDIN_FILENO, POLLIN, 0};
+        while (controlNotifier->isEnabled() && ::poll(&input, 1, 0) > 0)
+            readControl();
+    }
+
+    void readControl()
     {
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) { // end of input: no more control
-            notifier->setEnabled(false);
+            controlNotifier->setEnabled(false);
             return;
         }
         controlInput.append(buffer, n);
@@ -577,6 +593,7 @@ private:
     QTimer lineTimer;
     QTimer silenceTimer;
     QSocketNotifier *commandNotifier = nullptr;
+    QSocketNotifier *controlNotifier = nullptr;
     QByteArray pending;
     QByteArray controlInput;
     PseudoTerminal terminal;

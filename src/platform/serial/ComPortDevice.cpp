@@ -53,7 +53,14 @@ public:
     }
 
     QByteArray readAvailable() override { return port.readAll(); }
-    qint64 write(const QByteArray &bytes) override { return port.write(bytes); }
+    // A command leaves at once, as a driver's would: the logger must see it before the link
+    // acts on what follows it.
+    qint64 write(const QByteArray &bytes) override
+    {
+        const qint64 written = port.write(bytes);
+        port.flush();
+        return written;
+    }
     qint64 bytesToWrite() const override { return port.bytesToWrite(); }
     void clearInput() override { port.clear(QSerialPort::Input); }
     void clearOutput() override { port.clear(QSerialPort::Output); }
