@@ -276,23 +276,43 @@ void writeSignalColumn(gef::GefDocument &Gef, const TSignal &signal, int column,
             float(signal.FValueList[std::size_t(j - 1)].Value * factor));
 }
 
-// The column record of a stored signal. No quantity number appears twice in a file: a signal
-// whose table number an earlier column took gets its own; and no field is left empty, which
-// readers take for a missing one.
-void writeColumnInfo(gef::GefDocument &Gef, const TSignal &signal, int column, std::set<int> &used)
+// Column 1, the same in every language.
+const QString LengthColumnName = QStringLiteral("penetration length");
+
+// The quantity numbers and names (case folded) that the columns written so far took.
+struct TakenColumns
+{
+    std::set<int> numbers {1};
+    std::set<QString> names {LengthColumnName};
+};
+
+// The column record of a stored signal. No quantity number and no name appears twice in a file
+// (readers key their columns by either): a signal whose table number or name an earlier column
+// took gets its own. No field is left empty, which readers take for a missing one.
+void writeColumnInfo(gef::GefDocument &Gef, const TSignal &signal, int column, TakenColumns &taken)
 {
     int number = GetQunatityNumber(&signal);
-    if (used.count(number))
+    if (taken.numbers.count(number))
         number = OwnQuantityNumber(signal.FSignalIdent);
-    while (used.count(number))
+    while (taken.numbers.count(number))
         number = std::max(number + 1, FirstFreeQuantityNumber);
-    used.insert(number);
+    taken.numbers.insert(number);
     QString unit = GetUnit(&signal);
     if (unit.trimmed().isEmpty())
         unit = QStringLiteral("-");
+    const auto free = [&](const QString &name) {
+        return !name.trimmed().isEmpty() && !taken.names.count(name.trimmed().toCaseFolded());
+    };
     QString name = GetQuantityName(&signal);
-    if (name.trimmed().isEmpty())
+    if (!free(name))
+        name = OwnQuantityName(&signal);
+    if (!free(name))
         name = GetSignalName(signal.FSignalIdent);
+    if (!free(name))
+        name = name.trimmed().isEmpty()
+            ? QStringLiteral("column %1").arg(column)
+            : QStringLiteral("%1 (%2)").arg(name.trimmed(), QString::number(column));
+    taken.names.insert(name.trimmed().toCaseFolded());
     Gef.set_columninfo(column, unit, name, number);
 }
 
@@ -317,7 +337,7 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
         ? std::max(0, GetScanCount(ACpt) - (k0 - 1))
         : dataRows(ACpt, k0);
     Gef.init_gef_for_editing(GetColCount(ACpt), rows);
-    Gef.set_columninfo(1, QStringLiteral("m"), QStringLiteral("penetration length"), 1);
+    Gef.set_columninfo(1, QStringLiteral("m"), LengthColumnName, 1);
     Gef.set_os(QStringLiteral("WIN32"));
 
     if (settings.UseXYCoor) {
@@ -343,6 +363,9 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
     } catch (const std::exception &) {
         // The procedure record is not worth losing the file for.
     }
+    // A file of GEF 1.1.0 names its report in #REPORTCODE; #PROCEDURECODE alone is the way of
+    // GEF 1.0.0 files, which readers of this one do not look for.
+    Gef.set_reportcode(QStringLiteral("GEF-CPT-Report"), 1, 1, 2, QString());
     Gef.set_firstscan(1);
     Gef.set_zid(settings.ZIDNumber, rtl::DecimalOfSingle(ACpt.F_GroundLevel), 0.001);
 
@@ -397,12 +420,12 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
     const bool strokeWise =
         coneType == TConeType::ctDiscDoubleAuto || coneType == TConeType::ctDiscFrictionAuto;
     int c = 1;
-    std::set<int> used {1};
+    TakenColumns taken;
     for (const TSignalPtr &signal : ACpt.FSignalList) {
         if (!signal || !signal->FStore)
             continue;
         ++c;
-        writeColumnInfo(Gef, *signal, c, used);
+        writeColumnInfo(Gef, *signal, c, taken);
         if (!strokeWise)
             writeSignalColumn(Gef, *signal, c, k0, rows);
     }
@@ -439,9 +462,15 @@ QString GetPenetrationEquipmentStr(const TCpt &ACpt)
     QString rig = GetUnit_TypeStr(ACpt.F_Unit_type);
     if (ACpt.F_Unit_type == TUnit_type::ut_OtherTypeOfRig)
         rig += QLatin1Char(' ') + ACpt.f_OtherTypeOfRig;
-    return ACpt.F_CPT_Unit_name + QLatin1String("; ") + rig + QLatin1String("; ") +
-        rtl::IntToStr(rtl::Round(settings.CapacityOfTheRig / 10.0)) + QLatin1String(" Ton; ") +
-        (settings.AnchoringUsed ? YesAnchoringStr : NoAnchoringStr);
+    const QString parts[] = {ACpt.F_CPT_Unit_name, rig,
+        rtl::IntToStr(rtl::Round(settings.CapacityOfTheRig / 10.0)) + QLatin1String(" Ton"),
+        settings.AnchoringUsed ? YesAnchoringStr : NoAnchoringStr};
+    // A part the crew left empty is left out, so that the text never starts with "; ".
+    QStringList given;
+    for (const QString &part : parts)
+        if (!part.trimmed().isEmpty())
+            given.append(part);
+    return given.join(QLatin1String("; "));
 }
 
 double GetWaterLevelValue(const TCpt &ACpt)

@@ -59,6 +59,9 @@ inline constexpr int FirstFreeQuantityNumber = FirstOwnQuantityNumber + SignalId
 int OwnQuantityNumber(TSignalIdent Ident);
 // The identity of an own quantity number; NoSignal for any other number.
 TSignalIdent IdentOfOwnQuantityNumber(int Number);
+// Likewise no column name appears twice: a later column whose table name is taken gets this
+// text, which tells it from the other (the module's temperature from the cone's).
+QString OwnQuantityName(const TSignal *Asignal);
 QString GetUnit(const TSignal *Asignal);
 QString GetQuantityName(const TSignal *Asignal);
 // Indexes outside 0..8 give the text of 0.

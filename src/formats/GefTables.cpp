@@ -2,6 +2,7 @@
 #include "formats/GefRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "record/AppStrings.h"
+#include "record/CPTUtilRouts.h"
 #include "record/MainAppFields.h"
 
 #include <array>
@@ -209,6 +210,54 @@ TSignalIdent IdentOfOwnQuantityNumber(int Number)
     return Number >= FirstOwnQuantityNumber && Number < FirstFreeQuantityNumber
         ? TSignalIdent(Number - FirstOwnQuantityNumber)
         : TSignalIdent::NoSignal;
+}
+
+QString OwnQuantityName(const TSignal *Asignal)
+{
+    if (!Asignal)
+        return {};
+    using S = TSignalIdent;
+    switch (Asignal->FSignalIdent) {
+    case S::qc:
+        return _("Tip resistance electric cone");
+    case S::qc_a:
+        return _("Tip resistance automated measuring head");
+    case S::Qt:
+        return _("Total force mechanical cone");
+    case S::Qt_a:
+        return _("Total force automated measuring head");
+    case S::fs:
+        return _("Local sleeve friction electric cone");
+    case S::fs_a:
+        return _("Local sleeve friction friction jacket cone");
+    case S::fs_SubCone:
+        return _("Local sleeve friction subtraction cone");
+    // The pore pressure the signal is, wherever the filter setting puts the column.
+    case S::u1:
+        return u1Str;
+    case S::u2:
+        return u2Str;
+    case S::u3:
+        return u3Str;
+    case S::Temperature:
+        return _("Temperature cone");
+    case S::TemperatureSMP:
+        return _("Temperature SMP module");
+    case S::conducUp:
+        return _("conductivity upper sensor");
+    case S::conducave:
+        return _("average conductivity");
+    case S::EC_MRV_EC:
+        return _("conductivity EC module");
+    case S::RelPermUp:
+        return _("relative permittivity upper sensor");
+    case S::Er_up:
+        return _("permittivity upper sensor");
+    case S::Er_ave:
+        return _("average permittivity");
+    default:
+        return GetSignalName(Asignal->FSignalIdent);
+    }
 }
 
 QString GetUnit(const TSignal *Asignal)

@@ -16,6 +16,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -797,11 +798,15 @@ void WriteSettings(rtl::TCustomIniFile &Ini, const TMainSettings &Settings, TCpt
 void SaveSettings(const TMainSettings &Settings, TCpt &CurrentCPT, const TSettingsPorts &Ports)
 {
     try {
-        rtl::TMemIniFile ini(SettingsFileName());
+        const QString fileName = SettingsFileName();
+        // The file holds the mail password: neither it nor its folder is for other users.
+        QFile::setPermissions(QFileInfo(fileName).path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        rtl::TMemIniFile ini(fileName);
         WriteSettings(ini, Settings, CurrentCPT, Ports);
         // One write of the whole file through a temporary file: the old one stays whole when
         // anything fails.
-        ini.UpdateFile();
+        ini.UpdateFile(rtl::TFileAccess::OwnerOnly);
     } catch (...) {
         // Saving settings never interrupts what the operator is doing.
     }

@@ -1,5 +1,6 @@
 #include "formats/GefDissipationFiles.h"
 
+#include "GefHeaderChecks.h"
 #include "ResultFileFixture.h"
 #include "formats/GefDissipationImport.h"
 #include "formats/GefRoutines.h"
@@ -101,6 +102,31 @@ TEST_F(GefDissipationFilesTest, WritesOneRowPerSampleWithItsTimeAndValues)
             }
         }
     }
+}
+
+// With a temperature column or without, with the header texts filled in or left empty: one
+// caption per column and no empty field, which readers and validators take for a missing one.
+TEST_F(GefDissipationFilesTest, EveryColumnHasACaptionOfItsOwnAndNoHeaderFieldIsEmpty)
+{
+    addSignal(S::qc, TSignalSource::ch1, 3, [](int j) { return j; });
+    addSignal(S::u2, TSignalSource::ch3, 3, [](int j) { return j / 10.0; });
+    const TPPDTest &test = addTest(1, 350, 3, "P1_12.D01.GEF");
+    for (const bool withTemperature : {false, true})
+        for (const bool filledIn : {true, false}) {
+            SCOPED_TRACE(withTemperature ? "with temperature" : "without temperature");
+            SCOPED_TRACE(filledIn ? "texts filled in" : "texts left empty");
+            if (withTemperature && !GetASignal(&cpt, S::Temperature))
+                addSignal(S::Temperature, TSignalSource::ch4, 3, [](int j) { return j * 1.0; });
+            MainSettings->Company_executing = filledIn ? "Fieldwork Ltd" : "";
+            MainSettings->CompanyAddressStr = filledIn ? "Ostbeek" : "";
+            cpt.F_Location = filledIn ? "Ostbeek" : "";
+            cpt.F_CPT_Unit_name = filledIn ? "Rig 3" : "";
+            ASSERT_TRUE(formats::WritePPDGEFFiles(cpt));
+            EXPECT_EQ(gefheadertest::headerFaults(bytesOf(test.FPPDMRVFileName)), "");
+            const gef::GefDocument doc = read(test.FPPDMRVFileName);
+            EXPECT_EQ(doc.get_column(), withTemperature ? 4 : 3);
+            EXPECT_EQ(doc.get_fileowner(), filledIn ? "Fieldwork Ltd" : "-");
+        }
 }
 
 TEST_F(GefDissipationFilesTest, PorePressureColumnFollowsTheFilterPosition)

@@ -1,6 +1,8 @@
+#include "GefHeaderChecks.h"
 #include "formats/GEF_Import.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ShortestText.h"
@@ -23,6 +25,12 @@
 namespace {
 
 using S = TSignalIdent;
+
+bool isMagnetometer(S ident)
+{
+    return ident == S::MagX || ident == S::MagY || ident == S::MagZ || ident == S::MagX2 ||
+        ident == S::MagY2 || ident == S::MagZ2;
+}
 
 class GefWriterTest : public ::testing::Test
 {
@@ -149,12 +157,13 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
     const QStringList lines = header(bytes);
     EXPECT_EQ(lines.first(), "#GEFID= 1, 1, 0");
     const QStringList expected = {"#FILEOWNER= Fieldwork Ltd", "#FILEDATE= 2026, 05, 04",
-        "#PROJECTID= J-77", "#PROJECTNAME= Dike\\, north", "#COMPANYID= Fieldwork Ltd, Ostbeek, 31",
-        "#OS= WIN32", "#PROCEDURECODE= GEF-CPT-Report, 1, 1, 0, -", "#TESTID= S-1",
-        "#STARTDATE= 2026, 05, 04", "#STARTTIME= 13, 07, 09", "#XYID= 31000, 0, 0, 1, 1",
-        "#ZID= 31000, -1.25, 0.001", "#COLUMN= 5", "#COLUMNINFO= 1, m, penetration length, 1",
-        "#COLUMNINFO= 2, MPa, Tip resistance, 2", "#COLUMNINFO= 3, MPa, Local sleeve friction, 3",
-        "#COLUMNINFO= 4, MPa, Pore pressure u2, 6",
+        "#PROJECTID= J-77, -", "#PROJECTNAME= Dike\\, north",
+        "#COMPANYID= Fieldwork Ltd, Ostbeek, 31", "#OS= WIN32",
+        "#PROCEDURECODE= GEF-CPT-Report, 1, 1, 0, -", "#REPORTCODE= GEF-CPT-Report, 1, 1, 2",
+        "#TESTID= S-1", "#STARTDATE= 2026, 05, 04", "#STARTTIME= 13, 07, 09",
+        "#XYID= 31000, 0, 0, 1, 1", "#ZID= 31000, -1.25, 0.001", "#COLUMN= 5",
+        "#COLUMNINFO= 1, m, penetration length, 1", "#COLUMNINFO= 2, MPa, Tip resistance, 2",
+        "#COLUMNINFO= 3, MPa, Local sleeve friction, 3", "#COLUMNINFO= 4, MPa, Pore pressure u2, 6",
         "#COLUMNINFO= 5, degrees, Inclination (resultant), 8", "#COLUMNVOID= 1, -9999999",
         "#COLUMNVOID= 5, -9999999", "#COLUMNSEPARATOR= ;", "#RECORDSEPARATOR= !",
         "#DATAFORMAT= ASCII", "#REPORTDATAFORMAT= F4.2 F3.1 F1.0 F5.3 F3.1", "#FIRSTSCAN= 1",
@@ -393,6 +402,159 @@ TEST_F(GefWriterTest, ColumnRecordsFillEveryFieldAndNumberEachQuantityOnce)
                 float(from.FValueList[k].Value * nanotesla))
                 << i;
     }
+    reopened.ClearSignalList();
+}
+
+// The signals of the cones and modules in use, stored as the calibration and the secondary
+// signals make them: every file has one caption per column and no empty field, and opens again
+// with every column's samples. The SMP module's signals come in the order and number the module
+// hands them over (one ring: its upper sensors and temperature).
+TEST_F(GefWriterTest, EveryColumnHasACaptionOfItsOwnAndNoHeaderFieldIsEmpty)
+{
+    struct Planned
+    {
+        S ident;
+        bool store = true;
+    };
+    struct Case
+    {
+        const char *name;
+        TConeType coneType;
+        std::vector<Planned> cone;
+        std::vector<S> module; // what the module hands over at the end; none without one
+        TSMPType smpType = TSMPType::SMP_one_ring;
+        TPositionPPfilter filter = TPositionPPfilter::pf_U2;
+        // The data are one row per 20 cm stroke, not the samples.
+        bool strokes = false;
+    };
+    const std::vector<Planned> piezocone = {{S::qc}, {S::fs}, {S::u2}, {S::i_x}, {S::i_y},
+        {S::Temperature}, {S::i_res, false}, {S::Depth_signal}, {S::Rf, false}, {S::SampleTime}};
+    const Case cases[] = {
+        {"piezocone with the one-ring SMP module", TConeType::ctSubtraction, piezocone,
+            {S::Er_up, S::conducUp, S::TemperatureSMP}},
+        {"piezocone with the two-ring SMP module", TConeType::ctCompression, piezocone,
+            {S::Er_ave, S::Er_up, S::Er_lo, S::conducave, S::conducUp, S::conducLo,
+                S::TemperatureSMP},
+            TSMPType::SMP_two_ring},
+        {"pore pressures u2 and u1, filter at u2", TConeType::ctCompression,
+            {{S::qc}, {S::fs}, {S::u2}, {S::u1}, {S::Rf, false}, {S::SampleTime}}, {}},
+        {"pore pressures u1, u2 and u3, filter at u1", TConeType::ctCompression,
+            {{S::qc}, {S::fs}, {S::u1}, {S::u2}, {S::u3}}, {}, TSMPType::SMP_one_ring,
+            TPositionPPfilter::pf_U1},
+        {"cone resistance of the cone and of the measuring head", TConeType::ctCompression,
+            {{S::qc}, {S::fs}, {S::qc_a}, {S::SampleTime}}, {}},
+        {"mechanical cone with a friction force", TConeType::ctMechanical,
+            {{S::qc_a}, {S::Qst}, {S::Qt}, {S::SampleTime}}, {}},
+        {"automatic friction-jacket cone", TConeType::ctDiscFrictionAuto,
+            {{S::qc_a}, {S::fs_a}, {S::Qt_a}, {S::Qt_Hydr}, {S::SampleTime}}, {},
+            TSMPType::SMP_one_ring, TPositionPPfilter::pf_U2, true},
+        {"two magnetometers", TConeType::ct_Magneto_module,
+            {{S::qc}, {S::fs}, {S::u2}, {S::i_x}, {S::i_y}, {S::MagX}, {S::MagY}, {S::MagZ},
+                {S::MagX2}, {S::MagY2}, {S::MagZ2}},
+            {}},
+        {"conductivity module beside the cone's temperature", TConeType::ctCompression,
+            {{S::qc}, {S::fs}, {S::Temperature}, {S::EC_MRV_EC}, {S::EC_MRV_T}}, {}},
+    };
+    const auto savedModule = AddSMPSignals;
+    MainSettings->SpecialeModuleShiftValue = 0;
+    cpt.F_ConeInformation.F_fs_offset_mm = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cpt.ClearSignalList();
+        cpt.F_ConeInformation.F_ConeType = c.coneType;
+        MainSettings->SMPType = c.smpType;
+        MainSettings->PositionPPfilter = c.filter;
+        MainSettings->UseSMP = !c.module.empty();
+        AddSMPSignals = [&c, this](TCpt &) {
+            for (const S ident : c.module)
+                addSignal(ident, 5, [ident](int j) { return int(ident) + j / 8.0; });
+        };
+        for (const Planned &p : c.cone)
+            addSignal(
+                p.ident, 5, [p](int j) { return int(p.ident) + j / 4.0; }, 0, p.store);
+
+        const QByteArray bytes = writeAndRead();
+        EXPECT_EQ(gefheadertest::headerFaults(bytes), "");
+
+        if (c.strokes)
+            continue;
+        // Column after column, each stored signal's samples come back.
+        TCpt reopened;
+        ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, cpt.FFileName, reopened));
+        std::size_t column = 0;
+        for (const TSignalPtr &written : cpt.FSignalList) {
+            if (!written->FStore)
+                continue;
+            ASSERT_LT(column, reopened.FSignalList.size());
+            const TSignal &back = *reopened.FSignalList[column++];
+            const QString name = GetSignalName(written->FSignalIdent);
+            ASSERT_EQ(back.FValueList.size(), written->FValueList.size()) << name.toStdString();
+            const double nanotesla = isMagnetometer(written->FSignalIdent) ? 1000.0 : 1.0;
+            EXPECT_EQ(float(back.FValueList.back().Value * nanotesla),
+                float(written->FValueList.back().Value * nanotesla))
+                << name.toStdString();
+        }
+        reopened.ClearSignalList();
+    }
+    AddSMPSignals = savedModule;
+}
+
+// Every identity of the column table at once: still one caption per column, in each language.
+TEST_F(GefWriterTest, EveryIdentityStoredAtOnceKeepsTheCaptionsApart)
+{
+    MainSettings->SpecialeModuleShiftValue = 0;
+    for (int ident = 0; ident < SignalIdentCount; ++ident)
+        if (S(ident) != S::NoSignal)
+            addSignal(S(ident), 2, [](int j) { return j; });
+    TSignal *aux = GetASignal(&cpt, S::Aux1);
+    aux->FUnitStr = QString::fromUtf8("°C");
+    for (const char *language : {"en", "nl", "de"}) {
+        SCOPED_TRACE(language);
+        gnugettext::UseLanguage(QLatin1String(language));
+        aux->FSignalUnitStr = _("Temperature"); // the crew's own caption
+        EXPECT_EQ(gefheadertest::headerFaults(writeAndRead()), "");
+    }
+    gnugettext::UseLanguage(QStringLiteral("en"));
+}
+
+// A new user's settings and an info page filled in no further than it must be: no header
+// record carries an empty text. Optional records are left out, the others say "-".
+TEST_F(GefWriterTest, EmptyTextsAreLeftOutWhereTheStandardAllowsElseWrittenAsADash)
+{
+    MainSettings->Company_executing.clear();
+    MainSettings->CompanyAddressStr.clear();
+    MainSettings->Saturation_fluid = TSaturation_fluid::Sf_Other;
+    MainSettings->OtherSaturation_fluidStr.clear();
+    MainSettings->ZIDNumber = 0;
+    MainSettings->OwnRefLevelValueStr.clear();
+    cpt.F_ClientName.clear();
+    cpt.FProjectName.clear();
+    cpt.F_Location.clear();
+    cpt.F_CPT_Unit_name.clear();
+    cpt.F_Saturation_fluit.clear();
+    device.FCalDateStr.clear();
+    addSignal(S::qc, 3, [](int j) { return j; });
+    addSignal(S::fs, 3, [](int j) { return j / 100.0; });
+
+    const QByteArray bytes = writeAndRead();
+    EXPECT_EQ(gefheadertest::headerFaults(bytes), "");
+    const QStringList lines = header(bytes);
+    for (const char *line : {"#FILEOWNER= -", "#COMPANYID= -, -, 31", "#PROJECTID= J-77, -",
+             "#PROCEDURECODE= GEF-CPT-Report, 1, 1, 0, -", "#REPORTCODE= GEF-CPT-Report, 1, 1, 2",
+             "#MEASUREMENTTEXT= 5, Crawler based; 20 Ton; Anchoring used, Penetration equipment"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+    for (const char *absent :
+        {"#PROJECTNAME=", "#MEASUREMENTTEXT= 1,", "#MEASUREMENTTEXT= 2,", "#MEASUREMENTTEXT= 3,",
+            "#MEASUREMENTTEXT= 8,", "#MEASUREMENTTEXT= 1014,", "#MEASUREMENTTEXT= 1015,"})
+        EXPECT_FALSE(bytes.contains(absent)) << absent;
+
+    TCpt reopened;
+    ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, cpt.FFileName, reopened));
+    EXPECT_EQ(reopened.F_JobNumber, "J-77");
+    EXPECT_EQ(reopened.F_SoundingNr, "S-1");
+    EXPECT_EQ(reopened.F_ClientName, "");
+    EXPECT_EQ(reopened.FProjectName, "");
+    EXPECT_EQ(reopened.F_Location, "");
     reopened.ClearSignalList();
 }
 

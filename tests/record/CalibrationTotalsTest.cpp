@@ -370,6 +370,46 @@ TEST_F(ConeTotals, StoredTotalPlusTheSoundingWithTwoDecimalsAndEveryOtherByteKep
     EXPECT_EQ(log.ReadString("conestats", "totalmeters", ""), "1259.37");
 }
 
+// Cone files come from the calibration bench and from other systems: the totals update touches
+// the keys it writes and leaves every line end as it found it.
+TEST_F(ConeTotals, EveryLineEndIsKeptAsFound)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray end;          // of the certified file's lines
+        QByteArray stats;        // the [conestats] section as found
+        QByteArray writtenStats; // and as written
+    };
+    const Case cases[] = {
+        {"LF", "\n", "[conestats]\ntotalmeters=1234\n",
+            "[conestats]\ntotalmeters=1259.37\nLast_qc_zero=12.3\n"},
+        {"CR LF", "\r\n", "[conestats]\r\ntotalmeters=1234\r\n",
+            "[conestats]\r\ntotalmeters=1259.37\r\nLast_qc_zero=12.3\r\n"},
+        {"LF, a section in CR LF without a last line end", "\n",
+            "[conestats]\r\ntotalmeters=1234\r\nnote=kept",
+            "[conestats]\r\ntotalmeters=1259.37\r\nnote=kept\nLast_qc_zero=12.3\n"},
+        {"no [conestats] in an LF file", "\n", "",
+            "[conestats]\ntotalmeters=25.37\nLast_qc_zero=12.3\n"},
+    };
+    addSignal(TSignalIdent::qc, 12.3456F);
+    record.F_PenetrationLength = 25.37;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = coneFile();
+        QByteArray certified = bytesOf(file);
+        certified.replace("\r\n", c.end);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(certified + c.stats);
+        out.close();
+
+        EXPECT_TRUE(WriteTotalMetersAndZerValNewCalFile(record));
+        EXPECT_EQ(bytesOf(file), certified + c.writtenStats);
+    }
+    EXPECT_TRUE(writers.reports.isEmpty());
+}
+
 TEST_F(ConeTotals, TheTotalKeepsItsFractionAndIsNotCutToFiveDigits)
 {
     struct Case

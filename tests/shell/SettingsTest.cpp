@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -913,6 +914,35 @@ TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenIsDroppedQuietly)
     TMainSettings back;
     read(back, cpt);
     EXPECT_EQ(back.ChartLineWidth, 2);
+}
+
+// The file holds the mail password in plain text: other users of the machine may not read it,
+// whether it is new or was left readable for all by an earlier save.
+TEST_F(SettingsFileTest, TheFileAndItsFolderAreForTheOwnerOnly)
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat status
+        { };
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777
+                                                                         : 0xFFFFu;
+    };
+    const QString folder = GetAPPDataDocsAndSettingsLocationAndMake();
+    for (const bool earlierFile : {false, true}) {
+        SCOPED_TRACE(earlierFile ? "a file readable by all" : "no file yet");
+        QFile::remove(SettingsFileName());
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        if (earlierFile) {
+            writeFile({"[EMail]", "EMail_PassWord=old"});
+            ASSERT_EQ(::chmod(QFile::encodeName(SettingsFileName()).constData(), 0644), 0);
+        }
+        TMainSettings s;
+        s.EMail_PassWord = QStringLiteral("secret");
+        TCpt cpt;
+        SaveSettings(s, cpt, {});
+        EXPECT_EQ(fileValue("EMail", "EMail_PassWord"), QStringLiteral("secret"));
+        EXPECT_EQ(modeOf(SettingsFileName()), 0600u);
+        EXPECT_EQ(modeOf(folder), 0700u);
+    }
 }
 
 // Files of this process cannot grow past a few bytes while it lives, as on a full disk.

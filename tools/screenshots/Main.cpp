@@ -1,8 +1,9 @@
 // Draws the README's pictures of the windows:
 //   sondara-screenshots [folder]   (default docs; runs offscreen unless a platform is set)
 // writes cone-page.png, cpt-info-page.png and zero-values-page.png there, and from a sounding
-// against the simulated logger main-window.png, cone-page-push.png and dissipation-page.png, all
-// in the program's "Sky" style.
+// against the simulated logger main-window.png, cone-page-push.png with its Dutch and German
+// -nl and -de, dissipation-page.png and stored-sounding.png (the sounding opened again from its
+// GEF file), all in the program's "Sky" style.
 #include "Shots.h"
 #include "platform/vcl/Styles.h"
 

@@ -32,6 +32,18 @@ const char *const NumberedAfterTable[] = {"MEASUREMENTTEXT", "MEASUREMENTVAR", "
 const char *const NumberedKeywords[] = {
     "MEASUREMENTTEXT", "MEASUREMENTVAR", "COLUMNINFO", "COLUMNVOID", "CHILD"};
 
+// Records that every file carries, with the fields the standard asks of them: an empty one is
+// written "-", as readers and validators take an empty field for a missing one.
+struct Compulsory
+{
+    const char *keyword;
+    qsizetype fields;
+};
+constexpr Compulsory CompulsoryRecords[] = {{"FILEOWNER", 1}, {"PROJECTID", 2}, {"COMPANYID", 3}};
+// Free-text records that may be absent: without their text they are left out.
+const char *const OptionalTexts[] = {"OS", "PROJECTNAME", "TESTID"};
+constexpr qsizetype MeasurementTextField = 1;
+
 bool isNumberedKeyword(const QString &keyword)
 {
     return std::any_of(std::begin(NumberedKeywords), std::end(NumberedKeywords),
@@ -656,11 +668,21 @@ QByteArray GefDocument::headerText(
     int columns, const std::vector<QByteArray> &voidTexts, const QString &reportFormat) const
 {
     QStringList header;
+    const auto isEmpty = [](const QString &field) { return field.trimmed().isEmpty(); };
     auto add = [&](const QString &keyword, Fields fields) {
-        while (fields.size() > 1 && fields.last().isEmpty())
+        const auto matches = [&](const char *k) { return keyword == QLatin1String(k); };
+        if ((std::any_of(std::begin(OptionalTexts), std::end(OptionalTexts), matches) &&
+                std::all_of(fields.cbegin(), fields.cend(), isEmpty)) ||
+            (matches("MEASUREMENTTEXT") && isEmpty(fields.value(MeasurementTextField))))
+            return;
+        while (fields.size() > 1 && isEmpty(fields.last()))
             fields.removeLast();
+        for (const Compulsory &record : CompulsoryRecords)
+            if (matches(record.keyword) && fields.size() < record.fields)
+                fields.resize(record.fields);
+        // A field left empty before a filled one would read as missing.
         for (QString &field : fields)
-            field = escaped(field);
+            field = isEmpty(field) ? QStringLiteral("-") : escaped(field);
         header.append(
             QLatin1Char('#') + keyword + QLatin1String("= ") + fields.join(QLatin1String(", ")));
     };

@@ -69,19 +69,8 @@ QString FromAnsi(const QByteArray &bytes)
 QStringList splitAnsiLines(const QByteArray &bytes, TTextCodec codec)
 {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(decode(bytes.mid(start, i - start), codec));
-        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(decode(bytes.mid(start), codec));
+    for (TTextLine &line : splitTextLines(bytes, codec))
+        lines.append(std::move(line.text));
     return lines;
 }
 
@@ -99,15 +88,68 @@ QByteArray joinAnsiLines(const QStringList &lines, TTextCodec codec)
     return bytes;
 }
 
+std::vector<TTextLine> splitTextLines(const QByteArray &bytes, TTextCodec codec)
+{
+    std::vector<TTextLine> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        TLineEnd end = c == '\n' ? TLineEnd::Lf : TLineEnd::Cr;
+        const qsizetype length = i - start;
+        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n') {
+            end = TLineEnd::CrLf;
+            ++i;
+        }
+        lines.push_back({decode(bytes.mid(start, length), codec), end});
+        start = i + 1;
+    }
+    if (start < size)
+        lines.push_back({decode(bytes.mid(start), codec), TLineEnd::None});
+    return lines;
+}
+
+QByteArray joinTextLines(const std::vector<TTextLine> &lines, TLineEnd defaultEnd, TTextCodec codec)
+{
+    QByteArray bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TTextLine &line = lines[i];
+        bytes.append(codec == TTextCodec::Utf8 ? line.text.toUtf8() : ToAnsi(line.text));
+        const TLineEnd end =
+            line.end == TLineEnd::None && i + 1 < lines.size() ? defaultEnd : line.end;
+        switch (end) {
+        case TLineEnd::CrLf:
+            bytes.append("\r\n", 2);
+            break;
+        case TLineEnd::Lf:
+            bytes.append('\n');
+            break;
+        case TLineEnd::Cr:
+            bytes.append('\r');
+            break;
+        case TLineEnd::None:
+            break;
+        }
+    }
+    return bytes;
+}
+
 QStringList ReadAnsiLines(const QString &path, TTextCodec codec)
+{
+    return splitAnsiLines(ReadFileBytes(path), codec);
+}
+
+QByteArray ReadFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(describe("open", path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(describe("read", path, file.errorString()));
-    return splitAnsiLines(bytes, codec);
+    return bytes;
 }
 
 void WriteAnsiFile(const QString &path, const QStringList &lines, TTextCodec codec)
@@ -115,13 +157,20 @@ void WriteAnsiFile(const QString &path, const QStringList &lines, TTextCodec cod
     writeFileAtomically(path, joinAnsiLines(lines, codec));
 }
 
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
+void writeFileAtomically(const QString &path, const QByteArray &bytes, TFileAccess access)
 {
     QSaveFile file(path);
     // Unbuffered: a buffered save file drops the error of a short write (a full disk) at commit
     // and renames the cut-off file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EInOutError(describe("create", path, file.errorString()));
+    // The open gave the temporary file the old file's permissions; the rename keeps these.
+    if (access == TFileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw EInOutError(describe("protect", path, reason));
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace rtl {
 
@@ -14,6 +15,20 @@ namespace rtl {
 // day's own records (file list, work log, daily report) are read by no other program and hold any
 // path, so they are UTF-8, the user's encoding on this system.
 enum class TTextCodec : std::uint8_t { Ansi, Utf8 };
+
+// Who may read a file that is replaced whole: as the file was (a new one as the user's umask
+// makes it), or its owner only (a file that holds a password).
+enum class TFileAccess : std::uint8_t { AsBefore, OwnerOnly };
+
+// How a line of a text file ends; None only for a last line without an end.
+enum class TLineEnd : std::uint8_t { CrLf, Lf, Cr, None };
+
+// A line of a text file with the end it was read with.
+struct TTextLine
+{
+    QString text;
+    TLineEnd end = TLineEnd::CrLf;
+};
 
 // Characters that code page 1252 cannot hold become '?' (one per character, surrogate pairs
 // included).
@@ -25,15 +40,24 @@ QString FromAnsi(const QByteArray &bytes);
 QStringList splitAnsiLines(const QByteArray &bytes, TTextCodec codec = TTextCodec::Ansi);
 // The lines in code page 1252 (or codec), each followed by CR LF.
 QByteArray joinAnsiLines(const QStringList &lines, TTextCodec codec = TTextCodec::Ansi);
+// The same split and join keeping each line's own end: joined, a line without an end that
+// another line follows gets defaultEnd.
+std::vector<TTextLine> splitTextLines(const QByteArray &bytes, TTextCodec codec = TTextCodec::Ansi);
+QByteArray joinTextLines(
+    const std::vector<TTextLine> &lines, TLineEnd defaultEnd, TTextCodec codec = TTextCodec::Ansi);
 
 // Reads a whole file as lines; raises EInOutError when it cannot be opened or read.
 QStringList ReadAnsiLines(const QString &path, TTextCodec codec = TTextCodec::Ansi);
+// The whole file's bytes; raises EInOutError when it cannot be opened or read.
+QByteArray ReadFileBytes(const QString &path);
 // Replaces the file with the lines, through a temporary file and a rename, so a failure leaves
 // the old file whole. Raises EInOutError on failure.
 void WriteAnsiFile(
     const QString &path, const QStringList &lines, TTextCodec codec = TTextCodec::Ansi);
-// The same for bytes that are ready to go.
-void writeFileAtomically(const QString &path, const QByteArray &bytes);
+// The same for bytes that are ready to go. With OwnerOnly the file is never readable by others,
+// not even for a moment: the temporary file is restricted before a byte goes in.
+void writeFileAtomically(
+    const QString &path, const QByteArray &bytes, TFileAccess access = TFileAccess::AsBefore);
 
 // A text file written line by line; every line reaches the operating system before WriteLine
 // returns, so a crash loses at most the line being written.

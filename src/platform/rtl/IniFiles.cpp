@@ -97,9 +97,11 @@ struct IniLine
     QString text;
     QString folded; // empty for comments, blank lines and lines without a key
     qsizetype equals = -1;
+    TLineEnd end;
 
-    explicit IniLine(QString line)
+    IniLine(QString line, TLineEnd lineEnd)
         : text(std::move(line))
+        , end(lineEnd)
     {
         const QStringView trimmed = trimBlanks(text);
         if (trimmed.isEmpty() || trimmed.startsWith(u';'))
@@ -119,6 +121,7 @@ struct IniLine
 struct IniSection
 {
     QString header; // the header line as read; empty for the lines before the first section
+    TLineEnd headerEnd = TLineEnd::CrLf;
     QString name;
     QString folded;
     std::vector<IniLine> lines;
@@ -133,7 +136,8 @@ struct IniSection
 };
 
 // The file as a list of sections, each owning its lines, so that adding a key touches only its
-// section. The first section holds the lines before any header and has no name.
+// section. The first section holds the lines before any header and has no name. Every line keeps
+// the end it was read with; new lines get the end of the file's first line (CR LF in a new file).
 class IniDocument
 {
 public:
@@ -143,36 +147,59 @@ public:
     {
         sections.assign(1, IniSection());
         first.clear();
+        newLineEnd = TLineEnd::CrLf;
     }
 
     void setLines(const QStringList &lines)
     {
+        std::vector<TTextLine> text;
+        text.reserve(std::size_t(lines.size()));
+        for (const QString &line : lines)
+            text.push_back({line, TLineEnd::CrLf});
+        setText(text);
+    }
+
+    void setText(const std::vector<TTextLine> &lines)
+    {
         clear();
-        for (const QString &text : lines) {
-            if (const auto name = headerName(trimBlanks(text))) {
+        if (!lines.empty() && lines.front().end != TLineEnd::None)
+            newLineEnd = lines.front().end;
+        for (const TTextLine &line : lines) {
+            if (const auto name = headerName(trimBlanks(line.text))) {
                 IniSection section;
-                section.header = text;
+                section.header = line.text;
+                section.headerEnd = line.end;
                 section.name = name->toString();
                 section.folded = section.name.toCaseFolded();
                 sections.push_back(std::move(section));
             } else {
-                sections.back().lines.emplace_back(text);
+                sections.back().lines.emplace_back(line.text, line.end);
             }
         }
         reindex();
     }
 
-    QStringList lines() const
+    std::vector<TTextLine> text() const
     {
-        QStringList result;
+        std::vector<TTextLine> result;
         for (const IniSection &section : sections) {
             if (&section != &sections.front())
-                result.append(section.header);
+                result.push_back({section.header, section.headerEnd});
             for (const IniLine &line : section.lines)
-                result.append(line.text);
+                result.push_back({line.text, line.end});
         }
         return result;
     }
+
+    QStringList lines() const
+    {
+        QStringList result;
+        for (TTextLine &line : text())
+            result.append(std::move(line.text));
+        return result;
+    }
+
+    QByteArray bytes(TTextCodec codec) const { return joinTextLines(text(), newLineEnd, codec); }
 
     const IniSection *section(const QString &folded) const
     {
@@ -200,7 +227,8 @@ public:
             added.name = trimBlanks(sectionName).toString();
             added.folded = added.name.toCaseFolded();
             added.header = u'[' + added.name + u']';
-            added.lines.emplace_back(trimBlanks(keyName).toString() + u'=' + value);
+            added.headerEnd = newLineEnd;
+            added.lines.emplace_back(trimBlanks(keyName).toString() + u'=' + value, newLineEnd);
             first.insert(added.folded, sections.size());
             sections.push_back(std::move(added));
             return true;
@@ -215,13 +243,13 @@ public:
                 const QString text = line->key().toString() + u'=' + value;
                 if (text == line->text)
                     return false;
-                *line = IniLine(text);
+                *line = IniLine(text, line->end);
                 return true;
             }
             lastKey = line;
         }
         const auto at = lastKey == lines.end() ? lines.begin() : lastKey + 1;
-        lines.emplace(at, trimBlanks(keyName).toString() + u'=' + value);
+        lines.emplace(at, trimBlanks(keyName).toString() + u'=' + value, newLineEnd);
         return true;
     }
 
@@ -265,6 +293,7 @@ private:
 
     std::vector<IniSection> sections;
     QHash<QString, std::size_t> first; // folded name -> index of its first section
+    TLineEnd newLineEnd = TLineEnd::CrLf;
 };
 
 namespace {
@@ -472,14 +501,14 @@ void TIniFile::refresh(bool mustRead) const
     }
     if (loaded && bytes == diskBytes)
         return;
-    document->setLines(splitAnsiLines(bytes));
+    document->setText(splitTextLines(bytes));
     diskBytes = bytes;
     loaded = true;
 }
 
 void TIniFile::written()
 {
-    const QByteArray bytes = joinAnsiLines(document->lines());
+    const QByteArray bytes = document->bytes(TTextCodec::Ansi);
     try {
         writeFileAtomically(fileName, bytes);
     } catch (...) {
@@ -504,14 +533,14 @@ TMemIniFile::~TMemIniFile() = default;
 void TMemIniFile::load()
 {
     if (QFile::exists(fileName))
-        document->setLines(ReadAnsiLines(fileName, codec));
+        document->setText(splitTextLines(ReadFileBytes(fileName), codec));
     else
         document->clear();
 }
 
-void TMemIniFile::UpdateFile()
+void TMemIniFile::UpdateFile(TFileAccess Access)
 {
-    WriteAnsiFile(fileName, document->lines(), codec);
+    writeFileAtomically(fileName, document->bytes(codec), Access);
 }
 
 void TMemIniFile::Clear()

@@ -18,8 +18,10 @@ class IniDocument;
 // match wins, and names and values are read without the blanks and tabs around them. Comments,
 // lines without "=" and lines before the first section are kept as they are. A rewritten key
 // keeps its line; a new key goes after the last key of its section, a new section to the end.
-// Files are code page 1252 with CR LF line ends and are saved through a temporary file and a
-// rename, so a failed save leaves the old file whole and raises EInOutError.
+// Files are code page 1252 and are saved through a temporary file and a rename, so a failed save
+// leaves the old file whole and raises EInOutError. Each line keeps the end it was read with
+// (files made elsewhere may use LF); new lines take the end of the file's first line, CR LF in a
+// new file.
 //
 // An empty section or key name is never found, and a write with a name that could not be read
 // back (empty, a line break, a key with "=" or starting with "[" or ";") is ignored. Line
@@ -109,7 +111,8 @@ public:
     explicit TMemIniFile(const QString &FileName, TTextCodec Codec = TTextCodec::Ansi);
     ~TMemIniFile() override;
 
-    void UpdateFile();
+    // OwnerOnly: the file is readable by its owner only (it holds a password).
+    void UpdateFile(TFileAccess Access = TFileAccess::AsBefore);
     void Clear();
     // The lines of the document as UpdateFile would write them.
     void GetStrings(QStringList &List) const;

@@ -56,7 +56,7 @@ TEST(GefDocumentWrite, LaysOutHeaderSeparatorsVoidsAndData)
     EXPECT_FALSE(bytes.contains("\n\n")) << "no blank lines, CR LF only";
     EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
     const QStringList header = headerLines(bytes);
-    for (const char *line : {"#PROJECTID= J-17", "#TESTID= CPT 1\\, north", "#COLUMN= 3",
+    for (const char *line : {"#PROJECTID= J-17, -", "#TESTID= CPT 1\\, north", "#COLUMN= 3",
              "#COLUMNINFO= 1, m, penetration length, 1", "#COLUMNVOID= 1, -9999999",
              "#COLUMNVOID= 2, -9999999", "#COLUMNVOID= 3, -9999999", "#COLUMNSEPARATOR= ;",
              "#RECORDSEPARATOR= !", "#LASTSCAN= 2", "#MEASUREMENTTEXT= 4, C10-CFIP.123",

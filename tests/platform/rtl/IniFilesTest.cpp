@@ -122,8 +122,19 @@ TEST_F(IniTest, NewKeysAndSectionsGoInTheirPlace)
             [](auto &ini) { ini.WriteInteger(" S ", " k ", -12); }, "[S]\r\nk=-12\r\n"},
         {"a last line without an end gets one", "[A]\r\nx=1",
             [](auto &ini) { ini.WriteBool("A", "y", true); }, "[A]\r\nx=1\r\ny=1\r\n"},
-        {"LF line ends are written as CR LF", "[A]\nx=1\n",
-            [](auto &ini) { ini.WriteBool("A", "x", false); }, "[A]\r\nx=0\r\n"},
+        {"LF line ends stay LF, and new lines take the first line's end", "[A]\nx=1\n",
+            [](auto &ini) {
+                ini.WriteBool("A", "x", false);
+                ini.WriteBool("A", "y", true);
+                ini.WriteString("B", "k", "v");
+            },
+            "[A]\nx=0\ny=1\n[B]\nk=v\n"},
+        {"each line keeps the end it was read with", "[A]\r\nx=1\ny=2\r\r\n[B]\nz=3",
+            [](auto &ini) {
+                ini.WriteString("A", "y", "4");
+                ini.WriteString("B", "z", "5");
+            },
+            "[A]\r\nx=1\ny=4\r\r\n[B]\nz=5"},
         {"the first of two sections of one name is written", "[A]\r\nx=1\r\n[a]\r\nx=2\r\n",
             [](auto &ini) { ini.WriteString("A", "x", "3"); }, "[A]\r\nx=3\r\n[a]\r\nx=2\r\n"},
         {"the first of two keys of one name is written", "[A]\r\nx=1\r\nX=2\r\n",
