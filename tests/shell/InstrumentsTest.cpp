@@ -2,6 +2,7 @@
 // the copy of a calibration file from any medium and the cone statistics from the menu.
 #include "MainFormFixture.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/system/DeviceChangeWatcher.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "record/AppStrings.h"
 #include "record/CalDevice.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -206,6 +209,39 @@ TEST_F(Instruments, AMountChangeWhileMeasuringSearchesNothing)
     setState(S::sdInfo);
     mountChanged();
     EXPECT_EQ(drives.CalibrationFiles(), QStringList {onStick("CONE1.cal")});
+}
+
+TEST_F(Instruments, ASerialAdapterBeforeThePushOffersNoStickTheCrewClosed)
+{
+    WriteCertifiedConeFile(onStick("CONE1.cal"));
+    QTemporaryDir dev;
+    form->WatchDeviceFolder(dev.path());
+    QSignalSpy events(form->DeviceChangeWatcher, &sys::TDeviceChangeWatcher::DeviceChange);
+    const QString adapter = dev.filePath(QStringLiteral("ttyUSB0"));
+    for (const S state : {S::sdIdle, S::sdInfo}) {
+        setState(state);
+        // The stick is offered and the crew closes the offer.
+        mountChanged();
+        dialogs.expectForm("UsbDriveForm", [](QDialog *Dialog) {
+            static_cast<TUsbDriveForm *>(Dialog)->CloseButton->click();
+            return int(vcl::mrClose);
+        });
+        tick();
+        ASSERT_TRUE(dialogs.done());
+
+        // A USB-serial adapter plugged in and pulled out again: no search, no second offer.
+        const qsizetype before = events.count();
+        QFile file(adapter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.count() > before; }, 60000));
+        EXPECT_FALSE(drives.HandleUSBConnectForCalFile);
+        tick();
+        ASSERT_TRUE(file.remove());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.count() > before + 1; }, 60000));
+        EXPECT_FALSE(drives.HandleUSBConnectForCalFile);
+        tick();
+    }
+    EXPECT_EQ(dialogs.shown().size(), 2U);
 }
 
 TEST_F(Instruments, TheFirstTickSearchesTheDrivesAndOffersThemOnlyWhenAsked)
