@@ -8,6 +8,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "record/MainAppFields.h"
+#include "record/Signal.h"
 
 #include <algorithm>
 #include <climits>
@@ -256,6 +257,9 @@ void writeDepthColumn(gef::GefDocument &Gef, const TCpt &ACpt, int k0, int rows)
         Gef.set_data_single(1, row, (*holder)->FValueList[sample].Length);
     }
 }
+
+// A step without a measurement is written as a void cell: the columns declare this void.
+static_assert(VoidSampleValue == gef::GefDocument::DefaultVoid);
 
 // Values are written as the singles the logger delivers.
 void writeSignalColumn(gef::GefDocument &Gef, const TSignal &signal, int column, int k0, int rows)
