@@ -13,7 +13,9 @@ double getPrevValue(const TSignal &Asignal, float Length);
 // The largest value of the stroke after the one at Length (metres); 0 without one.
 double getNextValue(const TSignal &Asignal, float Length);
 
-// The stroke rows of the cone without, and with, friction jacket; LASTSCAN is the rows + 1.
+// The rows of the cone without, and with, friction jacket: the start row and one per stroke,
+// LASTSCAN their number. The caller's table holds no rows of its own, so these are all the
+// file's records.
 void writeAutoDiscRows(const TCpt &ACpt, gef::GefDocument &Gef);
 void writeAutoDiscFricRows(const TCpt &ACpt, gef::GefDocument &Gef);
 

@@ -8,6 +8,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
 #include "record/MainAppFields.h"
+#include "record/Signal.h"
 
 #include <algorithm>
 #include <climits>
@@ -121,6 +122,12 @@ double areaOf(const TChannelCalPtr &channel)
     return channel ? channel->FArea * 100 : 0.0;
 }
 
+void setEndDepth(gef::GefDocument &Gef, double Metres)
+{
+    Gef.set_measurementvar(
+        16, float(Metres), QStringLiteral("m"), _("end depth of penetration test"));
+}
+
 void writeMeasurementVars(gef::GefDocument &Gef, const TCpt &ACpt)
 {
     const TMainSettings &settings = *MainSettings;
@@ -196,8 +203,7 @@ void writeMeasurementVars(gef::GefDocument &Gef, const TCpt &ACpt)
     if (!cone_qc)
         cone_qc = GetASignal(&ACpt, S::qc_a);
     if (cone_qc)
-        Gef.set_measurementvar(16, float(GetMaxDepth(cone_qc) / 100.0), QStringLiteral("m"),
-            _("end depth of penetration test"));
+        setEndDepth(Gef, GetMaxDepth(cone_qc) / 100.0);
     const QString stopText = AfterTestStopCriterion->StopCriteriaItemIndex == 9
         ? AfterTestStopCriterion->OtherStopCriterionText
         : GetStopCriteriaString(ACpt.FStopCriteria);
@@ -256,6 +262,9 @@ void writeDepthColumn(gef::GefDocument &Gef, const TCpt &ACpt, int k0, int rows)
         Gef.set_data_single(1, row, (*holder)->FValueList[sample].Length);
     }
 }
+
+// A step without a measurement is written as a void cell: the columns declare this void.
+static_assert(VoidSampleValue == gef::GefDocument::DefaultVoid);
 
 // Values are written as the singles the logger delivers.
 void writeSignalColumn(gef::GefDocument &Gef, const TSignal &signal, int column, int k0, int rows)
@@ -332,10 +341,10 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
     const int k0 = settings.DepthStart == TDepthStart::dsPreDrillDepth ? firstSample(ACpt) : 1;
     shiftSamples(ACpt, ShiftfsAllowed);
     const TConeType coneType = ACpt.F_ConeInformation.F_ConeType;
-    // The stroke-wise part lays out its own rows.
-    const int rows = coneType == TConeType::ctDiscDoubleAuto
-        ? std::max(0, GetScanCount(ACpt) - (k0 - 1))
-        : dataRows(ACpt, k0);
+    const bool strokeWise =
+        coneType == TConeType::ctDiscDoubleAuto || coneType == TConeType::ctDiscFrictionAuto;
+    // The stroke-wise part lays out its own rows, one a stroke: the table holds no others.
+    const int rows = strokeWise ? 0 : dataRows(ACpt, k0);
     Gef.init_gef_for_editing(GetColCount(ACpt), rows);
     Gef.set_columninfo(1, QStringLiteral("m"), LengthColumnName, 1);
     Gef.set_os(QStringLiteral("WIN32"));
@@ -415,10 +424,8 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
         Gef.set_measurementtext(8, settings.OwnRefLevelValueStr, _("own reference level"));
     Gef.set_measurementtext(9, GroundLevelStr, HorRefLevelStr);
 
-    if (coneType != TConeType::ctDiscDoubleAuto)
+    if (!strokeWise)
         writeDepthColumn(Gef, ACpt, k0, rows);
-    const bool strokeWise =
-        coneType == TConeType::ctDiscDoubleAuto || coneType == TConeType::ctDiscFrictionAuto;
     int c = 1;
     TakenColumns taken;
     for (const TSignalPtr &signal : ACpt.FSignalList) {
@@ -436,6 +443,9 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
         WriteAutoDiscDataPartGEF(ACpt, Gef);
     if (coneType == TConeType::ctDiscFrictionAuto && WriteAutoDiscFricDataPartGEF)
         WriteAutoDiscFricDataPartGEF(ACpt, Gef);
+    // A stroke-wise sounding ends at its last stroke's row.
+    if (strokeWise && Gef.get_measurementvar_flag(16) == 1 && Gef.get_lastscan_flag() == 1)
+        setEndDepth(Gef, Gef.get_data(1, Gef.get_lastscan()));
 }
 
 struct ZeroRecord

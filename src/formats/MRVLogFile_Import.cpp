@@ -485,19 +485,28 @@ bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName)
     const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
     const rtl::TMemIniFile &ini = *log;
     const std::map<QString, QString> zeros = sectionValues(ini, startZeroSection(ini));
-    const auto zero = [&zeros](const char *Channel) {
-        const QString text = valueOf(zeros, QLatin1String(Channel));
-        return static_cast<float>(DotNumberOr0(text.isEmpty() ? QStringLiteral("0") : text));
+    const auto zero = [&zeros](const char *Channel) -> std::optional<float> {
+        const std::optional<double> value = DotNumber(valueOf(zeros, QLatin1String(Channel)));
+        return value ? std::optional(static_cast<float>(*value)) : std::nullopt;
     };
-    if (TSignal *qc = GetASignal(&CurrentCPT, S::qc))
-        qc->FZeroValue1Start_mv = zero("ch1");
-    for (const S ident : {S::fs, S::fs_SubCone})
-        if (TSignal *fs = GetASignal(&CurrentCPT, ident)) {
-            fs->FZeroValue1Start_mv = zero("ch2");
-            fs->FZeroValue2Start_mv = zero("ch1");
+    const std::optional<float> ch1 = zero("ch1"), ch2 = zero("ch2"), ch3 = zero("ch3");
+    TSignal *qc = GetASignal(&CurrentCPT, S::qc);
+    TSignal *fs = GetASignal(&CurrentCPT, S::fs);
+    TSignal *fsSubCone = GetASignal(&CurrentCPT, S::fs_SubCone);
+    TSignal *u2 = GetASignal(&CurrentCPT, S::u2);
+    // A zero the log does not hold would offset the sounding by the cone's own zero: every zero
+    // this cone needs, or none.
+    if (((qc || fs || fsSubCone) && !ch1) || ((fs || fsSubCone) && !ch2) || (u2 && !ch3))
+        return false;
+    if (qc)
+        qc->FZeroValue1Start_mv = *ch1;
+    for (TSignal *friction : {fs, fsSubCone})
+        if (friction) {
+            friction->FZeroValue1Start_mv = *ch2;
+            friction->FZeroValue2Start_mv = *ch1;
         }
-    if (TSignal *u2 = GetASignal(&CurrentCPT, S::u2))
-        u2->FZeroValue1Start_mv = zero("ch3");
+    if (u2)
+        u2->FZeroValue1Start_mv = *ch3;
     return true;
 }
 

@@ -40,7 +40,9 @@ int Get_MVO_log_signalposition(const TCpt &ACpt, TSignalIdent ASignalIdent);
 // Adds the three magnetometer difference signals.
 void Create_MagDiff_Signals(TCpt &ACpt);
 
-// Sets the start zeros (mV) of the record's qc, fs and u2 signals from the log. Always true.
+// Sets the start zeros (mV) of the record's qc, fs and u2 signals from the log's zero section.
+// False, with nothing changed, when the file holds no zero (a number) for one of them; a
+// calibration file holds none.
 bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName);
 
 // "1 At depth 12.34", one entry per dissipation test of the log.

@@ -28,5 +28,6 @@ void TLinkPeers::AddSMPData(bool ValueAtZeroDepth)
     TSMPObject &smp = *MainRunState->ASMP;
     // A copy: the step must not see values that a frame arriving meanwhile writes.
     const TSMPMeasValues values = smp.FSMPMeasValues;
-    smp.AddSMPData(values, ValueAtZeroDepth);
+    smp.AddSMPData(
+        smp.FSMPMeasValuesValid ? std::optional(values) : std::nullopt, ValueAtZeroDepth);
 }

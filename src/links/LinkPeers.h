@@ -92,7 +92,8 @@ public:
     // Assigned(ASMP): the module's object exists. The main window holds it, whichever window
     // is installed as the peers.
     virtual bool HasSMPObject() const;
-    // ASMP.AddSMPData(copy of its latest measured values, ValueAtZeroDepth).
+    // ASMP.AddSMPData(copy of its latest measured values, none without a valid frame,
+    // ValueAtZeroDepth).
     virtual void AddSMPData(bool ValueAtZeroDepth);
 };
 

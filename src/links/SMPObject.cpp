@@ -181,23 +181,31 @@ void TSMPObject::frameComplete()
 {
     const QString frame = std::exchange(FRecString, QString());
     FReceiverStates = TSMPReceiverStates::recIdle;
-    if (ComputeSMPFrame(frame, FSMPparameters, FSmpCalConst, FSMPMeasValues) ==
-        TSMPFrameResult::Failed)
+    const TSMPFrameResult result =
+        ComputeSMPFrame(frame, FSMPparameters, FSmpCalConst, FSMPMeasValues);
+    if (result == TSMPFrameResult::Failed)
         throw std::runtime_error("SMP frame without a finite result");
+    // The zeros of a rejected frame were never measured.
+    FSMPMeasValuesValid = result == TSMPFrameResult::Computed;
     if (onSMPData)
         onSMPData(*this, FSMPMeasValues);
 }
 
-void TSMPObject::AddSMPData(const TSMPMeasValues &SMPValues, bool /*ValueAtZeroDepth*/)
+void TSMPObject::AddSMPData(
+    const std::optional<TSMPMeasValues> &SMPValues, bool /*ValueAtZeroDepth*/)
 {
     if (FCpt)
         F_PenetrationLength = FCpt->F_PenetrationLength;
     else
         F_PenetrationLength += 0.01;
 
-    for (const TSignalPtr &signal : FSignalList)
-        signal->AddSignalValue(valueOf(signal->FSignalIdent, SMPValues), 0, F_PenetrationLength,
-            F_PenetrationLength, false);
+    for (const TSignalPtr &signal : FSignalList) {
+        if (SMPValues)
+            signal->AddSignalValue(valueOf(signal->FSignalIdent, *SMPValues), 0,
+                F_PenetrationLength, F_PenetrationLength, false);
+        else
+            signal->AddVoidValue(F_PenetrationLength);
+    }
 
     if (F_Filename.isEmpty())
         return;
@@ -228,8 +236,11 @@ QString TSMPObject::GetSMP_MRVFileName(const QString &FileName)
     return name;
 }
 
-QString TSMPObject::SMP_MRVDataLine(const TSMPMeasValues &V)
+QString TSMPObject::SMP_MRVDataLine(const std::optional<TSMPMeasValues> &SMPValues)
 {
+    if (!SMPValues)
+        return (rtl::IntToStr(rtl::Round(VoidSampleValue)) + u'|').repeated(8);
+    const TSMPMeasValues &V = *SMPValues;
     const double values[] = {(V.Wtoty + V.Wtotx) / 2, (V.Ctotx + V.Ctoty) / 2, V.Wtotx, V.Wtoty,
         V.Ctotx, V.Ctoty, V.IonconcX, V.IonconcY};
     QString line;
@@ -243,7 +254,8 @@ QString TSMPObject::SMP_MRVDataLine(const TSMPMeasValues &V)
     return line;
 }
 
-void TSMPObject::WriteSMP_MRVDataLine(const QString &AFilename, const TSMPMeasValues &SMPValues)
+void TSMPObject::WriteSMP_MRVDataLine(
+    const QString &AFilename, const std::optional<TSMPMeasValues> &SMPValues)
 {
     rtl::TAnsiTextWriter file(AFilename, rtl::TAnsiTextWriter::Mode::Append);
     file.WriteLine(SMP_MRVDataLine(SMPValues));

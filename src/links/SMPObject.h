@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TCpt;
 
@@ -47,6 +48,9 @@ public:
     TSMPparameters FSMPparameters;
     TSmpCalConst FSmpCalConst;
     TSMPMeasValues FSMPMeasValues;
+    // FSMPMeasValues come from a computed frame: false before the first frame and after a
+    // rejected one.
+    bool FSMPMeasValuesValid = false;
     // The module's signals; a sounding's result files receive copies of them.
     TSignalList FSignalList;
     // The sounding whose penetration length the steps take, or none (the SMP view).
@@ -69,20 +73,22 @@ public:
     // frame without a finite result, a failing event handler) ends the handling of this event:
     // the unread bytes stay in the port and the frame in progress is dropped.
     bool handlecommdata(serial::TApdComPort &Port, int DataSize);
-    // One depth step: a sample per signal from SMPValues and a line in the side file. A side
-    // file that cannot be written is reported through the sounding and stops nothing.
-    void AddSMPData(const TSMPMeasValues &SMPValues, bool ValueAtZeroDepth);
+    // One depth step: a sample per signal from SMPValues and a line in the side file; without
+    // values (no valid frame) void samples and a line of voids. A side file that cannot be
+    // written is reported through the sounding and stops nothing.
+    void AddSMPData(const std::optional<TSMPMeasValues> &SMPValues, bool ValueAtZeroDepth);
     void AddSignal(const TSignalPtr &ASignal);
 
     // The side file beside a sounding file: the extension's first letter becomes "S"
     // (P1_12.GEF gives P1_12.SEF).
     static QString GetSMP_MRVFileName(const QString &FileName);
     // The side file's line of one step: eight whole numbers, each followed by "|"; all zeros when
-    // a value cannot be converted.
-    static QString SMP_MRVDataLine(const TSMPMeasValues &SMPValues);
+    // a value cannot be converted, all voids (VoidSampleValue) without values.
+    static QString SMP_MRVDataLine(const std::optional<TSMPMeasValues> &SMPValues);
     // Appends the step's line to the file (created when missing) and closes it; raises the
     // run-time library's file error on failure.
-    static void WriteSMP_MRVDataLine(const QString &AFilename, const TSMPMeasValues &SMPValues);
+    static void WriteSMP_MRVDataLine(
+        const QString &AFilename, const std::optional<TSMPMeasValues> &SMPValues);
 
 private:
     void receiveByte(char c);

@@ -353,17 +353,28 @@ void TInstrumentsForm::chooseByCell(QTableWidget *Grid, int ARow)
     // One row of a grid is chosen: the boxes after this one go off as well.
     UnselectOthenCheckboxes(prefix + QString::number(ARow), Grid);
     showChosenRow(Grid, ARow);
-    TMainRunState &run = *MainRunState;
-    if (!run.ACalDevice)
-        run.ACalDevice = std::make_shared<TCalDevice>();
-    if (run.CurrentCPT &&
-        ReadInstrumentFile(*run.ACalDevice, *run.CurrentCPT, RowFilePath(Grid, ARow), false)) {
-        FillInstrInfo(*run.ACalDevice);
+    if (readChosenFile(module, RowFilePath(Grid, ARow))) {
+        if (!module)
+            FillInstrInfo(*MainRunState->ACalDevice);
         if (InstrumentLibraryHost)
             InstrumentLibraryHost->ShowInstrumentInSoundingWindow(chosenCaption(module), false);
     }
     clearFirstColumnExcept(Grid, ARow);
     highlightChosenRows();
+}
+
+bool TInstrumentsForm::readChosenFile(bool Module, const QString &FileName)
+{
+    TMainRunState &run = *MainRunState;
+    if (!run.CurrentCPT)
+        return false;
+    if (!run.ACalDevice)
+        run.ACalDevice = std::make_shared<TCalDevice>();
+    // A module adds to the cone: the record keeps the cone's signals, and the module's join them
+    // when the closing library reloads the calibration through the settings.
+    if (Module)
+        return ReadModuleFile(run.ACalDevice.get(), nullptr, FileName);
+    return ReadInstrumentFile(*run.ACalDevice, *run.CurrentCPT, FileName, false);
 }
 
 void TInstrumentsForm::clearFirstColumnExcept(QTableWidget *Grid, int Row)
@@ -414,15 +425,9 @@ void TInstrumentsForm::VoorbeeldCheckBoxMouseUp(QCheckBox *Sender)
         dropChoice(module);
     } else {
         showChosenRow(grid, row);
-        TMainRunState &run = *MainRunState;
-        if (!run.ACalDevice)
-            run.ACalDevice = std::make_shared<TCalDevice>();
-        if (module)
-            run.ACalDevice->FModuleFilename = ModuleFileNamePath;
-        if (run.CurrentCPT &&
-            ReadInstrumentFile(*run.ACalDevice, *run.CurrentCPT, RowFilePath(grid, row), false)) {
+        if (readChosenFile(module, RowFilePath(grid, row))) {
             if (!module)
-                FillInstrInfo(*run.ACalDevice);
+                FillInstrInfo(*MainRunState->ACalDevice);
             if (InstrumentLibraryHost)
                 InstrumentLibraryHost->ShowInstrumentInSoundingWindow(chosenCaption(module), true);
         }

@@ -114,6 +114,10 @@ private:
     void showChosenRow(QTableWidget *Grid, int Row);
     void highlightChosenRows();
     void clearFirstColumnExcept(QTableWidget *Grid, int Row);
+    // Reads a chosen file: a cone into the calibration in use and the record for the next
+    // sounding, a module into the calibration's module identity only. False when no reader
+    // takes it.
+    bool readChosenFile(bool Module, const QString &FileName);
     QString chosenCaption(bool Module) const;
     void refillFromHost();
 

@@ -90,6 +90,17 @@ bool TSignal::AddSignalValue(
     return true;
 }
 
+void TSignal::AddVoidValue(double length)
+{
+    if (!FAddSignalValEnable)
+        return;
+    TSignalValue sample;
+    sample.Time = rtl::Now();
+    sample.Length = static_cast<float>(length);
+    sample.Value = VoidSampleValue;
+    FValueList.push_back(sample);
+}
+
 void TSignal::CheckForMaxMeasuredValue(double AValue)
 {
     if (AValue > FMaxMeasuredValue)

@@ -35,6 +35,10 @@ struct TSignalValue
 };
 static_assert(sizeof(TSignalValue) == 40, "a sample is 40 bytes");
 
+// The value of a depth step that has no measurement (a module without a valid frame). It is the
+// GEF columns' void value, so the GEF file holds such a step as a void cell.
+inline constexpr double VoidSampleValue = -9999999.0;
+
 class TSignal
 {
 public:
@@ -98,6 +102,9 @@ public:
     // The same with the sample's time given: a depth step stamps all its samples at one moment.
     bool AddSignalValue(double Value1, double Value2, double length, double Depth, bool ZeroCor,
         rtl::TDateTime Time);
+    // A depth step without a measurement: a sample of VoidSampleValue keeps the signal at one
+    // sample per step; the chart and the maximum leave it out.
+    void AddVoidValue(double length);
     // The engineering value of two raw logger fields (see SignalCalc); corrects the raw values
     // by the start zeros when ZeroCor is set. Never raises: a failed conversion gives 0 and sets
     // *Failed when the caller asks.

@@ -129,6 +129,8 @@ bool TMainAppForm::createSMPObjectForSounding(int Port, TCpt &ACpt)
         return false;
     ASMP->FCpt = &ACpt;
     ASMP->F_Filename = ACpt.FFileName;
+    // The sounding's steps take the frames received for it only.
+    ASMP->FSMPMeasValuesValid = false;
     if (madeByView)
         ASMP->FSignalList.clear();
     if (ASMP->FSignalList.empty())

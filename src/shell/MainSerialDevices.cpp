@@ -170,11 +170,10 @@ void TMainAppForm::DepthSensorApdComPortTriggerAvail(serial::TApdComPort *CP, in
 void TMainAppForm::WMDeviceChange(int EventCode)
 {
     using S = TSoundingStates;
-    if (RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo) {
-        // Before a push a new device may be a stick with calibration files.
-        MountsChanged();
+    // Before a push a serial adapter concerns nobody: calibration files come on volumes, whose
+    // mount changes start the drive search.
+    if (RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo)
         return;
-    }
     if (EventCode == sys::DBT_DEVICEARRIVAL)
         vcl::ShowMessage(_("Serial port connected"));
     else if (EventCode == sys::DBT_DEVICEREMOVECOMPLETE)

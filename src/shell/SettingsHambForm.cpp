@@ -89,11 +89,18 @@ QWidget *withBrowseButton(QLineEdit *edit, QPushButton *button)
     return row;
 }
 
-// The list's entry with that text, or the empty first entry.
+// The list's entry with that text, or the empty first entry. A port whose device is not present
+// now gets an entry of its own, marked absent, so that it is kept.
 void showPortText(QComboBox *combo, const QString &text)
 {
-    const int index = text.isEmpty() ? 0 : combo->findText(text);
-    vcl::SetComboIndexSilently(combo, std::max(index, 0));
+    int index = text.isEmpty() ? 0 : combo->findText(text);
+    if (index < 0) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+        combo->setItemData(index, _("Not present now"), Qt::ToolTipRole);
+        combo->setItemData(index, QColor(Qt::gray), Qt::ForegroundRole);
+    }
+    vcl::SetComboIndexSilently(combo, index);
     combo->setEditText(index > 0 ? text : QString());
 }
 
@@ -438,10 +445,16 @@ QWidget *TSettingsHambForm::createHardwarePanel()
     logger->addRow(LoggerRemark1Label);
     layout->addWidget(loggerGroup);
 
-    vcl::onChange(ComPortLoggerComboBox, this, [this] { ComPortLoggerComboBoxChange(); });
-    vcl::onChange(ComPortSMPComboBox, this, [this] { ComPortSMPComboBoxChange(); });
-    vcl::onChange(ComPortGPSComboBox, this, [this] { ComPortGPSComboBoxChange(); });
-    vcl::onChange(DepthSensorComboBox, this, [this] { DepthSensorComboBoxChange(); });
+    for (const auto &[combo, change] : portLists()) {
+        vcl::onChange(combo, this, [this, combo, change] {
+            typedPorts.remove(combo);
+            (this->*change)();
+        });
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+            [this, combo] { typedPorts.insert(combo); });
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this,
+            [this, combo, change] { checkTypedPort(combo, change); });
+    }
     for (QLineEdit *edit :
         {P_per_CmEdit, SMPCalfileEdit, UseTotalFSensorEdit, CapacityOffTheRigEdit})
         edit->installEventFilter(this);
@@ -455,6 +468,21 @@ void TSettingsHambForm::FormCreate()
     CoordinateSysComboBox->addItems({CoorOwnCoorStr, CoorGeoCoorSysStr, CoorSPCSStr, CoorRDStr,
         CoorUTM_3NStr, CoorUTM_9NStr, CoorBelBesselStr, CoorGaussGrugerStr});
     gnugettext::TranslateComponent(this);
+}
+
+std::array<TSettingsHambForm::PortList, 4> TSettingsHambForm::portLists() const
+{
+    return {{{ComPortLoggerComboBox, &TSettingsHambForm::ComPortLoggerComboBoxChange},
+        {ComPortSMPComboBox, &TSettingsHambForm::ComPortSMPComboBoxChange},
+        {ComPortGPSComboBox, &TSettingsHambForm::ComPortGPSComboBoxChange},
+        {DepthSensorComboBox, &TSettingsHambForm::DepthSensorComboBoxChange}}};
+}
+
+void TSettingsHambForm::checkTypedPort(QComboBox *Combo, void (TSettingsHambForm::*Change)())
+{
+    // Checked once the typed text is complete; a list's own choice is checked as it is made.
+    if (typedPorts.remove(Combo))
+        (this->*Change)();
 }
 
 TSettingsDialogPorts TSettingsHambForm::ports() const
@@ -485,12 +513,9 @@ void TSettingsHambForm::FormShow()
         if (port)
             port->SetOpen(false);
 
-    for (QComboBox *combo :
-        {ComPortLoggerComboBox, ComPortSMPComboBox, ComPortGPSComboBox, DepthSensorComboBox})
+    typedPorts.clear();
+    for (const auto &[combo, change] : portLists())
         AddAvailableComPortsToComboboxItems(combo);
-    QStringList present;
-    for (int i = 1; i < ComPortLoggerComboBox->count(); ++i)
-        present << ComPortLoggerComboBox->itemText(i);
 
     LanguageComboBox->clear();
     LanguageComboBox->addItems(GetLanguagesItems());
@@ -514,7 +539,7 @@ void TSettingsHambForm::FormShow()
         SettingsCategoryPanelGroup->setItemText(i, captions[static_cast<std::size_t>(i)]);
 
     if (MainAppForm)
-        ShowValues(LoadSettingsForm(MainAppForm->Settings, p, present));
+        ShowValues(LoadSettingsForm(MainAppForm->Settings, p));
     LoggerRemark1Label->setText(_("Now automatic detection of baudrate and full scale counts."));
 }
 
@@ -522,6 +547,9 @@ void TSettingsHambForm::FormClose()
 {
     if (!MainAppForm || !MainAppForm->CurrentCPT())
         return;
+    // A port typed just before closing has not been checked yet.
+    for (const auto &[combo, change] : portLists())
+        checkTypedPort(combo, change);
     StoreSettingsForm(Values(), MainAppForm->Settings, *MainAppForm->CurrentCPT(), ports());
 }
 
@@ -702,8 +730,10 @@ void TSettingsHambForm::checkPortConflict(QComboBox *changed,
     const QString text = changed->currentText();
     if (text.isEmpty())
         return;
+    // By the number stored: "com1" or any text without a number is port 1 as well.
     for (QComboBox *other : others) {
-        if (other->currentText() != text)
+        if (other->currentText().isEmpty() ||
+            ComNumberOfText(other->currentText()) != ComNumberOfText(text))
             continue;
         clearPortText(changed);
         vcl::MessageDlg(message, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});

@@ -8,8 +8,11 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QSet>
 
+#include <array>
 #include <initializer_list>
+#include <utility>
 
 class QCheckBox;
 class QLabel;
@@ -186,6 +189,11 @@ private:
     QWidget *createHardwarePanel();
     // The ports of the main window.
     TSettingsDialogPorts ports() const;
+    // The four port lists, each with its change handler.
+    using PortList = std::pair<QComboBox *, void (TSettingsHambForm::*)()>;
+    std::array<PortList, 4> portLists() const;
+    // Runs the list's change handler once for text typed into it since the last check.
+    void checkTypedPort(QComboBox *Combo, void (TSettingsHambForm::*Change)());
     // A port list whose text equals one of others is emptied, the message shown and its timer
     // started.
     void checkPortConflict(QComboBox *changed, std::initializer_list<QComboBox *> others,
@@ -196,6 +204,8 @@ private:
     QString pickInstrumentFile(const char *name, const QString &current);
 
     bool showing = false;
+    // The port lists with text typed by hand that the conflict check has not seen yet.
+    QSet<QComboBox *> typedPorts;
 };
 
 extern TSettingsHambForm *SettingsHambForm;

@@ -80,12 +80,6 @@ int validIndex(int index, qsizetype count)
     return index >= 0 && index < count ? index : -1;
 }
 
-QString shownPort(int number, const QStringList &present)
-{
-    const QString text = ComPortText(number);
-    return present.contains(text) ? text : QString();
-}
-
 void tryOpen(serial::TApdComPort &port)
 {
     try {
@@ -186,8 +180,8 @@ void StoreCoorSys(int DialogIndex, const QString &OtherText, int &CoorSystem, QS
     OwnCoorSys = entry == NamedOther ? GetCoorSystemsItems().value(DialogIndex) : OtherText;
 }
 
-TSettingsFormModel LoadSettingsForm(const TMainSettings &Settings,
-    const TSettingsDialogPorts &Ports, const QStringList &PresentPorts)
+TSettingsFormModel LoadSettingsForm(
+    const TMainSettings &Settings, const TSettingsDialogPorts &Ports)
 {
     const TMainSettings &s = Settings;
     TSettingsFormModel m;
@@ -203,10 +197,11 @@ TSettingsFormModel LoadSettingsForm(const TMainSettings &Settings,
     m.FullScaleIndex = CountsTo_mV == FastLoggerCounts ? 1 : 0;
 
     const int loggerNumber = Ports.Logger ? Ports.Logger->ComNumber() : 0;
-    m.LoggerPort = shownPort(loggerNumber, PresentPorts);
-    m.SMPPort = shownPort(s.SMP_Port, PresentPorts);
-    m.GPSPort = shownPort(s.GPS_port, PresentPorts);
-    m.DepthSensorPort = shownPort(s.DepthSensor_port, PresentPorts);
+    // A port whose adapter is out keeps its number: closing the dialog must not forget it.
+    m.LoggerPort = ComPortText(loggerNumber);
+    m.SMPPort = ComPortText(s.SMP_Port);
+    m.GPSPort = ComPortText(s.GPS_port);
+    m.DepthSensorPort = ComPortText(s.DepthSensor_port);
 
     m.SMPCalFile = QFileInfo(s.SMPFileName).fileName();
     m.TotalForceFile = QFileInfo(s.TotalForceFileName).fileName();

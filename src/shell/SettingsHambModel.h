@@ -102,10 +102,10 @@ QStringList QuillonIntervalItems();
 QStringList EncoderMountingItems();
 QStringList GPSBaudrateItems();
 
-// The controls' values for the settings, the ports' numbers and rates and the counts factor.
-// PresentPorts are the port texts the port lists offer: a port that is not among them shows empty.
-TSettingsFormModel LoadSettingsForm(const TMainSettings &Settings,
-    const TSettingsDialogPorts &Ports, const QStringList &PresentPorts);
+// The controls' values for the settings, the ports' numbers and rates and the counts factor. A
+// port shows its number whether or not its device is present now.
+TSettingsFormModel LoadSettingsForm(
+    const TMainSettings &Settings, const TSettingsDialogPorts &Ports);
 
 // Stores the controls' values into the settings, the record for the next sounding (rig name and
 // type, reaction force), the counts factor and the ports,

@@ -277,7 +277,8 @@ public:
     // The hidden test button: the position of a built-in GGA sentence.
     void GGAtestButtonClick();
     void DepthSensorApdComPortTriggerAvail(serial::TApdComPort *CP, int Count);
-    // A device arrived (0x8000) or went (0x8004): a serial adapter or a stick's volume.
+    // A device arrived (0x8000) or went (0x8004): a serial adapter or a stick's volume. Told
+    // during a sounding only; before the push it changes nothing.
     void WMDeviceChange(int EventCode);
     // The magnetometer charts' axes by the keys held down: "1" to "3" and the arrow keys.
     void ChartMovingScaling();

@@ -303,25 +303,34 @@ QString TBoreholeViewForm::SaveBoreholeXMLfile(const QString &Filename) const
     return SaveBorePlanFile(Filename, Plan());
 }
 
-bool TBoreholeViewForm::showImport(const TBorePlanLoad &Load)
+QString TBoreholeViewForm::importProblem(const TBorePlanLoad &Load, const QString &Filename)
 {
-    if (Load.Loaded)
-        showPlan(Load.Plan);
-    if (!Load.Error.isEmpty()) {
-        showError(Load.Error);
+    if (!Load.Error.isEmpty())
+        return Load.Error;
+    if (Load.Plan.Boreholes.empty())
+        return _("No test position was found in the file:") + QLatin1Char(' ') + Filename;
+    return {};
+}
+
+bool TBoreholeViewForm::showImport(const TBorePlanLoad &Load, const QString &Filename)
+{
+    const QString problem = importProblem(Load, Filename);
+    if (!problem.isEmpty()) {
+        showError(problem);
         return false;
     }
-    return Load.Loaded;
+    showPlan(Load.Plan);
+    return true;
 }
 
 bool TBoreholeViewForm::LoadBoreholeCSVfile(const QString &Filename)
 {
-    return showImport(LoadBorePlanCSVFile(Filename));
+    return showImport(LoadBorePlanCSVFile(Filename), Filename);
 }
 
 bool TBoreholeViewForm::LoadBoreholeExcelfile(const QString &Filename)
 {
-    return showImport(LoadBorePlanExcelFile(Filename));
+    return showImport(LoadBorePlanExcelFile(Filename), Filename);
 }
 
 QString TBoreholeViewForm::SetBoreholeMeasured(
@@ -334,20 +343,24 @@ QString TBoreholeViewForm::SetBoreholeMeasured(
 }
 
 void TBoreholeViewForm::importFrom(
-    const QString &Filter, bool (TBoreholeViewForm::*Load)(const QString &))
+    const QString &Filter, TBorePlanLoad (*Load)(const QString &Filename))
 {
     OpenExcel->setNameFilter(Filter);
     if (vcl::ShowModal(OpenExcel) != vcl::mrOk || OpenExcel->selectedFiles().isEmpty())
         return;
     ExcelFilename = OpenExcel->selectedFiles().constFirst();
-    if (!(this->*Load)(ExcelFilename))
-        return;
+    const TBorePlanLoad load = Load(ExcelFilename);
+    // Shown only once saved: the plan on screen is the plan file that the end of a sounding
+    // saves, so a failed import leaves both as they were.
     const QString xmlFile = BorePlanImportXMLName(ExcelFilename, rtl::Clock::Now());
-    const QString error = SaveBoreholeXMLfile(xmlFile);
-    if (!error.isEmpty()) {
-        showError(error);
+    QString problem = importProblem(load, ExcelFilename);
+    if (problem.isEmpty())
+        problem = SaveBorePlanFile(xmlFile, load.Plan);
+    if (!problem.isEmpty()) {
+        showError(problem);
         return;
     }
+    showPlan(load.Plan);
     if (MainSettings)
         MainSettings->XMLBoreplanFile = xmlFile;
     vcl::MessageDlg(
@@ -356,13 +369,13 @@ void TBoreholeViewForm::importFrom(
 
 void TBoreholeViewForm::ImportExcelMenuItemClick()
 {
-    importFrom(QStringLiteral("excel 2007 file (*.xlsx);;excel-file (*.xls)"),
-        &TBoreholeViewForm::LoadBoreholeExcelfile);
+    importFrom(
+        QStringLiteral("excel 2007 file (*.xlsx);;excel-file (*.xls)"), &LoadBorePlanExcelFile);
 }
 
 void TBoreholeViewForm::ImportCSVMenuItemClick()
 {
-    importFrom(QStringLiteral("CSV (*)"), &TBoreholeViewForm::LoadBoreholeCSVfile);
+    importFrom(QStringLiteral("CSV (*)"), &LoadBorePlanCSVFile);
 }
 
 void TBoreholeViewForm::DeleteBorePlanMenuItemClick()

@@ -121,8 +121,8 @@ public:
     bool LoadBoreholeXMLfile(const QString &Filename);
     // Empty on success, else the message to show; the old file stays whole on failure.
     QString SaveBoreholeXMLfile(const QString &Filename) const;
-    // Replaces the plan with an import file's; false (after the message) when no plan file may be
-    // written from it.
+    // Replaces the plan with an import file's; false, after the message and with the plan as it
+    // was, when the import failed part way or found no position.
     bool LoadBoreholeCSVfile(const QString &Filename);
     bool LoadBoreholeExcelfile(const QString &Filename);
     // Removes every marker.
@@ -160,13 +160,17 @@ protected:
 private:
     // Shows Plan's markers on a panel of its size.
     void showPlan(const TBorePlan &Plan);
-    // Shows what an import read, and its message; true when a plan file may be written from it.
-    bool showImport(const TBorePlanLoad &Load);
+    // Why an import gives no plan (it failed part way, or found no position); empty when it
+    // gives one.
+    static QString importProblem(const TBorePlanLoad &Load, const QString &Filename);
+    // Shows what an import read; false, after the message, when it gives no plan.
+    bool showImport(const TBorePlanLoad &Load, const QString &Filename);
     // The position becomes the one the next sounding is measured at.
     void choose(TBoreHole &Borehole);
     void openCptFileOf(const TBoreHole &Borehole);
-    // The menu's imports: load, then save the plan beside the source and make it the plan file.
-    void importFrom(const QString &Filter, bool (TBoreholeViewForm::*Load)(const QString &));
+    // The menu's imports: load, save the plan beside the source, then show it and make it the
+    // plan file.
+    void importFrom(const QString &Filter, TBorePlanLoad (*Load)(const QString &Filename));
     void repaintAxes();
 
     // The bounds the markers are placed by, kept for the resize.

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class QIODevice;
@@ -51,13 +52,14 @@ constexpr int MaxPlanBoreholes = 10000;
 // The largest widget the window system takes, each way.
 constexpr int MaxPlanPanelPixels = 16777215;
 
-// The smallest and largest offsets of a plan.
+// The smallest and largest offsets of a plan: the first position's, widened by the others. Site
+// coordinates (a UTM easting with its zone, 32691234.5) are offsets like any other.
 struct TPlanBounds
 {
-    double minX = 10000000;
-    double minY = 10000000;
-    double maxX = -10000000;
-    double maxY = -10000000;
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
     void widen(double X, double Y);
 };
 

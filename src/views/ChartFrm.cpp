@@ -142,8 +142,10 @@ TChartFrm::TChartFrm(QWidget *parent)
     // The start zeros of a Mervo log, a stored GEF file or an MRV header file.
     LoadZeroValuesFromFile = [](const QString &FileName, TCpt &ACpt) {
         if (IsItAMRVLogfileFile(FileName)) {
-            InitZeroValues_MVO_File(ACpt, FileName);
-            return QString();
+            // A calibration file passes as a log too; it holds no zeros.
+            return InitZeroValues_MVO_File(ACpt, FileName)
+                ? QString()
+                : _("The file holds no zero readings for this cone.");
         }
         return InitZeroValuesFromFile(&ACpt, FileName);
     };

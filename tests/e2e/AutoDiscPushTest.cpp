@@ -122,7 +122,8 @@ protected:
         }
     }
 
-    // The GEF file written and read back.
+    // The GEF file written and read back: one record per stroke and the start row, LASTSCAN
+    // their number, and the end depth the last row's.
     gef::GefDocument writeGef(TConeType Type)
     {
         MainRunState->ACalDevice = std::make_shared<TCalDevice>();
@@ -130,8 +131,16 @@ protected:
         EXPECT_TRUE(WriteGEFFile(cpt, false));
         QFile file(cpt.FFileName);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
         gef::GefDocument back;
-        back.read_gef(file.readAll());
+        back.read_gef(text);
+        const qsizetype records = text.mid(text.indexOf("#EOH=")).trimmed().split('\n').size() - 1;
+        EXPECT_EQ(records, back.get_lastscan());
+        EXPECT_GE(records, Strokes + 1);
+        for (int row = 1; row <= records; ++row)
+            EXPECT_EQ(back.get_data_flag(1, row), 1) << row;
+        EXPECT_NEAR(
+            back.get_measurementvar_waarde(16), back.get_data(1, back.get_lastscan()), 1e-6);
         return back;
     }
 
@@ -164,7 +173,7 @@ TEST_F(AutoDiscPush, ThePlainConeGivesOneRowPerStrokeAndItsLogAndCheckFiles)
     }
 
     const gef::GefDocument back = writeGef(TConeType::ctDiscDoubleAuto);
-    ASSERT_GE(back.get_lastscan(), Strokes + 1);
+    ASSERT_FALSE(HasFailure());
     expectReopens({TSignalIdent::qc_a, TSignalIdent::Qt_a});
     for (int k = 0; k < Strokes; ++k) {
         const int row = k + 2;
@@ -207,7 +216,7 @@ TEST_F(AutoDiscPush, AFrictionConeBelowAPredrillKeepsItsJacketAndItsBackup)
     }
 
     const gef::GefDocument back = writeGef(TConeType::ctDiscFrictionAuto);
-    ASSERT_GE(back.get_lastscan(), Strokes + 1);
+    ASSERT_FALSE(HasFailure());
     expectReopens({TSignalIdent::qc_a, TSignalIdent::fs_a, TSignalIdent::Qt_a});
     EXPECT_DOUBLE_EQ(back.get_data(1, 1), 1.0);
     for (int k = 0; k < Strokes; ++k) {

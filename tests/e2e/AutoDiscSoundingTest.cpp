@@ -45,14 +45,18 @@ TEST_F(SoundingEndToEnd, ThePlainAutomaticConeGivesOneRowPerStrokeAndItsLogAndCh
     const QString path = gefFile(QStringLiteral("*_7.GEF"));
     ASSERT_FALSE(path.isEmpty());
     const GefTable gef = readGefTable(path);
-    // The row at the start, then one row per stroke, every 0.2 m.
-    QList<double> depths;
-    for (qsizetype r = 0; r < gef.rows.size(); ++r)
-        if (gef.value(r, 1) != -9999999)
-            depths << gef.value(r, 1);
-    ASSERT_GE(depths.size(), PushedStrokes + 1) << gef.text.toStdString();
-    for (qsizetype k = 0; k < depths.size(); ++k)
-        EXPECT_NEAR(depths[k], 0.2 * double(k), 0.0005) << gef.text.toStdString();
+    // The row at the start, then one row per stroke, every 0.2 m: the file's records, as many as
+    // LASTSCAN says.
+    ASSERT_GE(gef.rows.size(), PushedStrokes + 1) << gef.text.toStdString();
+    EXPECT_TRUE(gef.text.contains(QStringLiteral("#LASTSCAN= %1\r\n").arg(gef.rows.size())))
+        << gef.text.toStdString();
+    for (qsizetype k = 0; k < gef.rows.size(); ++k)
+        EXPECT_NEAR(gef.value(k, 1), 0.2 * double(k), 0.0005) << gef.text.toStdString();
+    // The end depth is the last stroke's.
+    const double end = gef.value(gef.rows.size() - 1, 1);
+    EXPECT_TRUE(gef.text.contains(
+        QStringLiteral("#MEASUREMENTVAR= 16, %1, m,").arg(QString::number(end, 'g', 6))))
+        << gef.text.toStdString();
 
     // The cone's area from its calibration, in mm².
     EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 1, 1000, mm")) << gef.text.toStdString();

@@ -61,7 +61,8 @@ protected:
 
     void write(bool Friction = false)
     {
-        gef.init_gef_for_editing(GetColCount(cpt), 2);
+        // As the GEF writer hands it over: a table without rows.
+        gef.init_gef_for_editing(GetColCount(cpt), 0);
         if (Friction)
             formats::writeAutoDiscFricRows(cpt, gef);
         else
@@ -250,14 +251,23 @@ TEST_F(GefAutoDiscFricRows, TheGefFileOfAnAutomaticConeHoldsOneRowPerStroke)
     cpt.FFileName = dir.filePath(QStringLiteral("P1_12.GEF"));
     frictionStrokes(3);
     for (const TConeType type : {TConeType::ctDiscFrictionAuto, TConeType::ctDiscDoubleAuto}) {
+        SCOPED_TRACE(int(type));
         cpt.F_ConeInformation.F_ConeType = type;
         EXPECT_TRUE(WriteGEFFile(cpt, false));
         QFile file(cpt.FFileName);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
         gef::GefDocument back;
-        back.read_gef(file.readAll());
+        back.read_gef(text);
+        // The start row and the three strokes are the file's records, every one with its depth.
+        const QList<QByteArray> records =
+            text.mid(text.indexOf("#EOH=")).trimmed().split('\n').mid(1);
+        ASSERT_EQ(records.size(), 4);
         EXPECT_EQ(back.get_lastscan(), 4);
-        EXPECT_DOUBLE_EQ(back.get_data(1, 4), 0.6);
+        for (int row = 1; row <= 4; ++row)
+            EXPECT_DOUBLE_EQ(back.get_data(1, row), 0.2 * (row - 1)) << row;
+        // The end depth is the last stroke's.
+        EXPECT_DOUBLE_EQ(back.get_measurementvar_waarde(16), 0.6);
         EXPECT_EQ(back.get_data(column(S::qc_a), 4), 22);
         EXPECT_EQ(back.get_data(column(S::Qt_a), 4), 40);
     }

@@ -249,25 +249,6 @@ TEST_F(InstrumentLibrary, ABoxChoosesItsRowAndTheChosenRowsBoxDropsTheChoice)
     EXPECT_TRUE(MainRunState->ACalDevice->FSerialNumber.isEmpty());
 }
 
-TEST_F(InstrumentLibrary, AModuleBoxSetsTheModuleFileNamesOnly)
-{
-    fill();
-    MainRunState->ACalDevice->FModuleSerialNumber = "MAG.0042";
-    QCheckBox *module = box(form.ModuleStringGrid, "ModuleCheckBox1");
-    module->click();
-    EXPECT_EQ(current.F_ConeInformation.FModulefile, path("modules/MOD1.cal"));
-    EXPECT_EQ(ModuleFileNamePath, path("modules/MOD1.cal"));
-    EXPECT_EQ(form.SelectedModulePanel->text(), "Selected Module: MOD1.cal");
-    // A serial number comes from a file's contents, never from its name.
-    EXPECT_NE(MainRunState->ACalDevice->FModuleSerialNumber, "MOD1.cal");
-    EXPECT_EQ(host.caption, "MOD1.cal");
-
-    module->click();
-    EXPECT_TRUE(current.F_ConeInformation.FModulefile.isEmpty());
-    EXPECT_TRUE(form.SelectedModulePanel->text().isEmpty());
-    EXPECT_TRUE(MainRunState->ACalDevice->FModuleFilename.isEmpty());
-}
-
 TEST_F(InstrumentLibrary, AFileOfTheOlderLayoutIsChosenLikeAnyOther)
 {
     fill();

@@ -2,6 +2,7 @@
 // the copy of a calibration file from any medium and the cone statistics from the menu.
 #include "MainFormFixture.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/system/DeviceChangeWatcher.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "record/AppStrings.h"
 #include "record/CalDevice.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -97,6 +100,63 @@ TEST_F(Instruments, TheLibraryOpensFilledAndClosingMakesTheChosenConeTheCalibrat
     EXPECT_EQ(saved.ReadString("LastCpt", "ConeFile", {}), inInstruments("cones/CONE1.cal"));
 }
 
+TEST_F(Instruments, AModuleBoxSetsTheModuleAndTheConeStaysTheCone)
+{
+    CalibrationFileSpec cone;
+    cone.Signals = {{TSignalIdent::qc, TSignalSource::ch1}, {TSignalIdent::fs, TSignalSource::ch2},
+        {TSignalIdent::u2, TSignalSource::ch3}};
+    const QString coneFile = WriteCalibrationFile(inInstruments("cones/CONE1.cal"), cone);
+    CalibrationFileSpec module;
+    module.Type = 10;
+    module.SerialNumber = "MAG.0042";
+    module.Signals = {{TSignalIdent::MagX, TSignalSource::ch5}};
+    const QString moduleFile = WriteCalibrationFile(inInstruments("modules/MOD1.cal"), module);
+    TChartFrm &window = startCpt();
+
+    dialogs.expectForm("InstrumentsForm", [&](QDialog *Dialog) {
+        auto *library = static_cast<TInstrumentsForm *>(Dialog);
+        library->InstrumentsStringGrid->findChild<QCheckBox *>("InstrCheckBox1")->click();
+        EXPECT_TRUE(window.PPGroupBox->isVisibleTo(&window));
+        EXPECT_EQ(window.TestTypeRadioGroup->ItemIndex(), 1);
+
+        auto *moduleBox = library->ModuleStringGrid->findChild<QCheckBox *>("ModuleCheckBox1");
+        moduleBox->click();
+        EXPECT_EQ(form->CurrentCPT()->F_ConeInformation.FModulefile, moduleFile);
+        EXPECT_EQ(ModuleFileNamePath, moduleFile);
+        EXPECT_EQ(library->SelectedModulePanel->text(), "Selected Module: MOD1.cal");
+        EXPECT_EQ(window.InstrumentLabel->text(), "MOD1.cal");
+        // The cone is still the cone: its pore pressure stays on the info page.
+        EXPECT_TRUE(window.PPGroupBox->isVisibleTo(&window));
+        EXPECT_EQ(window.TestTypeRadioGroup->ItemIndex(), 1);
+        EXPECT_NE(form->CurrentCPT()->getSignal(TSignalIdent::u2), nullptr);
+        EXPECT_EQ(form->CurrentCPT()->F_ConeInformation.FConeFile, coneFile);
+        EXPECT_EQ(form->RunState.ACalDevice->FFilename, coneFile);
+        EXPECT_EQ(form->RunState.ACalDevice->FModuleFilename, moduleFile);
+        // A serial number comes from a file's contents, never from its name.
+        EXPECT_EQ(form->RunState.ACalDevice->FModuleSerialNumber, "MAG.0042");
+
+        // The chosen module's box drops the module, and the cone stays.
+        moduleBox->click();
+        EXPECT_TRUE(form->CurrentCPT()->F_ConeInformation.FModulefile.isEmpty());
+        EXPECT_TRUE(library->SelectedModulePanel->text().isEmpty());
+        EXPECT_TRUE(form->RunState.ACalDevice->FModuleFilename.isEmpty());
+        EXPECT_EQ(form->RunState.ACalDevice->FFilename, coneFile);
+
+        moduleBox->click();
+        library->Button1->click();
+        return int(vcl::mrOk);
+    });
+    form->HandleEnabledItems();
+    form->instrumentsToolButton->click();
+
+    // Closing reloads the cone with its module through the settings.
+    EXPECT_NE(form->CurrentCPT()->getSignal(TSignalIdent::u2), nullptr);
+    EXPECT_NE(form->CurrentCPT()->getSignal(TSignalIdent::MagX), nullptr);
+    const rtl::TIniFile saved(SettingsFileName());
+    EXPECT_EQ(saved.ReadString("LastCpt", "ConeFile", {}), coneFile);
+    EXPECT_EQ(saved.ReadString("LastCpt", "ModuleFile", {}), moduleFile);
+}
+
 TEST_F(Instruments, AMountChangeOffersTheCalibrationFilesOfTheDrivesAndTheOfferGoesWithThem)
 {
     WriteCertifiedConeFile(onStick("CONE1.cal"));
@@ -149,6 +209,39 @@ TEST_F(Instruments, AMountChangeWhileMeasuringSearchesNothing)
     setState(S::sdInfo);
     mountChanged();
     EXPECT_EQ(drives.CalibrationFiles(), QStringList {onStick("CONE1.cal")});
+}
+
+TEST_F(Instruments, ASerialAdapterBeforeThePushOffersNoStickTheCrewClosed)
+{
+    WriteCertifiedConeFile(onStick("CONE1.cal"));
+    QTemporaryDir dev;
+    form->WatchDeviceFolder(dev.path());
+    QSignalSpy events(form->DeviceChangeWatcher, &sys::TDeviceChangeWatcher::DeviceChange);
+    const QString adapter = dev.filePath(QStringLiteral("ttyUSB0"));
+    for (const S state : {S::sdIdle, S::sdInfo}) {
+        setState(state);
+        // The stick is offered and the crew closes the offer.
+        mountChanged();
+        dialogs.expectForm("UsbDriveForm", [](QDialog *Dialog) {
+            static_cast<TUsbDriveForm *>(Dialog)->CloseButton->click();
+            return int(vcl::mrClose);
+        });
+        tick();
+        ASSERT_TRUE(dialogs.done());
+
+        // A USB-serial adapter plugged in and pulled out again: no search, no second offer.
+        const qsizetype before = events.count();
+        QFile file(adapter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.count() > before; }, 60000));
+        EXPECT_FALSE(drives.HandleUSBConnectForCalFile);
+        tick();
+        ASSERT_TRUE(file.remove());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.count() > before + 1; }, 60000));
+        EXPECT_FALSE(drives.HandleUSBConnectForCalFile);
+        tick();
+    }
+    EXPECT_EQ(dialogs.shown().size(), 2U);
 }
 
 TEST_F(Instruments, TheFirstTickSearchesTheDrivesAndOffersThemOnlyWhenAsked)

@@ -4,6 +4,8 @@
 #include "MainFormFixture.h"
 #include "views/BoreHoleView.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -141,6 +143,42 @@ TEST_F(MainBorePlan, TheEndOfTheSoundingMarksThePositionMeasuredInThePlanFile)
     EXPECT_EQ(saved.Plan.Boreholes.at(0).f_BoreHoleState, TBoreHoleState::BH_measured);
     EXPECT_EQ(saved.Plan.Boreholes.at(0).f_Boreholefile, QStringLiteral("/p/CPT data/P1_7.MVO"));
     EXPECT_EQ(plan().Boreholes().at(0)->Color(), BoreHoleMeasuredColor);
+}
+
+TEST_F(MainBorePlan, AFailedImportThenASoundingKeepsEveryPositionOfThePlanFile)
+{
+    SoundingSteps().SetBoreholeMeasured = DefaultSoundingSteps().SetBoreholeMeasured;
+    const QString planFile = loadPlan();
+    // A CSV import whose plan file cannot be written beside it.
+    const QString csv = files.filePath(QStringLiteral("new.csv"));
+    QFile source(csv);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("7;1;1\r\n8;2;2\r\n");
+    source.close();
+    ASSERT_TRUE(QDir().mkpath(BorePlanImportXMLName(csv, rtl::Clock::Now())));
+    dialogs.expectForm(QStringLiteral("OpenExcel"), [csv](QDialog *d) {
+        static_cast<QFileDialog *>(d)->selectFile(csv);
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("new.XML"), vcl::mrOk);
+    plan().ImportCSVMenuItem->trigger();
+    ASSERT_TRUE(dialogs.done());
+    EXPECT_EQ(form->Settings.XMLBoreplanFile, planFile);
+
+    TChartFrm &window = startCpt();
+    choosePosition1(window);
+    form->CurrentCPT()->FFileName = QStringLiteral("/p/CPT data/P1_7.GEF");
+    setState(S::sdEnd);
+    dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    tick();
+
+    const TBorePlanLoad saved = LoadBorePlanFile(planFile);
+    ASSERT_TRUE(saved.Loaded);
+    ASSERT_EQ(saved.Plan.Boreholes.size(), 2U);
+    EXPECT_EQ(saved.Plan.Boreholes.at(0).f_BoreholeNumber, 1);
+    EXPECT_EQ(saved.Plan.Boreholes.at(0).f_BoreHoleState, TBoreHoleState::BH_measured);
+    EXPECT_EQ(saved.Plan.Boreholes.at(1).f_BoreholeNumber, 2);
+    EXPECT_EQ(saved.Plan.Boreholes.at(1).f_Boreholefile, QStringLiteral("/p/CPT data/P1_2.MVO"));
 }
 
 TEST_F(MainBorePlan, APlanThatCannotBeSavedIsReportedOnceAndTheSoundingStillEnds)

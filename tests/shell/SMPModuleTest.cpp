@@ -5,6 +5,7 @@
 #include "formats/GefRoutines.h"
 #include "links/SMPObject.h"
 #include "platform/chart/Chart.h"
+#include "platform/gef/GefDocument.h"
 #include "shell/MainFormFixture.h"
 #include "support/SMPFiles.h"
 #include "views/DepthChartPages.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -104,6 +108,69 @@ TEST_F(SMPModule, ARecordingSoundingStoresTheModulesValuesAtEveryDepthStep)
     dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
     form->NewStopButtonClick();
     EXPECT_FALSE(form->SMPPort.Open());
+}
+
+TEST_F(SMPModule, StepsWithoutAValidFrameAreVoidInTheRecordTheSideFileAndTheGefFile)
+{
+    form->Settings.SpecialeModuleShiftValue = 0;
+    TChartFrm &window = startCpt();
+    driveToRecording();
+    TCpt &record = *window.ASounding;
+    ASSERT_TRUE(form->ASMP);
+    const auto &samples = smpSignal(TSignalIdent::Er_up)->FValueList;
+    // The steps of each stretch: before the first frame, after a good one, after a rejected one.
+    std::vector<std::size_t> ends;
+    int pulses = 0;
+    const auto push = [&] {
+        for (int i = 0; i < 3; ++i) {
+            pulses += 10;
+            feedLine(linktest::line12(pulses, pulses / 10.0, 50000));
+        }
+        ends.push_back(samples.size());
+    };
+    push();
+    feedFrame();
+    push();
+    std::vector<QString> rejected = smptest::ReferenceGroups();
+    rejected[4] = QStringLiteral("00000");
+    smpDevice().feed(smptest::FrameBytes(rejected));
+    push();
+    ASSERT_EQ(ends.size(), 3U);
+    ASSERT_GT(ends[0], 0U);
+    ASSERT_GT(ends[1], ends[0]);
+    ASSERT_GT(ends[2], ends[1]);
+    const TSMPMeasValues want = expected();
+    const auto measured = [&](std::size_t Sample) { return Sample >= ends[0] && Sample < ends[1]; };
+
+    QFile side(TSMPObject::GetSMP_MRVFileName(record.FFileName));
+    ASSERT_TRUE(side.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = side.readAll().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(samples.size()) + 1);
+    const QByteArray voidLine = QByteArray("-9999999|").repeated(8) + "\r";
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(samples[k].Value, measured(k) ? want.Wtotx / 10 : VoidSampleValue);
+        EXPECT_EQ(lines[qsizetype(k)],
+            measured(k) ? TSMPObject::SMP_MRVDataLine(want).toLatin1() + "\r" : voidLine);
+    }
+
+    // The GEF file: the module's columns hold voids where no frame was valid.
+    ASSERT_TRUE(WriteGEFFile(record, false));
+    gef::GefDocument gef;
+    ASSERT_TRUE(gef.read_gef(record.FFileName));
+    int column = 0;
+    for (int c = 1; c <= gef.get_column(); ++c)
+        if (gef.get_columninfo_nummer(c) == 154)
+            column = c;
+    ASSERT_GT(column, 0);
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        SCOPED_TRACE(k);
+        const int row = int(std::lround(samples[k].Length * 100)) + 1;
+        EXPECT_EQ(gef.get_data_flag(column, row), measured(k) ? 1 : 0);
+        if (measured(k)) {
+            EXPECT_FLOAT_EQ(float(gef.get_data(column, row)), float(want.Wtotx / 10));
+        }
+    }
 }
 
 TEST_F(SMPModule, ARefusedCalibrationFileIsReportedAndTheSoundingGoesOnWithoutTheModule)

@@ -88,7 +88,7 @@ TEST_F(SettingsDialogForm, EveryPortListOffersThePresentPortsWithoutOpeningThem)
 
     for (QComboBox *combo : {dialog.ComPortLoggerComboBox, dialog.ComPortSMPComboBox,
              dialog.ComPortGPSComboBox, dialog.DepthSensorComboBox}) {
-        ASSERT_EQ(combo->count(), 3) << combo->objectName().toStdString();
+        ASSERT_GE(combo->count(), 3) << combo->objectName().toStdString();
         EXPECT_EQ(combo->itemText(0), "");
         EXPECT_EQ(combo->itemText(1), "COM1");
         EXPECT_EQ(combo->itemText(2), "COM4");
@@ -100,8 +100,8 @@ TEST_F(SettingsDialogForm, EveryPortListOffersThePresentPortsWithoutOpeningThem)
         EXPECT_FALSE(port->Open()) << port->objectName().toStdString();
     EXPECT_EQ(dialog.ComPortLoggerComboBox->currentText(), "COM4");
     EXPECT_EQ(dialog.DepthSensorComboBox->currentText(), "COM1");
-    // The SMP module's COM2 is not on this machine; no GPS port is set.
-    EXPECT_EQ(dialog.ComPortSMPComboBox->currentText(), "");
+    // The SMP module's COM2 is not on this machine: it is kept. No GPS port is set.
+    EXPECT_EQ(dialog.ComPortSMPComboBox->currentText(), "COM2");
     EXPECT_EQ(dialog.ComPortGPSComboBox->currentText(), "");
     EXPECT_EQ(int(fakes.devices().size()), opensBefore);
     for (const auto &fake : fakes.devices()) {
@@ -115,6 +115,73 @@ TEST_F(SettingsDialogForm, EveryPortListOffersThePresentPortsWithoutOpeningThem)
     EXPECT_EQ(form->ApdDigitizerPort.ComNumber(), 4);
     EXPECT_TRUE(form->DepthSensorApdComPort.Open());
     EXPECT_EQ(form->Settings.DepthSensor_port, 1);
+}
+
+TEST_F(SettingsDialogForm, APortWhoseAdapterIsOutKeepsItsNumberMarkedAbsent)
+{
+    // This machine has COM1 and COM4; the adapters of COM3, 5, 6 and 7 are out.
+    form->ApdDigitizerPort.SetComNumber(3);
+    form->Settings.SMP_Port = 5;
+    form->Settings.GPS_port = 6;
+    form->Settings.DepthSensor_port = 7;
+    dialog.FormShow();
+    const std::vector<std::pair<QComboBox *, QString>> shown {
+        {dialog.ComPortLoggerComboBox, "COM3"}, {dialog.ComPortSMPComboBox, "COM5"},
+        {dialog.ComPortGPSComboBox, "COM6"}, {dialog.DepthSensorComboBox, "COM7"}};
+    for (const auto &[combo, text] : shown) {
+        EXPECT_EQ(combo->currentText(), text) << combo->objectName().toStdString();
+        EXPECT_EQ(
+            combo->itemData(combo->currentIndex(), Qt::ToolTipRole).toString(), "Not present now")
+            << combo->objectName().toStdString();
+        // The present ports are offered as before, without the mark.
+        EXPECT_EQ(combo->itemText(1), "COM1");
+        EXPECT_EQ(combo->itemData(1, Qt::ToolTipRole).toString(), device(1));
+    }
+
+    dialog.FormClose();
+    EXPECT_EQ(form->ApdDigitizerPort.ComNumber(), 3);
+    EXPECT_EQ(form->Settings.SMP_Port, 5);
+    EXPECT_EQ(form->SMPPort.ComNumber(), 5);
+    EXPECT_EQ(form->Settings.GPS_port, 6);
+    EXPECT_EQ(form->ApdGPSComPort.ComNumber(), 6);
+    EXPECT_EQ(form->Settings.DepthSensor_port, 7);
+    EXPECT_EQ(form->DepthSensorApdComPort.ComNumber(), 7);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(SettingsDialogForm, APortTypedByHandIsCheckedForConflictsAsAChosenOne)
+{
+    const QString smpMessage = "SMP COM port can not be the same as the CPT logger AD";
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        // How the typing ends: Enter, or closing the dialog at once.
+        bool enter;
+        bool conflict;
+    };
+    const std::vector<Case> cases {{"closed at once", "COM1", false, true},
+        {"Enter", "COM1", true, true}, {"lower case", "com1", false, true},
+        {"a free port", "COM9", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ApdDigitizerPort.SetComNumber(1);
+        form->Settings.SMP_Port = 0;
+        dialog.FormShow();
+        ASSERT_EQ(dialog.ComPortLoggerComboBox->currentText(), "COM1");
+        QLineEdit *typing = dialog.ComPortSMPComboBox->lineEdit();
+        QTest::keyClicks(typing, c.typed);
+        if (c.conflict)
+            dialogs.expect(vcl::TMsgDlgType::mtInformation, smpMessage, vcl::mrOk);
+        if (c.enter)
+            QTest::keyClick(typing, Qt::Key_Return);
+        dialog.FormClose();
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(form->Settings.SMP_Port, c.conflict ? 0 : 9);
+        EXPECT_EQ(form->ApdDigitizerPort.ComNumber(), 1);
+        dialog.ComportSMPTimer.SetEnabled(false);
+    }
+    EXPECT_EQ(dialogs.shown().size(), 3U);
 }
 
 TEST_F(SettingsDialogForm, APortTakenByAnotherDeviceIsClearedWithItsMessageAndAgainByItsTimer)

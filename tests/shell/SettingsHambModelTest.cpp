@@ -92,7 +92,6 @@ struct SettingsDialogModel : ::testing::Test
     serial::TApdComPort gps;
     serial::TApdComPort depthSensor;
     TSettingsDialogPorts ports {&logger, &smp, &gps, &depthSensor};
-    const QStringList present {"COM1", "COM4", "COM5", "COM6", "COM7"};
     TMainSettings settings;
     TCpt cpt;
 
@@ -107,7 +106,7 @@ struct SettingsDialogModel : ::testing::Test
     }
     ~SettingsDialogModel() override { cpt.ClearSignalList(); }
 
-    TSettingsFormModel load() { return LoadSettingsForm(settings, ports, present); }
+    TSettingsFormModel load() { return LoadSettingsForm(settings, ports); }
     void store(const TSettingsFormModel &form) { StoreSettingsForm(form, settings, cpt, ports); }
     // The settings file's text of the settings and the record.
     QStringList fileText()
@@ -362,9 +361,9 @@ TEST_F(SettingsDialogModel, PortsFollowTheirTextsAndOneThatWillNotOpenStaysClose
 {
     TSettingsFormModel form = load();
     EXPECT_EQ(form.LoggerPort, "COM4");
-    // A port whose device is not present shows empty.
+    // A port whose device is not present now keeps its number.
     settings.GPS_port = 9;
-    EXPECT_EQ(load().GPSPort, "");
+    EXPECT_EQ(load().GPSPort, "COM9");
 
     form.LoggerPort = "COM1";
     form.SMPPort = "";

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,20 +277,61 @@ TEST_F(BoreHoleViewTest, AnXlsxImportReadsRowsUpToTheFirstEmptyNumber)
     EXPECT_TRUE(read(MainSettings->XMLBoreplanFile).contains("<X-Offset>155001.500000</X-Offset>"));
 }
 
-TEST_F(BoreHoleViewTest, AnXlsPositionThatIsNotAWholeNumberStopsTheImportWithoutAPlanFile)
+TEST_F(BoreHoleViewTest, AFailedImportLeavesThePlanShownAndItsFileAsTheyWere)
 {
-    const QString book = TestDataFolder() + QStringLiteral("/boreplan/plan-bad-number.xls");
-    const QString copy = dir.filePath(QStringLiteral("bad.xls"));
-    ASSERT_TRUE(QFile::copy(book, copy));
-    MainSettings->XMLBoreplanFile = QStringLiteral("/site/old.xml");
-    expectFile("OpenExcel", copy);
-    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("7a"), vcl::mrOk);
-    form.ImportExcelMenuItem->trigger();
-    // The positions before it stay on the plan.
-    EXPECT_EQ(form.Boreholes().size(), 2);
-    EXPECT_EQ(marker(1).f_Y_Offset, 2.5);
-    EXPECT_EQ(MainSettings->XMLBoreplanFile, QStringLiteral("/site/old.xml"));
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.XML")}, QDir::Files), QStringList());
+    struct Case
+    {
+        const char *name;
+        QString file;
+        // What the error names.
+        QString error;
+    };
+    const QString badXls = dir.filePath(QStringLiteral("bad.xls"));
+    ASSERT_TRUE(
+        QFile::copy(TestDataFolder() + QStringLiteral("/boreplan/plan-bad-number.xls"), badXls));
+    // Two good rows, then a position number that is no whole number.
+    const QString badXlsx = write(QStringLiteral("bad.xlsx"),
+        workbooktest::zipParts(workbooktest::workbookParts(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c>"
+            "<c r=\"C1\"><v>7</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c>"
+            "<c r=\"C2\"><v>8</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>5</v></c><c r=\"C3\" t=\"s\"><v>0</v></c></row>",
+            {QStringLiteral("9a")})));
+    // A plan file that cannot be written: a folder stands where it would go (the clock stands
+    // at 15 March 2023 12:00).
+    const QString blocked = write(QStringLiteral("blocked.csv"), "5;1;1\r\n6;2;2\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("2023-3-15_120blocked.XML")));
+    // Decimal commas: every line splits at its comma and none holds a position.
+    const QString commas = write(QStringLiteral("commas.csv"), "1;10,5;20\r\n2;12,5;22\r\n");
+    const Case cases[] = {
+        {"xls row", badXls, QStringLiteral("7a")},
+        {"xlsx row", badXlsx, QStringLiteral("9a")},
+        {"plan file", blocked, QStringLiteral("2023-3-15_120blocked.XML")},
+        {"no position", commas, QStringLiteral("No test position was found in the file:")},
+    };
+
+    importCsv();
+    const QString planFile = MainSettings->XMLBoreplanFile;
+    const QByteArray planOnDisk = read(planFile);
+    const TBorePlan shown = form.Plan();
+    ASSERT_EQ(shown.Boreholes.size(), 2U);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectFile("OpenExcel", c.file);
+        dialogs.expect(TMsgDlgType::mtError, c.error, vcl::mrOk);
+        (c.file.endsWith(QStringLiteral(".csv")) ? form.ImportCSVMenuItem
+                                                 : form.ImportExcelMenuItem)
+            ->trigger();
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(form.Plan().Boreholes, shown.Boreholes);
+        EXPECT_EQ(form.BoreholePanel->size(), QSize(88, 112));
+        EXPECT_EQ(MainSettings->XMLBoreplanFile, planFile);
+        EXPECT_EQ(read(planFile), planOnDisk);
+        // No plan file of the failed import.
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.XML")}, QDir::Files),
+            QStringList {QFileInfo(planFile).fileName()});
+    }
 }
 
 TEST_F(BoreHoleViewTest, AnXlsPlanIsReadUpToTheFirstEmptyNumber)

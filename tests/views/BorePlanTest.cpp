@@ -252,6 +252,48 @@ TEST(BorePlanGeometry, APlanWiderThanTheWindowSystemAllowsIsRefused)
     EXPECT_TRUE(near.fitsPanel());
 }
 
+TEST(BorePlanGeometry, SiteCoordinatesOfAnyMagnitudeAreAPlanOfTheirOwnSize)
+{
+    QTemporaryDir dir;
+    // A UTM easting written with its zone, and the same far to the south-west.
+    for (const double sign : {1.0, -1.0}) {
+        const double x = sign * 32691234.5;
+        const double y = sign * 5723456.25;
+        const QString csv = dir.filePath(QStringLiteral("utm.csv"));
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("1,%1,%2\n2,%3,%4\n")
+                       .arg(x, 0, 'f', 2)
+                       .arg(y, 0, 'f', 2)
+                       .arg(x + 5.5, 0, 'f', 2)
+                       .arg(y + 3.75, 0, 'f', 2)
+                       .toLatin1());
+        file.close();
+        const TBorePlanLoad load = LoadBorePlanCSVFile(csv);
+        ASSERT_TRUE(load.Loaded) << sign << load.Error.toStdString();
+        ASSERT_EQ(load.Plan.Boreholes.size(), 2U);
+        EXPECT_EQ(load.Plan.Boreholes[1].f_X_Offset, 5.5) << sign;
+        EXPECT_EQ(load.Plan.Boreholes[1].f_Y_Offset, 3.75) << sign;
+        EXPECT_EQ(load.Plan.Boreholes[0].f_User_X_coordinate, x) << sign;
+        // 7.5 and 5.75 plan units with the margin: 187.5 -> 188, 143.75 -> 144.
+        EXPECT_EQ(load.Plan.panelSize(), QSize(188, 144)) << sign;
+
+        // A plan file (and so a workbook) with such offsets opens too.
+        TBorePlan site;
+        site.Boreholes = {{TBoreHoleState::BH_not_measured, x, y, 0, 0, 1, {}},
+            {TBoreHoleState::BH_measured, x + 5.5, y + 3.75, 0, 0, 2, {}}};
+        const QString xml = dir.filePath(QStringLiteral("utm.xml"));
+        ASSERT_EQ(SaveBorePlanFile(xml, site), QString());
+        const TBorePlanLoad opened = LoadBorePlanFile(xml);
+        ASSERT_TRUE(opened.Loaded) << sign << opened.Error.toStdString();
+        EXPECT_EQ(opened.Plan.Boreholes, site.Boreholes) << sign;
+        EXPECT_EQ(opened.Plan.panelSize(), QSize(188, 144)) << sign;
+        EXPECT_EQ(BoreHoleMarkerPosition(opened.Plan.Boreholes[1], opened.Plan.bounds(), 144),
+            QPoint(138, 20))
+            << sign;
+    }
+}
+
 TEST(BorePlanCsv, OnlyLinesWithANumberAndTwoValuesArePlaced)
 {
     const TBorePlanLoad load = readCsv("Nr,X,Y\n"

@@ -355,6 +355,17 @@ TEST_F(ZeroFileTest, AFileThatGivesNoZerosLeavesTheZerosAndThePageAndSaysWhy)
             QStringLiteral("The file holds no zero readings for this cone.")},
         {"MRV without its header file", QStringLiteral("P_3.101"), "1 2 3\r\n",
             MainRunState->CanNotFindHeaderFileStr},
+        // Every file with [Instrument] SerialNumber is taken for a Mervo log.
+        {"cone calibration file", QStringLiteral("C10-CF.7"),
+            "[Instrument]\r\nSerialNumber=C10-CF.7\r\nType=1\r\nCalDate=01-02-2024\r\n",
+            QStringLiteral("The file holds no zero readings for this cone.")},
+        {"Mervo log without zeros", QStringLiteral("P_4.MVO"),
+            "[General]\r\nSoftware_version=1.0\r\n[Instrument]\r\nSerialNumber=C10-CF.7\r\n",
+            QStringLiteral("The file holds no zero readings for this cone.")},
+        {"Mervo log without the friction zero", QStringLiteral("P_5.MVO"),
+            "[Instrument]\r\nSerialNumber=C10-CF.7\r\n"
+            "[Zeroshifts_before_penetration_mV]\r\nch1=4.25\r\nch3=0.75\r\n",
+            QStringLiteral("The file holds no zero readings for this cone.")},
     };
     openZeroPage();
     for (const Case &c : cases) {
