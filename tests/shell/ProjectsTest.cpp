@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -312,6 +313,37 @@ TEST_F(Projects, AStoredSoundingsWindowShowsItsCaptionsGridsAndA25MetreWindow)
     EXPECT_TRUE(cell(w.CPTInfo1StringGrid, 3).startsWith("ISO 22476-1 "));
     EXPECT_EQ(cell(w.CPTInfo2StringGrid, 0), "C10-CFIP.123, M10C.7.cal");
     EXPECT_EQ(cell(w.CPTInfo2StringGrid, 1), "01-02-2026");
+}
+
+// A stored sounding opens as the measuring window does, over the whole work area, and no
+// pop-up of the command (the dialog's list of file names, a menu) stays over it.
+TEST_F(Projects, AStoredSoundingOpensMaximisedAndNoPopUpOfTheCommandStays)
+{
+    log.accepts["GEF"] = {"P1_6.GEF", "P1_7.GEF"};
+    log.fill = fillConeSounding;
+    QPointer<QMenu> names;
+    dialogs.expectForm("ProjectFileOpenDialog", [&](QDialog *d) {
+        auto *dialog = static_cast<QFileDialog *>(d);
+        dialog->setDirectory(files.path());
+        dialog->selectFile(path("P1_6.GEF"));
+        // The crew typed a name: the dialog's list of matching names is up as the dialog closes.
+        names = new QMenu(dialog);
+        names->addAction(QStringLiteral("P1_6.GEF"));
+        names->popup(dialog->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(names->isVisible());
+        return int(vcl::mrOk);
+    });
+    form->OpencptPopupmenuitem->trigger();
+    ASSERT_EQ(frames().size(), 1);
+    EXPECT_TRUE(frames()[0]->isMaximized());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(names.isNull() || !names->isVisible());
+
+    // From the borehole plan too.
+    ASSERT_TRUE(form->OpenCptFile(path("P1_7.GEF")));
+    ASSERT_EQ(frames().size(), 2);
+    for (QMdiSubWindow *frame : frames())
+        EXPECT_TRUE(frame->isMaximized());
 }
 
 TEST_F(Projects, TheStandardFollowsTheConeTypeAndAModuleSoundingGetsItsOwnCaptions)
