@@ -346,6 +346,24 @@ TEST_F(Projects, AStoredSoundingOpensMaximisedAndNoPopUpOfTheCommandStays)
         EXPECT_TRUE(frame->isMaximized());
 }
 
+// A GEF file that is no sounding gives one box: the reader's reason, not also "Unknown file
+// type.".
+TEST_F(Projects, AGefFileThatIsNoSoundingGivesOneBoxWithTheReadersReason)
+{
+    form->StoredFileReaders = TStoredFileReaders::Program();
+    QFile diss(path("P1_6.D01.GEF"));
+    ASSERT_TRUE(diss.open(QIODevice::WriteOnly));
+    diss.write("#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n#COLUMNINFO= 1, s, Time, 12\r\n"
+               "#COLUMNINFO= 2, MPa, Pore pressure u2, 6\r\n"
+               "#REPORTCODE= GEF-DISS-Report, 1, 0, 0\r\n#LASTSCAN= 1\r\n#EOH=\r\n1 0.1\r\n");
+    diss.close();
+    dialogs.expect(TMsgDlgType::mtError, "dissipation test, not a CPT", vcl::mrOk);
+    EXPECT_FALSE(form->OpenCptFile(path("P1_6.D01.GEF")));
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 1U);
+    EXPECT_EQ(chartWindows(), 0);
+}
+
 TEST_F(Projects, TheStandardFollowsTheConeTypeAndAModuleSoundingGetsItsOwnCaptions)
 {
     log.accepts["MRV"] = {"M.000", "E.000"};
