@@ -40,14 +40,15 @@ bool watchdogState(TSoundingStates State)
     }
 }
 
-// States in which the zero-value page shows every line.
+// States in which the zero-value page shows every line: the end zero reading too, so that its
+// current values are those of the unloaded cone, not the last ones before the reading.
 bool zeroPageState(TSoundingStates State)
 {
     const int s = ordinal(State);
     return (s >= ordinal(TSoundingStates::sdZeroValues) &&
                s <= ordinal(TSoundingStates::sdZeroCalSeabedEnd_offshore)) ||
         State == TSoundingStates::sdWaitForPullingRots ||
-        State == TSoundingStates::sdHoisting_offshore;
+        State == TSoundingStates::sdZeroValuesEnd || State == TSoundingStates::sdHoisting_offshore;
 }
 
 } // namespace
