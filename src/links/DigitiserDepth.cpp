@@ -461,6 +461,9 @@ void TDigitiserLink::ShowPPValues(TPPDTest *APPD, const QString &ALine)
             2, _("U2: ") + panelNumber(current.F_Value) + QStringLiteral(" MPa"));
         LinkPeers->SetValuePanelPPDStatusBar(
             0, _("qc: ") + panelNumber(current.F_QcValue) + QStringLiteral(" MPa"));
+        // The test converts the sleeve friction of each line too: its panel shows it.
+        LinkPeers->SetValuePanelPPDStatusBar(
+            1, _("fs: ") + panelNumber(current.F_fsValue) + QStringLiteral(" MPa"));
         LinkPeers->SetValuePanelPPDStatusBar(
             7, _("Time: ") + FromSecsToTimeString(APPD->FPPDTimeSec));
         LinkPeers->SetValuePanelPPDStatusBar(9, _("U [%]: ") + panelNumber(u));

@@ -48,8 +48,14 @@ QString TPanelStatusBar::PanelText(int Index) const
 
 void TPanelStatusBar::SetPanelText(int Index, const QString &Text)
 {
-    if (Index >= 0 && Index < PanelCount())
-        labels[std::size_t(Index)]->setText(Text);
+    if (Index < 0 || Index >= PanelCount())
+        return;
+    QLabel *label = labels[std::size_t(Index)];
+    label->setText(Text);
+    // A panel grows to a text longer than its width (a font wider than the one it was sized
+    // for, a longer word), and keeps that width, so the values never jump back and forth.
+    if (const int needed = label->sizeHint().width(); needed > label->minimumWidth())
+        label->setFixedWidth(needed);
 }
 
 // ---------------------------------------------------------------------------------------------
