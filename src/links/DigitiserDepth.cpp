@@ -204,17 +204,7 @@ void TDigitiserLink::HandleDigtiserLine(const QString &AValue)
         TerugloopCountsDisplay = toInt(std::int64_t {TerugloopCountsDisplay} +
             TerugloopCountsStartCount - std::int64_t {pulses});
 
-    sideStep([&] {
-        const QString text = _("Velocity:") + QLatin1Char(' ') +
-            rtl::Format(QStringLiteral("%3.2f"), {double(Speed)}, rtl::UserFormatSettings()) +
-            QStringLiteral(" cm/s");
-        LinkPeers->SetPanelText(TLinkPanel::VelocityPanel, text);
-        LinkPeers->SetAnalogMeter(TLinkMeter::VelocityAnalogMeter, Speed);
-        if (MainRunState->MAG_CPT_Force_MRV_format || MainSettings->UseSMP) {
-            LinkPeers->SetAnalogMeter(TLinkMeter::VelocityMagPageAnalogMeter, Speed);
-            LinkPeers->SetPanelText(TLinkPanel::SpeedMagPagePanel, text);
-        }
-    });
+    sideStep([&] { showSpeed(Speed); });
 
     if (method == TMeasurinMRVthod::mmAutoDisc)
         links::UpdateAutoDiscScreenInfo(*cpt);
@@ -292,6 +282,19 @@ void TDigitiserLink::SetChartDepth(float Depth)
 {
     if (const auto window = ChartDepthWindow(Depth, LinkPeers->DepthInterval()))
         LinkPeers->SetDepthAxis(window->Minimum, window->Maximum);
+}
+
+void TDigitiserLink::showSpeed(float Value)
+{
+    const QString text = _("Velocity:") + QLatin1Char(' ') +
+        rtl::Format(QStringLiteral("%3.2f"), {double(Value)}, rtl::UserFormatSettings()) +
+        QStringLiteral(" cm/s");
+    LinkPeers->SetPanelText(TLinkPanel::VelocityPanel, text);
+    LinkPeers->SetAnalogMeter(TLinkMeter::VelocityAnalogMeter, Value);
+    if (MainRunState->MAG_CPT_Force_MRV_format || MainSettings->UseSMP) {
+        LinkPeers->SetAnalogMeter(TLinkMeter::VelocityMagPageAnalogMeter, Value);
+        LinkPeers->SetPanelText(TLinkPanel::SpeedMagPagePanel, text);
+    }
 }
 
 void TDigitiserLink::showPenetrationLength()

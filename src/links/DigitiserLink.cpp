@@ -320,6 +320,10 @@ void TDigitiserLink::CommunicationTimerTimer()
         return;
     // The commands may show the missing-port dialog, whose event loop may fire this again.
     NoCommMessageActive = true;
+    // A silent logger moves nothing: the gauges show no speed until its lines come back (and
+    // not the last speed while a box about the missing port waits for the crew).
+    if (watchdogState(MainRunState->SoundingStates))
+        sideStep([this] { showSpeed(0); });
     struct Release
     {
         bool &flag;
