@@ -33,9 +33,8 @@ public:
 // False, with ACpt as it was, for a file that is not GEF, a file without #COLUMN or #LASTSCAN,
 // and a header that promises rows and is cut off before any. A dissipation report or a file
 // without a penetration length column raises ERefusedSoundingFile with the reason, ACpt as it
-// was, for the caller to show. Columns are read by their quantity
-// number, every record of the data block (#LASTSCAN is a hint); cells without a number and rows
-// without a length are skipped.
+// was, for the caller to show. Columns are read by their quantity number, every record of the
+// data block (#LASTSCAN is a hint); cells without a number and rows without a length are skipped.
 bool ReadGEFFileAndMakeACPT(TGefReadTarget *ChartForm, const QString &FName, TCpt &ACpt);
 // The same from a document already read.
 bool MakeACPTFromGef(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCpt &ACpt);
