@@ -3,8 +3,8 @@
 #include "formats/GEF_Import.h"
 
 #include "FuzzSupport.h"
+#include "formats/StoredFileReading.h"
 #include "platform/gef/GefDocument.h"
-#include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 
 #include <QFile>
@@ -39,24 +39,28 @@ public:
     int connects = 0;
 };
 
+// Whether Read opened the file; a refusal with its reason (a dissipation report, no length
+// column) opens nothing either.
+template<typename Read> bool opens(Read read)
+{
+    try {
+        return read();
+    } catch (const ERefusedSoundingFile &) {
+        return false;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // The dissipation refusal shows a box: answered at once, no window here.
-    static const bool quiet = [] {
-        vcl::SetDialogHandler([](const vcl::DialogRequest &) { return int(vcl::mrOk); });
-        return true;
-    }();
-    (void)quiet;
-
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     gef::GefDocument doc;
     doc.read_gef(bytes);
 
     TCpt cpt;
     Window window;
-    const bool opened = MakeACPTFromGef(&window, doc, cpt);
+    const bool opened = opens([&] { return MakeACPTFromGef(&window, doc, cpt); });
 
     // The same bytes as a file give the same record.
     static QTemporaryDir dir;
@@ -67,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(file.write(bytes) == bytes.size());
     }
     TCpt fromFile;
-    check(ReadGEFFileAndMakeACPT(nullptr, path, fromFile) == opened);
+    check(opens([&] { return ReadGEFFileAndMakeACPT(nullptr, path, fromFile); }) == opened);
     check(fromFile.FSignalList.size() == cpt.FSignalList.size());
     for (std::size_t i = 0; i < cpt.FSignalList.size(); ++i)
         check(fromFile.FSignalList[i]->FValueList.size() == cpt.FSignalList[i]->FValueList.size());

@@ -3,13 +3,13 @@
 #include "formats/GefRoutines.h"
 #include "formats/ImportSignals.h"
 #include "formats/MRVimport.h"
+#include "formats/StoredFileReading.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/Dialogs.h"
 #include "record/CPTCalculations.h"
 #include "record/CPTUtilRouts.h"
 #include "record/MainAppFields.h"
@@ -548,21 +548,16 @@ bool MakeACPTFromGef(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCp
     // record (and the window showing it) as it was.
     if (Gef.get_gefid_flag() != 1)
         return false;
-    if (isDissipationReport(Gef)) {
-        vcl::MessageDlg(_("This GEF file holds a dissipation test, not a CPT; it cannot be "
-                          "opened as a sounding."),
-            vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-        return false;
-    }
+    // The caller shows the reason: the one box the crew sees for this file.
+    if (isDissipationReport(Gef))
+        throw ERefusedSoundingFile(_("This GEF file holds a dissipation test, not a CPT; it "
+                                     "cannot be opened as a sounding."));
     if (Gef.get_column_flag() != 1 || Gef.get_lastscan_flag() != 1 || isCutOff(Gef))
         return false;
     const int length = lengthColumn(Gef);
-    if (length == 0) {
-        vcl::MessageDlg(_("This GEF file has no penetration length column (quantity number 1); "
-                          "it cannot be opened as a sounding."),
-            vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-        return false;
-    }
+    if (length == 0)
+        throw ERefusedSoundingFile(_("This GEF file has no penetration length column (quantity "
+                                     "number 1); it cannot be opened as a sounding."));
 
     readHeader(Gef, ACpt);
     const RowRange rows = rowRange(Gef);

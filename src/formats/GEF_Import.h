@@ -30,11 +30,11 @@ public:
 };
 
 // Reads the GEF CPT file FName into ACpt, the record of the window ChartForm (null: no window).
-// False, with ACpt as it was, for a file that is not GEF, a dissipation report or a file without
-// a penetration length column (both after an error box), a file without #COLUMN or #LASTSCAN,
-// and a header that promises rows and is cut off before any. Columns are read by their quantity
-// number, every record of the data block (#LASTSCAN is a hint); cells without a number and rows
-// without a length are skipped.
+// False, with ACpt as it was, for a file that is not GEF, a file without #COLUMN or #LASTSCAN,
+// and a header that promises rows and is cut off before any. A dissipation report or a file
+// without a penetration length column raises ERefusedSoundingFile with the reason, ACpt as it
+// was, for the caller to show. Columns are read by their quantity number, every record of the
+// data block (#LASTSCAN is a hint); cells without a number and rows without a length are skipped.
 bool ReadGEFFileAndMakeACPT(TGefReadTarget *ChartForm, const QString &FName, TCpt &ACpt);
 // The same from a document already read.
 bool MakeACPTFromGef(TGefReadTarget *ChartForm, const gef::GefDocument &Gef, TCpt &ACpt);

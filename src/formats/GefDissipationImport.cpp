@@ -4,6 +4,7 @@
 #include "formats/PPDReadTarget.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/FileNameCase.h"
 #include "platform/vcl/Dialogs.h"
@@ -74,16 +75,31 @@ bool readSamples(const gef::GefDocument &Gef, int First, int Last, std::vector<T
     return true;
 }
 
-// The cone of the parent CPT file beside FName: "type.serial", or "." without one.
+// The cone of the parent CPT file beside FName: "type.serial", or "." without one. A parent that
+// is there but is no CPT file the reader can open is told (once, as what it is for this test);
+// the test is shown without it.
 QString parentCone(const gef::GefDocument &Gef, const QString &FName)
 {
     if (Gef.get_parent_flag() != 1)
         return QStringLiteral(".");
     const QString parent =
         ExistingFileIgnoringCase(QFileInfo(FName).absolutePath(), Gef.get_parent_reference());
-    TCpt sounding;
-    if (parent.isEmpty() || !ReadGEFFileAndMakeACPT(nullptr, parent, sounding))
+    if (parent.isEmpty())
         return QStringLiteral(".");
+    TCpt sounding;
+    bool read = false;
+    try {
+        read = ReadGEFFileAndMakeACPT(nullptr, parent, sounding);
+    } catch (const rtl::Exception &) {
+        read = false;
+    }
+    if (!read) {
+        vcl::MessageDlg(_("The CPT file %1 that this dissipation test names is no CPT file that "
+                          "can be opened; the test is shown without it.")
+                            .arg(QFileInfo(parent).fileName()),
+            vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+        return QStringLiteral(".");
+    }
     const TConeInfoObject &cone = sounding.F_ConeInformation;
     return cone.F_MRVConeTypeStr + QLatin1Char('.') + cone.F_ConeSerialnr;
 }

@@ -1,5 +1,6 @@
 #include "formats/MRVDissipationFile.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -65,7 +66,7 @@ QString MRVPPDDataLine(const TPPDTest &APPDTest, const TDispValue &Sample, doubl
 void WriteMRVPPDDataLine(TPPDTest &APPDTest)
 {
     if (!QFileInfo(APPDTest.FPPDFileName).isFile())
-        throw rtl::EInOutError(QStringLiteral("File not found: %1").arg(APPDTest.FPPDFileName));
+        throw rtl::EInOutError(_("File not found: %1").arg(APPDTest.FPPDFileName));
     const TCpt *sounding = APPDTest.FSounding;
     const QString line = MRVPPDDataLine(APPDTest, APPDTest.FCurrentPPDRec,
         sounding ? sounding->GetR1_MRV() : 0.0, sounding ? sounding->GetR3_MRV() : 0.0);

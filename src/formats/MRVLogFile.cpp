@@ -269,7 +269,7 @@ void overwriteAt(const QString &Path, qint64 Offset, const QByteArray &Bytes)
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(Offset) ||
         file.write(Bytes) != Bytes.size())
         throw rtl::EInOutError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(Path, file.errorString()));
+            rtl::FileErrorText(rtl::TFileAction::Write, Path, file.errorString()));
 }
 
 // The log written key by key in memory and saved whole.
@@ -335,7 +335,7 @@ void writeSectionStep(const QString &Path, const QString &Section, int Count,
         QFile file(Path);
         if (!file.open(QIODevice::ReadOnly))
             throw rtl::EInOutError(
-                QStringLiteral("Cannot open file \"%1\": %2").arg(Path, file.errorString()));
+                rtl::FileErrorText(rtl::TFileAction::Open, Path, file.errorString()));
         QByteArray bytes = file.readAll();
         file.close();
         // The later place first, so the earlier one's offset still holds.

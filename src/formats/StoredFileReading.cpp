@@ -38,11 +38,11 @@ QByteArray ReadFileBytes(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw rtl::EInOutError(
-            QStringLiteral("Cannot open %1: %2").arg(FileName, file.errorString()));
+            rtl::FileErrorText(rtl::TFileAction::Open, FileName, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw rtl::EInOutError(
-            QStringLiteral("Cannot read %1: %2").arg(FileName, file.errorString()));
+            rtl::FileErrorText(rtl::TFileAction::Read, FileName, file.errorString()));
     return bytes;
 }
 

@@ -20,6 +20,14 @@ public:
     using rtl::Exception::Exception;
 };
 
+// A file of a reader's format that is no sounding the reader can open (a dissipation report, a
+// GEF file without lengths); the message says why. The reader has left the record as it was.
+class ERefusedSoundingFile : public rtl::Exception
+{
+public:
+    using rtl::Exception::Exception;
+};
+
 // Raises EDamagedSoundingFile for line LineNumber (1-based) of FileName.
 [[noreturn]] void RaiseDamagedLine(const QString &FileName, qsizetype LineNumber);
 // Raises EDamagedSoundingFile for a key ("[Data] C12") of FileName.

@@ -204,17 +204,7 @@ void TDigitiserLink::HandleDigtiserLine(const QString &AValue)
         TerugloopCountsDisplay = toInt(std::int64_t {TerugloopCountsDisplay} +
             TerugloopCountsStartCount - std::int64_t {pulses});
 
-    sideStep([&] {
-        const QString text = _("Velocity:") + QLatin1Char(' ') +
-            rtl::Format(QStringLiteral("%3.2f"), {double(Speed)}, rtl::UserFormatSettings()) +
-            QStringLiteral(" cm/s");
-        LinkPeers->SetPanelText(TLinkPanel::VelocityPanel, text);
-        LinkPeers->SetAnalogMeter(TLinkMeter::VelocityAnalogMeter, Speed);
-        if (MainRunState->MAG_CPT_Force_MRV_format || MainSettings->UseSMP) {
-            LinkPeers->SetAnalogMeter(TLinkMeter::VelocityMagPageAnalogMeter, Speed);
-            LinkPeers->SetPanelText(TLinkPanel::SpeedMagPagePanel, text);
-        }
-    });
+    sideStep([&] { showSpeed(Speed); });
 
     if (method == TMeasurinMRVthod::mmAutoDisc)
         links::UpdateAutoDiscScreenInfo(*cpt);
@@ -292,6 +282,19 @@ void TDigitiserLink::SetChartDepth(float Depth)
 {
     if (const auto window = ChartDepthWindow(Depth, LinkPeers->DepthInterval()))
         LinkPeers->SetDepthAxis(window->Minimum, window->Maximum);
+}
+
+void TDigitiserLink::showSpeed(float Value)
+{
+    const QString text = _("Velocity:") + QLatin1Char(' ') +
+        rtl::Format(QStringLiteral("%3.2f"), {double(Value)}, rtl::UserFormatSettings()) +
+        QStringLiteral(" cm/s");
+    LinkPeers->SetPanelText(TLinkPanel::VelocityPanel, text);
+    LinkPeers->SetAnalogMeter(TLinkMeter::VelocityAnalogMeter, Value);
+    if (MainRunState->MAG_CPT_Force_MRV_format || MainSettings->UseSMP) {
+        LinkPeers->SetAnalogMeter(TLinkMeter::VelocityMagPageAnalogMeter, Value);
+        LinkPeers->SetPanelText(TLinkPanel::SpeedMagPagePanel, text);
+    }
 }
 
 void TDigitiserLink::showPenetrationLength()
@@ -461,6 +464,9 @@ void TDigitiserLink::ShowPPValues(TPPDTest *APPD, const QString &ALine)
             2, _("U2: ") + panelNumber(current.F_Value) + QStringLiteral(" MPa"));
         LinkPeers->SetValuePanelPPDStatusBar(
             0, _("qc: ") + panelNumber(current.F_QcValue) + QStringLiteral(" MPa"));
+        // The test converts the sleeve friction of each line too: its panel shows it.
+        LinkPeers->SetValuePanelPPDStatusBar(
+            1, _("fs: ") + panelNumber(current.F_fsValue) + QStringLiteral(" MPa"));
         LinkPeers->SetValuePanelPPDStatusBar(
             7, _("Time: ") + FromSecsToTimeString(APPD->FPPDTimeSec));
         LinkPeers->SetValuePanelPPDStatusBar(9, _("U [%]: ") + panelNumber(u));

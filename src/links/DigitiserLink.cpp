@@ -40,14 +40,15 @@ bool watchdogState(TSoundingStates State)
     }
 }
 
-// States in which the zero-value page shows every line.
+// States in which the zero-value page shows every line: the end zero reading too, so that its
+// current values are those of the unloaded cone, not the last ones before the reading.
 bool zeroPageState(TSoundingStates State)
 {
     const int s = ordinal(State);
     return (s >= ordinal(TSoundingStates::sdZeroValues) &&
                s <= ordinal(TSoundingStates::sdZeroCalSeabedEnd_offshore)) ||
         State == TSoundingStates::sdWaitForPullingRots ||
-        State == TSoundingStates::sdHoisting_offshore;
+        State == TSoundingStates::sdZeroValuesEnd || State == TSoundingStates::sdHoisting_offshore;
 }
 
 } // namespace
@@ -331,6 +332,10 @@ void TDigitiserLink::CommunicationTimerTimer()
         return;
     // The commands may show the missing-port dialog, whose event loop may fire this again.
     NoCommMessageActive = true;
+    // A silent logger moves nothing: the gauges show no speed until its lines come back (and
+    // not the last speed while a box about the missing port waits for the crew).
+    if (watchdogState(MainRunState->SoundingStates))
+        sideStep([this] { showSpeed(0); });
     struct Release
     {
         bool &flag;

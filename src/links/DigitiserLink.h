@@ -161,6 +161,8 @@ private:
     int simulatePulses(int PulsCount);
     // Takes the first line of a push as the start of the speed history.
     void enterSpeed(int PulsCount);
+    // The speed panels and gauges show Value, cm/s.
+    void showSpeed(float Value);
     void showPenetrationLength();
 
     // Runs a step that only shows or reports something (a panel, a gauge, a chart axis, an alarm

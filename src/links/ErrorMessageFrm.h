@@ -1,4 +1,4 @@
-// The communication-error dialog: what to do when the logger's port cannot be opened.
+// The communication-error dialog: what to do when a device's serial port cannot be opened.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +15,10 @@ public:
 
     QLabel *MessageLabel = nullptr;
     QPushButton *OKButton = nullptr;
+
+    // The advice names the link of COM port ComNumber.
+    void SetComPort(int ComNumber);
 };
 
-// Shows the dialog modally and frees it.
-void ShowCommunicationErrorForm();
+// Shows the dialog for COM port ComNumber modally and frees it.
+void ShowCommunicationErrorForm(int ComNumber);

@@ -10,6 +10,9 @@
 
 namespace {
 QPointer<serial::TApdComPort> loggerPort;
+// The port could not be opened and the crew was told; until it opens again, the commands that
+// find it missing (the watchdog's retries above all) say nothing more.
+bool outageTold = false;
 } // namespace
 
 serial::TApdComPort *LoggerPort()
@@ -20,6 +23,7 @@ serial::TApdComPort *LoggerPort()
 void SetLoggerPort(serial::TApdComPort *Port)
 {
     loggerPort = Port;
+    outageTold = false;
 }
 
 void SendString(const QString &AString)
@@ -31,10 +35,18 @@ void SendString(const QString &AString)
         port->SetOpen(true);
     } catch (const rtl::Exception &) {
         port->SetOpen(false);
-        vcl::MessageDlg(_("Can not find the selected com port for CPT-Logger"),
-            vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-        ShowCommunicationErrorForm();
+        if (!outageTold) {
+            outageTold = true;
+            vcl::MessageDlg(_("Can not find the selected com port for CPT-Logger"),
+                vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+            ShowCommunicationErrorForm(port->ComNumber());
+        }
         return;
+    }
+    if (outageTold) {
+        outageTold = false;
+        vcl::MessageDlg(_("The com port for CPT-Logger is there again."),
+            vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
     }
     const QByteArray bytes = rtl::ToAnsi(AString);
     if (!port->Open() || port->OutBuffFree() < bytes.size())

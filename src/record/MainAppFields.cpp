@@ -1,6 +1,6 @@
 #include "record/MainAppFields.h"
 
-#include <QDir>
+#include "platform/system/UserFolders.h"
 
 namespace {
 TMainSettings defaultSettings;
@@ -14,8 +14,5 @@ QString DefaultMediaDir()
 {
     // Debian's desktops mount USB sticks below /media/<user>/; the crew picks the stick's own
     // folder in the settings dialog.
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = QDir::home().dirName();
-    return QStringLiteral("/media/") + user + QLatin1Char('/');
+    return QStringLiteral("/media/") + sys::AccountName() + QLatin1Char('/');
 }

@@ -10,6 +10,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Styles.h"
 #include "record/CalDevice.h"
 #include "record/ConeStatisticsDlg.h"
 #include "record/NoodStop.h"
@@ -19,11 +20,13 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
+#include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
 #include "views/ChartScaleDlg.h"
 #include "views/SelectMinVlaPPD.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -32,16 +35,40 @@ QString DefaultApplicationTitle()
     const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     if (base.isEmpty())
         return base;
-    return base.left(1) + base.mid(1).toLower();
+    return base.left(1).toUpper() + base.mid(1).toLower();
 }
 
 bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
 {
     if (Lock.TryLock())
         return true;
+    // No window exists yet, so nothing has chosen the language: the box says it in the crew's.
+    TMainSettings settings;
+    ReadLanguageSetting(settings);
+    gnugettext::UseLanguage(settings.LanguageStr);
     vcl::MessageBox(nullptr, DefaultApplicationTitle() + _(" is already running."),
         DefaultApplicationTitle(), vcl::MB_OK);
     return false;
+}
+
+int RunProgram()
+{
+    sys::TSingleInstanceLock lock(SingleInstanceLockName);
+    if (!CheckSecondInstance(lock))
+        return SecondCopyExitStatus;
+
+    vcl::TStyleManager::TrySetStyle(QStringLiteral("Sky"));
+    // Only the name: a display name would be appended to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("Sondara"));
+
+    int result = 0;
+    {
+        TLongLivedForms forms;
+        forms.mainForm().showMaximized();
+        result = QApplication::exec();
+    }
+    lock.Unlock();
+    return result;
 }
 
 TLongLivedForms::TLongLivedForms()

@@ -34,12 +34,20 @@ inline const QString SingleInstanceLockName =
     QStringLiteral("{B6F2E882-59AD-4AF0-81D7-36818D3C1839}");
 
 // The application's title before the program sets its own: the program file's base name with
-// every letter after the first in lower case.
+// its first letter in upper case and every letter after it in lower case ("Sondara").
 QString DefaultApplicationTitle();
 
 // Takes the lock. When that fails for any reason, shows "<title> is already running." in a plain
-// message box (with the default title) and returns false.
+// message box (with the default title, in the language of the settings) and returns false.
 bool CheckSecondInstance(sys::TSingleInstanceLock &Lock);
+
+// What a start refused because another copy runs ends with: a failure, so that whatever started
+// the program can tell.
+constexpr int SecondCopyExitStatus = 1;
+
+// The program: one copy at a time, the visual style, the long-lived forms and the message loop.
+// Returns the message loop's result, or SecondCopyExitStatus when another copy runs.
+int RunProgram();
 
 // The forms that live as long as the program, created in their order and freed in reverse
 // (the main window first, so that it shuts the sounding down while the others still exist).

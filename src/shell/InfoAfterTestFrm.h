@@ -54,8 +54,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // No border icons and no Cancel button: only "Close" ends the form, not Escape.
-    void reject() override { }
+    // No border icons and no Cancel button: Escape ends the form as its only button, "Close",
+    // does, so that what the crew entered is kept.
+    void reject() override { accept(); }
 
 private:
     void fillFrom(const TCpt &Record);

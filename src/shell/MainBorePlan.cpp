@@ -52,6 +52,5 @@ void TMainAppForm::openBoreholeFile(const QString &FileName)
         delete window.data();
     }
     OpenCptFile(FileName);
-    ArrangeWindows();
     HandleEnabledItems();
 }

@@ -23,6 +23,7 @@
 #include "views/StoredSoundingView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFileDialog>
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 #include <tuple>
@@ -59,7 +61,14 @@ QFileDialog *makeOpenDialog(QWidget *Parent, const char *Name, const QStringList
 // The files chosen in Dialog after it was confirmed; none when it was cancelled.
 QStringList chooseFiles(QFileDialog *Dialog)
 {
-    if (vcl::ShowModal(Dialog) != vcl::mrOk)
+    const int result = vcl::ShowModal(Dialog);
+    // No pop-up of the command (the dialog's list of matching file names, a menu, a tip) may stay
+    // over the windows it opens.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    QToolTip::hideText();
+    if (result != vcl::mrOk)
         return {};
     return Dialog->selectedFiles();
 }
@@ -306,7 +315,9 @@ void TMainAppForm::showStoredWindow(TChartFrm *Window, const QString &FileName)
     QMdiSubWindow *frame = MdiArea->addSubWindow(Window);
     ChartFormList.append(Window);
     Window->setWindowTitle(FileName);
-    frame->show();
+    // As the measuring window opens: the whole work area, so no caption is cut off. The Window
+    // menu arranges the windows when the crew wants them side by side.
+    frame->showMaximized();
 }
 
 bool TMainAppForm::OpenCptFile(const QString &Filename)
@@ -337,7 +348,6 @@ void TMainAppForm::ProjectsButtonClick()
         window->MagCentring->MagChartTimer.SetEnabled(false);
         showStoredWindow(window, file);
         ShowStoredSounding(*window, true);
-        ArrangeWindows();
     }
 }
 
@@ -352,7 +362,6 @@ void TMainAppForm::ChartCptOpenMenItemClick()
         if (!window)
             return;
         showStoredWindow(window, file);
-        ArrangeWindows();
     }
 }
 

@@ -96,7 +96,7 @@ void TMainAppForm::StartCptButtonClick()
             vcl::MessageDlg(_("The GPS COM port: COM") +
                     QString::number(ApdGPSComPort.ComNumber()) + _(" is not available."),
                 vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-            ShowCommunicationErrorForm();
+            ShowCommunicationErrorForm(ApdGPSComPort.ComNumber());
         }
     }
     GPRD_found = false;

@@ -162,8 +162,7 @@ void ClearToday_log()
         return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw rtl::EInOutError(
-            QStringLiteral("Cannot empty file \"%1\": %2").arg(path, file.errorString()));
+        throw rtl::EInOutError(_("Cannot empty file \"%1\": %2").arg(path, file.errorString()));
 }
 
 bool AddFileToWorkLog(const QString &AFile, const QString &FileName)

@@ -10,12 +10,16 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -195,6 +199,28 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
     BoreholePanel->setCursor(Qt::PointingHandCursor);
     BoreholePanel->setGeometry(0, 0, 200, 200);
     BoreholePanel->installEventFilter(this);
+    // Without a plan the plan's area says how to get one, with the menu's import and open
+    // commands at hand, in place of an empty plan.
+    NoPlanHint = named(new QWidget(ScrollbarPanel), "NoPlanHint");
+    NoPlanLabel = named(new QLabel(QStringLiteral("No drilling plan is loaded. Import one from a "
+                                                  "workbook or a CSV file, or open a plan that "
+                                                  "was saved before:"),
+                            NoPlanHint),
+        "NoPlanLabel");
+    NoPlanLabel->setWordWrap(true);
+    NoPlanLabel->setFixedWidth(NoPlanHintWidth);
+    auto *hintLayout = new QVBoxLayout(NoPlanHint);
+    hintLayout->setSizeConstraint(QLayout::SetFixedSize);
+    hintLayout->addWidget(NoPlanLabel);
+    for (auto [button, name, action] :
+        {std::tuple {&ImportExcelButton, "ImportExcelButton", ImportExcelMenuItem},
+            std::tuple {&ImportCSVButton, "ImportCSVButton", ImportCSVMenuItem},
+            std::tuple {&OpenXMLButton, "OpenXMLButton", OpenXMLMenuItem}}) {
+        *button = named(new QPushButton(action->text(), NoPlanHint), name);
+        connect(*button, &QPushButton::clicked, action, &QAction::trigger);
+        hintLayout->addWidget(*button, 0, Qt::AlignLeft);
+    }
+
     HorScrollBar = named(new QScrollBar(Qt::Horizontal, ContainerPanel), "HorScrollBar");
     VerScrollBar = named(new QScrollBar(Qt::Vertical, ContainerPanel), "VerScrollBar");
     HorScrollBar->hide();
@@ -233,6 +259,23 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
     OpenExcel = fileDialog("OpenExcel", QString());
     OpenExcel->setDefaultSuffix(QStringLiteral("xls"));
     gnugettext::TranslateComponent(this);
+    showNoPlanHint();
+}
+
+void TBoreholeViewForm::showNoPlanHint()
+{
+    const bool none = Boreholes().isEmpty();
+    BoreholePanel->setVisible(!none);
+    NoPlanHint->setVisible(none);
+    // The hint's words differ by language: it takes its size again.
+    if (none)
+        NoPlanHint->adjustSize();
+}
+
+void TBoreholeViewForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    showNoPlanHint();
 }
 
 QList<TBoreHole *> TBoreholeViewForm::Boreholes() const
@@ -271,6 +314,7 @@ void TBoreholeViewForm::showPlan(const TBorePlan &Plan)
     // Resizing places the markers, even when the size stays.
     BoreholePanel->setGeometry(0, 0, size.width(), size.height());
     BoreHoleScrollBoxResize();
+    showNoPlanHint();
     repaintAxes();
 }
 
@@ -385,6 +429,7 @@ void TBoreholeViewForm::DeleteBorePlanMenuItemClick()
         MainSettings->XMLBoreplanFile.clear();
     planBounds = {};
     BoreholePanel->setGeometry(0, 0, 100, 100);
+    showNoPlanHint();
     repaintAxes();
 }
 

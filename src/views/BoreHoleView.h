@@ -12,8 +12,10 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QMenuBar;
+class QPushButton;
 class QScrollBar;
 
 // One test position: a numbered circle filled by its state.
@@ -108,6 +110,13 @@ public:
     QScrollBar *VerScrollBar;
     TXasPanel *XAsPanel;
     TYasPanel *YAsPanel;
+    // In the plan's area, in place of the plan, while it holds no marker: how to get a plan, and
+    // the commands for it.
+    QWidget *NoPlanHint;
+    QLabel *NoPlanLabel;
+    QPushButton *ImportExcelButton;
+    QPushButton *ImportCSVButton;
+    QPushButton *OpenXMLButton;
     // The import dialog, for workbooks and CSV files alike.
     QFileDialog *OpenExcel;
     QFileDialog *XMLBoreholeflpndlg1;
@@ -156,8 +165,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    static constexpr int NoPlanHintWidth = 420;
+    // The hint shows, and the empty plan does not, exactly while there is no marker.
+    void showNoPlanHint();
     // Shows Plan's markers on a panel of its size.
     void showPlan(const TBorePlan &Plan);
     // Why an import gives no plan (it failed part way, or found no position); empty when it

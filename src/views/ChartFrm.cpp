@@ -388,6 +388,10 @@ void TChartFrm::fillInfoGridCaptions()
         setGridText(CPTInfo2StringGrid, 0, row, second[row]);
         setGridText(CPTInfo2PageMagStringGrid, 0, row, second[row]);
     }
+    // The captions column as wide as its widest caption, in whatever language.
+    for (QTableWidget *grid : {CPTInfo1StringGrid, CPTInfo1PageMagStringGrid, CPTInfo2StringGrid,
+             CPTInfo2PageMagStringGrid})
+        grid->resizeColumnToContents(0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,6 +73,17 @@ void TPanel::SetAlignment(Qt::Alignment Value)
     update();
 }
 
+QFont TPanel::CaptionFont() const
+{
+    QFont f = font();
+    const auto bevel = [this](TBevelCut Cut) { return Cut == TBevelCut::bvNone ? 0 : bevelWidth; };
+    const int room = width() - 2 * (bevel(bevelOuter) + bevel(bevelInner) + borderWidth);
+    while (
+        f.pointSize() > MinimumCaptionPoints && QFontMetrics(f).horizontalAdvance(caption) > room)
+        f.setPointSize(f.pointSize() - 1);
+    return f;
+}
+
 bool TPanel::StyleActive()
 {
     // The program's visual style is set as an application style sheet.
@@ -124,7 +135,7 @@ void TPanel::paintEvent(QPaintEvent * /*Event*/)
         painter.fillRect(r, color);
     if (showCaption && !caption.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
+        painter.setFont(CaptionFont());
         painter.drawText(r, int(alignment | Qt::TextSingleLine), caption);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QString>
 
@@ -36,6 +37,11 @@ public:
     void SetBorderWidth(int Value);
     Qt::Alignment Alignment() const { return alignment; }
     void SetAlignment(Qt::Alignment Value);
+    // The font the caption is drawn in: the panel's, a point smaller at a time while the caption
+    // would not fit between the bevels (never below MinimumCaptionPoints), so that the longest
+    // language's caption shows whole.
+    QFont CaptionFont() const;
+    static constexpr int MinimumCaptionPoints = 7;
 
     // Whether a visual style is active for the program (its palette's edge colours apply).
     static bool StyleActive();

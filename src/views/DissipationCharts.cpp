@@ -48,8 +48,14 @@ QString TPanelStatusBar::PanelText(int Index) const
 
 void TPanelStatusBar::SetPanelText(int Index, const QString &Text)
 {
-    if (Index >= 0 && Index < PanelCount())
-        labels[std::size_t(Index)]->setText(Text);
+    if (Index < 0 || Index >= PanelCount())
+        return;
+    QLabel *label = labels[std::size_t(Index)];
+    label->setText(Text);
+    // A panel grows to a text longer than its width (a font wider than the one it was sized
+    // for, a longer word), and keeps that width, so the values never jump back and forth.
+    if (const int needed = label->sizeHint().width(); needed > label->minimumWidth())
+        label->setFixedWidth(needed);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -89,22 +95,24 @@ TDissipationPage::TDissipationPage(QWidget *parent)
 
     PPChart = new chart::TChart(testPage);
     PPChart->setObjectName(QStringLiteral("PPChart"));
-    PPChart->SetTitle(_("Dissipation test"));
+    // The titles are English here: the window's translation walk translates them, also again
+    // when the crew chooses another language.
+    PPChart->SetTitle(QStringLiteral("Dissipation test"));
     // Not a depth chart: the logger link leaves its axes alone.
     PPChart->Tag = 1;
     chart::TChartAxis &bottom = PPChart->BottomAxis();
     bottom.SetLogarithmic(true);
     bottom.SetMinMax(1, 1000000);
-    bottom.SetTitle(_("Time [sec]"));
+    bottom.SetTitle(QStringLiteral("Time [sec]"));
     bottom.SetLabelsAngle(45);
     bottom.SetMinorGridVisible(true);
     chart::TChartAxis &left = PPChart->LeftAxis();
-    left.SetTitle(_("u  [MPa]"));
+    left.SetTitle(QStringLiteral("u  [MPa]"));
     left.SetMinMax(-0.5, 2.0);
     left.SetIncrement(0.1);
     chart::TChartAxis &right = PPChart->RightAxis();
     right.SetVisible(true);
-    right.SetTitle(_("qc  [MPa]"));
+    right.SetTitle(QStringLiteral("qc  [MPa]"));
     right.SetMinMax(0, 10);
     right.SetIncrement(1);
     PPChart->TopAxis().SetVisible(false);

@@ -321,6 +321,27 @@ TEST_F(GefDissipationFilesTest, PublicFileWithoutItsParentTakesTheParentRecordsD
     EXPECT_EQ(window.points[1], std::make_tuple(1.0, 0.379, 35.348));
 }
 
+// A parent file that is there but is no CPT (here another dissipation test) is told once, as
+// what it is for this test; the test itself opens without the parent's cone.
+TEST_F(GefDissipationFilesTest, AParentThatIsNoCptFileIsToldOnceAndTheTestOpensWithoutIt)
+{
+    addSignal(S::u2, TSignalSource::ch3, 3, [](int j) { return j / 10.0; });
+    const TPPDTest &written = addTest(7, 1234, 5, "P1_12.D07.GEF");
+    ASSERT_TRUE(formats::WritePPDGEFFiles(cpt));
+    const QString parent = dir.filePath("P1_12.GEF");
+    ASSERT_TRUE(QFile::copy(written.FPPDMRVFileName, parent));
+
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, "P1_12.GEF", vcl::mrOk);
+    TPPDTest read;
+    DissipationWindow window;
+    EXPECT_TRUE(formats::ReadGEFFileAndMakeAPPD(&window, written.FPPDMRVFileName, read));
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 1U);
+    EXPECT_EQ(window.status[0], ".");
+    EXPECT_EQ(read.FPPDVarsList.size(), written.FPPDVarsList.size());
+}
+
 TEST_F(GefDissipationFilesTest, ACptFileIsRefusedWithAMessage)
 {
     cpt.ClearSignalList();

@@ -1,5 +1,6 @@
 #include "formats/GEF_Import.h"
 #include "formats/GefRoutines.h"
+#include "formats/StoredFileReading.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/DateTime.h"
@@ -389,9 +390,13 @@ TEST_F(GefReaderTest, LengthsComeFromTheLengthColumnOfEveryRecord)
         "#COLUMNINFO= 1, MPa, Tip resistance, 2", "#COLUMNINFO= 2, MPa, Local sleeve friction, 3",
         "#EOH=", "1.5 0.1"};
     read.ClearSignalList();
-    dialogs.expect(vcl::TMsgDlgType::mtError, "penetration length", vcl::mrOk);
-    EXPECT_FALSE(MakeACPTFromGef(&window, gefOf(noLength), read));
-    EXPECT_TRUE(dialogs.done());
+    try {
+        MakeACPTFromGef(&window, gefOf(noLength), read);
+        ADD_FAILURE() << "a file without lengths was read";
+    } catch (const ERefusedSoundingFile &e) {
+        EXPECT_TRUE(e.message().contains("penetration length")) << e.what();
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(read.FSignalList.empty());
 }
 
@@ -474,15 +479,18 @@ TEST_F(GefReaderTest, BadInputIsRefusedOrReadWithoutHarm)
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(GefReaderTest, DissipationReportIsRefusedWithAnError)
+// The reader gives its reason to the caller, which shows it as the one box for the file.
+TEST_F(GefReaderTest, DissipationReportIsRefusedWithItsReason)
 {
     QStringList lines = cptFile({"MPa, Tip resistance, 2"}, {"1;1.5!"});
     lines.replaceInStrings("GEF-CPT-Report", "GEF-DISS-Report");
-    dialogs.expect(vcl::TMsgDlgType::mtError, "dissipation", vcl::mrOk);
-    EXPECT_FALSE(MakeACPTFromGef(&window, gefOf(lines), read));
-    EXPECT_TRUE(dialogs.done());
-    ASSERT_EQ(dialogs.shown().size(), 1U);
-    EXPECT_EQ(dialogs.shown()[0].buttons, vcl::TMsgDlgButtons {vcl::TMsgDlgBtn::mbOK});
+    try {
+        MakeACPTFromGef(&window, gefOf(lines), read);
+        ADD_FAILURE() << "a dissipation report was read as a sounding";
+    } catch (const ERefusedSoundingFile &e) {
+        EXPECT_TRUE(e.message().contains("dissipation")) << e.what();
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(read.FSignalList.empty());
 }
 
@@ -564,16 +572,12 @@ TEST_F(GefReaderTest, PublicFilesOpenWithWhatTheirHeadersDescribe)
         ASSERT_TRUE(doc.read_gef(path));
         read.ClearSignalList();
         window.series.clear();
-        const bool dissipation = doc.get_reportcode_code().contains("DISS");
-        if (dissipation)
-            dialogs.expect(vcl::TMsgDlgType::mtError, "dissipation", vcl::mrOk);
-
-        const bool opened = ReadGEFFileAndMakeACPT(&window, path, read);
-
-        EXPECT_TRUE(dialogs.done());
-        EXPECT_EQ(opened, !dissipation);
-        if (dissipation)
+        // A dissipation test is refused with the reason the caller shows.
+        if (doc.get_reportcode_code().contains("DISS")) {
+            EXPECT_THROW(ReadGEFFileAndMakeACPT(&window, path, read), ERefusedSoundingFile);
             continue;
+        }
+        EXPECT_TRUE(ReadGEFFileAndMakeACPT(&window, path, read));
         EXPECT_EQ(read.F_SoundingNr, doc.get_testid());
         EXPECT_EQ(read.F_JobNumber, doc.get_projectid_type());
         EXPECT_EQ(read.F_StartDate,

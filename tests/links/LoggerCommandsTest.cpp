@@ -1,7 +1,12 @@
 #include "LinkFixtures.h"
+#include "links/ErrorMessageFrm.h"
+#include "platform/serial/ComPortDevice.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -90,12 +95,14 @@ TEST_F(LoggerCommands, ClosedPortIsOpenedForACommand)
     EXPECT_EQ(sent(), "G");
 }
 
-TEST_F(LoggerCommands, MissingPortIsReportedOncePerCommandAndTheCommandIsLost)
+// One outage is told once, however many commands find the port missing; the command that opens
+// the port again says so, once; a later outage is told again.
+TEST_F(LoggerCommands, AMissingPortIsToldOncePerOutageAndItsReturnOnce)
 {
     port.SetOpen(false);
     fake.setOpenFailure(QStringLiteral("No such file or directory"));
-    ScriptedDialogs dialogs;
-    for (int i = 0; i < 2; ++i)
+    {
+        ScriptedDialogs dialogs;
         dialogs
             .expect(vcl::TMsgDlgType::mtError,
                 QStringLiteral("Can not find the selected com port for CPT-Logger"), vcl::mrOk)
@@ -103,11 +110,57 @@ TEST_F(LoggerCommands, MissingPortIsReportedOncePerCommandAndTheCommandIsLost)
                 EXPECT_EQ(form->windowTitle(), QStringLiteral("communication error"));
                 return int(vcl::mrOk);
             });
+        form.DigitiserStart();
+        form.StopCommunication();
+        form.SetTimeBasedVar(100);
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(dialogs.shown().size(), 2U);
+        EXPECT_FALSE(port.Open());
+        EXPECT_EQ(sent(), "");
+    }
+    fake.setOpenFailure({});
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect(vcl::TMsgDlgType::mtInformation, QStringLiteral("CPT-Logger"), vcl::mrOk);
+        form.DigitiserStart();
+        form.StopCommunication();
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(dialogs.shown().size(), 1U);
+        EXPECT_EQ(sent(), "GQ");
+    }
+    port.SetOpen(false);
+    fake.setOpenFailure(QStringLiteral("No such file or directory"));
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     form.DigitiserStart();
-    form.StopCommunication();
+    form.DigitiserStart();
     EXPECT_TRUE(dialogs.done());
-    EXPECT_FALSE(port.Open());
-    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(dialogs.shown().size(), 2U);
+}
+
+// The dialog says where the program looks for the logger's adapter on this machine, and is as
+// large as its text.
+TEST_F(LoggerCommands, TheCommunicationDialogNamesThePortsLinkAndFitsItsText)
+{
+    TErrorMessageForm form;
+    form.SetComPort(7);
+    const QString link = serial::ComPortLinkFolder() + QStringLiteral("/com7");
+    EXPECT_TRUE(form.MessageLabel->text().contains(link))
+        << form.MessageLabel->text().toStdString();
+    EXPECT_TRUE(form.MessageLabel->text().contains(QStringLiteral("COM7")));
+    EXPECT_FALSE(form.MessageLabel->text().contains(QStringLiteral("driver")));
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), form.sizeHint());
+    EXPECT_GE(
+        form.MessageLabel->height(), form.MessageLabel->heightForWidth(form.MessageLabel->width()));
+    // No more room than the text needs: at most a few lines' height beside it.
+    const int lineHeight = form.MessageLabel->fontMetrics().lineSpacing();
+    EXPECT_LE(form.height(),
+        form.MessageLabel->heightForWidth(form.MessageLabel->width()) +
+            form.OKButton->sizeHint().height() + 4 * lineHeight);
+    form.hide();
 }
 
 TEST_F(LoggerCommands, CommandWithoutRoomInTheOutputIsDroppedSilently)
@@ -131,20 +184,30 @@ TEST_F(LoggerCommands, UnpluggedAdapterLosesCommandsWithoutACrash)
     fake.unplug();
     EXPECT_FALSE(port.Open());
 
-    // The watchdog's retry finds the port gone and says so.
-    ScriptedDialogs dialogs;
-    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); })
-        .expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
-    rtl::Clock::Advance(2000);
-    EXPECT_TRUE(dialogs.done());
-    EXPECT_EQ(sent(), "");
+    // The watchdog's retry finds the port gone and says so, once: its interval and "C" are two
+    // commands, and the retries after it go on without a word.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+            .expectForm(
+                QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+        for (int i = 0; i < 5; ++i)
+            rtl::Clock::Advance(2000);
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_EQ(dialogs.shown().size(), 2U);
+        EXPECT_EQ(sent(), "");
+    }
 
-    // Plugged in again, the next retry reaches the logger.
+    // Plugged in again, the next retry reaches the logger, and the crew hears it once.
     fake.setOpenFailure({});
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, QStringLiteral("CPT-Logger"), vcl::mrOk);
     rtl::Clock::Advance(2000);
     EXPECT_EQ(sent(), "T010C");
+    rtl::Clock::Advance(2000);
+    EXPECT_EQ(sent(), "T010C");
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 1U);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,6 +234,38 @@ TEST_F(LoggerCommands, SilentLoggerIsToldToContinueEveryTwoSecondsWhileMeasuring
     MainSettings->HighSpeedSampling = true;
     rtl::Clock::Advance(2000);
     EXPECT_EQ(sent(), "T005C");
+}
+
+// A logger that stops sending moves no cone: the gauge and the speed panel fall to nothing when
+// the watchdog finds it silent, before any box about its port, and follow its lines again.
+TEST_F(LoggerCommands, ASilentLoggerShowsNoSpeedUntilItsLinesComeBack)
+{
+    setState(TSoundingStates::sdStarted);
+    form.DigitiserStart();
+    for (int line = 0; line <= 30; ++line)
+        feedLine(line12(10 * line, 1 + line * 0.1));
+    ASSERT_NEAR(peers.meters[TLinkMeter::VelocityAnalogMeter], 10.0, 1e-3);
+
+    fake.setOpenFailure(QStringLiteral("No such device"));
+    fake.unplug();
+    double shownAtTheBox = -1;
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [&](QDialog *) {
+            shownAtTheBox = peers.meters[TLinkMeter::VelocityAnalogMeter];
+            return int(vcl::mrOk);
+        });
+    rtl::Clock::Advance(2000);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(shownAtTheBox, 0.0);
+    EXPECT_EQ(peers.meters[TLinkMeter::VelocityAnalogMeter], 0.0);
+    EXPECT_EQ(peers.panels[TLinkPanel::VelocityPanel], QStringLiteral("Velocity: 0.00 cm/s"));
+
+    fake.setOpenFailure({});
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, QStringLiteral("CPT-Logger"), vcl::mrOk);
+    rtl::Clock::Advance(2000);
+    feedLine(line12(320, 4.2));
+    EXPECT_GT(peers.meters[TLinkMeter::VelocityAnalogMeter], 0.0);
 }
 
 TEST_F(LoggerCommands, OutsideMeasuringDataAfterAStartKeepsTheWatchdogSilent)
@@ -219,12 +314,11 @@ TEST_F(LoggerCommands, OutsideMeasuringAnUnpluggedAdapterIsReportedOnce)
     // Any box beyond the retry's one would fail the script while the crew types on.
     ScriptedDialogs dialogs;
     dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); })
-        .expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
         .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     for (int i = 0; i < 40; ++i)
         rtl::Clock::Advance(500);
     EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 2U);
     EXPECT_FALSE(form.CommunicationTimer.Enabled());
 }
 

@@ -210,12 +210,14 @@ Route routeOf(TSoundingStates State)
 }
 
 // The zero-value page shows the lines from the zero readings to the seabed end zeros, while the
-// rods are pulled, and while hoisting offshore.
+// rods are pulled, during the end zero reading (its current values are the unloaded cone's) and
+// while hoisting offshore.
 const std::set<TSoundingStates> zeroPageStates {TSoundingStates::sdZeroValues,
     TSoundingStates::sdZeroCalStart, TSoundingStates::sdZeroCal,
     TSoundingStates::sdLowering_offshore, TSoundingStates::sdZeroCalSeabedStart_offshore,
     TSoundingStates::sdZeroSeabedEnd_offshore, TSoundingStates::sdZeroCalSeabedEnd_offshore,
-    TSoundingStates::sdWaitForPullingRots, TSoundingStates::sdHoisting_offshore};
+    TSoundingStates::sdWaitForPullingRots, TSoundingStates::sdZeroValuesEnd,
+    TSoundingStates::sdHoisting_offshore};
 
 // The states in which the logger should be sending: each byte re-arms the watchdog.
 const std::set<TSoundingStates> watchedStates {TSoundingStates::sdZeroValues,

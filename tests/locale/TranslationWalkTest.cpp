@@ -1,6 +1,7 @@
 // Started in Dutch or in German, the program shows no English: each text of the main window, of
 // the sounding window on each page and of every dialog differs from the same text when started in
 // English, unless the language's list keeps it as it is (units, codes and names).
+#include "platform/chart/Chart.h"
 #include "platform/gettext/gnugettext.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,23 @@ void expectTranslated(const QHash<QString, ShownText> &English,
                                 << list.join(QLatin1Char('\n')).toStdString();
 }
 
+// Adds the titles of every chart on Form and of its axes: drawn on the chart, so no widget of
+// their own holds them.
+void addChartTitles(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Name)
+{
+    using Side = chart::TChartAxis::Side;
+    const std::pair<const char *, Side> axes[] = {{"left axis", Side::Left},
+        {"top axis", Side::Top}, {"bottom axis", Side::Bottom}, {"right axis", Side::Right}};
+    for (chart::TChart *c : Form->findChildren<chart::TChart *>()) {
+        const QString where = Name + QLatin1Char(' ') + c->objectName();
+        Texts.insert(where, {where + QStringLiteral(" title"), c->Title()});
+        for (const auto &[axis, side] : axes) {
+            const QString place = where + QLatin1Char(' ') + QLatin1String(axis);
+            Texts.insert(place, {place + QStringLiteral(" title"), c->Axis(side).Title()});
+        }
+    }
+}
+
 class TranslationWalk : public ::testing::TestWithParam<TLanguage>
 { };
 
@@ -127,6 +146,38 @@ TEST_P(TranslationWalk, TheLanguageMenuTranslatesTheMainAndSoundingWindowsAtOnce
     gnugettext::UseLanguage(QStringLiteral("en"));
     ASSERT_GT(english.size(), 200) << "the sounding window was not opened";
     expectTranslated(english, shown, GetLanguageStr(GetParam()));
+}
+
+// The charts' titles and their axes' titles ("Length [m]" down the depth charts) show translated
+// when started in the language, and at once after choosing it in the menu.
+TEST_P(TranslationWalk, EveryChartTitleShowsTranslatedAlsoAfterTheLanguageMenu)
+{
+    const auto titles = [](TLanguage Language) {
+        QHash<QString, ShownText> texts;
+        ForEveryForm(Language, [&](QWidget *Form, const QString &Name, FormVisit) {
+            addChartTitles(texts, Form, Name);
+        });
+        gnugettext::UseLanguage(QStringLiteral("en"));
+        return texts;
+    };
+    const QHash<QString, ShownText> english = titles(TLanguage::en);
+    ASSERT_GT(english.size(), 20) << "the charts were not built";
+    expectTranslated(english, titles(GetParam()), GetLanguageStr(GetParam()));
+
+    QHash<QString, ShownText> before;
+    QHash<QString, ShownText> after;
+    ForEveryForm(TLanguage::en, [&](QWidget *Form, const QString &Name, FormVisit) {
+        TMainAppForm *main = MainAppForm;
+        if (!qobject_cast<TChartFrm *>(Form) || !main || !before.isEmpty())
+            return;
+        addChartTitles(before, Form, Name);
+        const char *item = GetParam() == TLanguage::nl ? "NederlandsMenuItem" : "DeutschMenuItem";
+        main->findChild<QAction *>(QLatin1String(item))->trigger();
+        addChartTitles(after, Form, Name);
+    });
+    gnugettext::UseLanguage(QStringLiteral("en"));
+    ASSERT_FALSE(before.isEmpty()) << "the sounding window was not opened";
+    expectTranslated(before, after, GetLanguageStr(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslationWalk,

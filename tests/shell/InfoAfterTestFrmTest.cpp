@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class InfoAfterTest : public ::testing::Test
@@ -104,17 +106,25 @@ TEST_F(InfoAfterTest, EveryShowClearsTheCommentAndKeepsTheRest)
     }
 }
 
-TEST_F(InfoAfterTest, OnlyTheCloseButtonEndsTheForm)
+// The form has one way out, "Close": Escape and closing the window take it too, and keep what
+// the crew entered.
+TEST_F(InfoAfterTest, EscapeAndClosingTheWindowEndTheFormAsCloseDoes)
 {
-    form.show();
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_TRUE(form.isVisible());
-    form.close();
-    EXPECT_TRUE(form.isVisible());
-
-    QTest::mouseClick(form.OkButton, Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), vcl::mrOk);
+    const std::function<void()> ways[] = {
+        [this] { QTest::mouseClick(form.OkButton, Qt::LeftButton); },
+        [this] { QTest::keyClick(form.RemarksEndEdit, Qt::Key_Escape); },
+        [this] { form.close(); },
+    };
+    for (const auto &end : ways) {
+        form.show();
+        form.RemarksEndEdit->setFocus();
+        form.RemarksEndEdit->setText("Clay at 3 m");
+        form.setResult(vcl::mrNone);
+        end();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), vcl::mrOk);
+        EXPECT_EQ(form.RemarksEndEdit->text(), "Clay at 3 m");
+    }
 }
 
 TEST_F(InfoAfterTest, WaterLevelTakesOnlyNumberKeys)

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -313,6 +314,55 @@ TEST_F(Projects, AStoredSoundingsWindowShowsItsCaptionsGridsAndA25MetreWindow)
     EXPECT_TRUE(cell(w.CPTInfo1StringGrid, 3).startsWith("ISO 22476-1 "));
     EXPECT_EQ(cell(w.CPTInfo2StringGrid, 0), "C10-CFIP.123, M10C.7.cal");
     EXPECT_EQ(cell(w.CPTInfo2StringGrid, 1), "01-02-2026");
+}
+
+// A stored sounding opens as the measuring window does, over the whole work area, and no
+// pop-up of the command (the dialog's list of file names, a menu) stays over it.
+TEST_F(Projects, AStoredSoundingOpensMaximisedAndNoPopUpOfTheCommandStays)
+{
+    log.accepts["GEF"] = {"P1_6.GEF", "P1_7.GEF"};
+    log.fill = fillConeSounding;
+    QPointer<QMenu> names;
+    dialogs.expectForm("ProjectFileOpenDialog", [&](QDialog *d) {
+        auto *dialog = static_cast<QFileDialog *>(d);
+        dialog->setDirectory(files.path());
+        dialog->selectFile(path("P1_6.GEF"));
+        // The crew typed a name: the dialog's list of matching names is up as the dialog closes.
+        names = new QMenu(dialog);
+        names->addAction(QStringLiteral("P1_6.GEF"));
+        names->popup(dialog->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(names->isVisible());
+        return int(vcl::mrOk);
+    });
+    form->OpencptPopupmenuitem->trigger();
+    ASSERT_EQ(frames().size(), 1);
+    EXPECT_TRUE(frames()[0]->isMaximized());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(names.isNull() || !names->isVisible());
+
+    // From the borehole plan too.
+    ASSERT_TRUE(form->OpenCptFile(path("P1_7.GEF")));
+    ASSERT_EQ(frames().size(), 2);
+    for (QMdiSubWindow *frame : frames())
+        EXPECT_TRUE(frame->isMaximized());
+}
+
+// A GEF file that is no sounding gives one box: the reader's reason, not also "Unknown file
+// type.".
+TEST_F(Projects, AGefFileThatIsNoSoundingGivesOneBoxWithTheReadersReason)
+{
+    form->StoredFileReaders = TStoredFileReaders::Program();
+    QFile diss(path("P1_6.D01.GEF"));
+    ASSERT_TRUE(diss.open(QIODevice::WriteOnly));
+    diss.write("#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n#COLUMNINFO= 1, s, Time, 12\r\n"
+               "#COLUMNINFO= 2, MPa, Pore pressure u2, 6\r\n"
+               "#REPORTCODE= GEF-DISS-Report, 1, 0, 0\r\n#LASTSCAN= 1\r\n#EOH=\r\n1 0.1\r\n");
+    diss.close();
+    dialogs.expect(TMsgDlgType::mtError, "dissipation test, not a CPT", vcl::mrOk);
+    EXPECT_FALSE(form->OpenCptFile(path("P1_6.D01.GEF")));
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 1U);
+    EXPECT_EQ(chartWindows(), 0);
 }
 
 TEST_F(Projects, TheStandardFollowsTheConeTypeAndAModuleSoundingGetsItsOwnCaptions)

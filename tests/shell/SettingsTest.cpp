@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1168,6 +1169,30 @@ TEST_F(SettingsFileTest, ADepthSensorPortThatCannotBeOpenedIsReportedAndLeftClos
     read(s, cpt, others.all());
     EXPECT_FALSE(others.depthSensor.Open());
     EXPECT_EQ(others.depthSensorDevice->openCount(), 0);
+}
+
+// The media folder's default names the account from the system: a start without $USER once
+// gave "/media/" followed by the home folder's name.
+TEST(SettingsDefaults, TheMediaFolderNamesTheAccountAlsoWithoutUser)
+{
+    const QByteArray user = qgetenv("USER");
+    const bool hadUser = qEnvironmentVariableIsSet("USER");
+    qunsetenv("USER");
+    const QString withoutUser = DefaultMediaDir();
+    qputenv("USER", "somebody-else");
+    const QString otherUser = DefaultMediaDir();
+    if (hadUser)
+        qputenv("USER", user);
+    else
+        qunsetenv("USER");
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished(30000));
+    const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(account.isEmpty());
+    const QString expected = QStringLiteral("/media/") + account + QLatin1Char('/');
+    EXPECT_EQ(withoutUser, expected);
+    EXPECT_EQ(otherUser, expected);
 }
 
 } // namespace

@@ -33,11 +33,10 @@
 
 namespace {
 
-TEST(StartUp, TheDefaultTitleIsTheProgramFileNameInLowerCaseAfterItsFirstLetter)
+// "sondara" is called "Sondara": the first letter upper case, the rest lower case.
+TEST(StartUp, TheDefaultTitleIsTheProgramFileNameWithItsFirstLetterUpperCase)
 {
-    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    EXPECT_EQ(DefaultApplicationTitle(), base.left(1) + base.mid(1).toLower());
-    EXPECT_EQ(DefaultApplicationTitle(), QStringLiteral("test_shell"));
+    EXPECT_EQ(DefaultApplicationTitle(), QStringLiteral("Test_shell"));
 }
 
 TEST(StartUp, ASecondCopyIsRefusedWithItsTitleAndTheFirstKeepsTheLock)
@@ -52,11 +51,11 @@ TEST(StartUp, ASecondCopyIsRefusedWithItsTitleAndTheFirstKeepsTheLock)
     sys::TSingleInstanceLock second(SingleInstanceLockName);
     {
         ScriptedDialogs dialogs;
-        dialogs.expect(vcl::TMsgDlgType::mtCustom, QStringLiteral("test_shell is already running."),
+        dialogs.expect(vcl::TMsgDlgType::mtCustom, QStringLiteral("Test_shell is already running."),
             vcl::mrOk);
         EXPECT_FALSE(CheckSecondInstance(second));
         ASSERT_EQ(dialogs.shown().size(), 1U);
-        EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("test_shell is already running."));
+        EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("Test_shell is already running."));
         EXPECT_EQ(dialogs.shown()[0].buttons, vcl::TMsgDlgButtons({vcl::TMsgDlgBtn::mbOK}));
     }
     EXPECT_TRUE(first.IsLocked());
@@ -65,6 +64,20 @@ TEST(StartUp, ASecondCopyIsRefusedWithItsTitleAndTheFirstKeepsTheLock)
     first.Unlock();
     ScriptedDialogs dialogs;
     EXPECT_TRUE(CheckSecondInstance(second));
+}
+
+// A refused start is no success for whatever started it: the program ends with a failure status
+// and builds no window.
+TEST(StartUp, ARefusedSecondStartEndsWithAFailureStatusAndNoWindow)
+{
+    sys::TSingleInstanceLock first(SingleInstanceLockName);
+    ASSERT_TRUE(first.TryLock());
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtCustom, QStringLiteral(" is already running."), vcl::mrOk);
+    EXPECT_NE(RunProgram(), 0);
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(MainAppForm, nullptr);
+    EXPECT_TRUE(first.IsLocked());
 }
 
 TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)

@@ -107,6 +107,7 @@ void ForEveryForm(TLanguage Language,
         main.InstrumentsButtonClick();
         main.CalConeStatusMenuItemClick();
         main.AboutMenuItemClick();
+        main.ViewBoorplanMenuItemClick();
         // "Start CPT" opens the sounding window; each of its pages is walked as the crew sees it.
         main.StartCptButtonClick();
         if (TChartFrm *window = main.ActiveChartForm) {

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +90,49 @@ TEST_F(BoreHoleViewTest, ACsvImportPlacesTheMarkersAndBecomesThePlanFile)
     EXPECT_EQ(other.Plan().Boreholes, form.Plan().Boreholes);
     EXPECT_EQ(other.BoreholePanel->size(), QSize(88, 112));
     EXPECT_EQ(other.Boreholes().at(1)->pos(), QPoint(38, 20));
+}
+
+// Without a plan the window says how to get one where the plan would be, with the import and
+// open commands at hand; once a plan is there, the plan shows instead.
+TEST_F(BoreHoleViewTest, WithoutAPlanThePlansAreaSaysHowToGetOne)
+{
+    const auto shownTexts = [this] {
+        QStringList texts;
+        for (const QLabel *label : form.ScrollbarPanel->findChildren<QLabel *>())
+            if (label->isVisibleTo(&form) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    };
+    const auto shownButtons = [this] {
+        QList<QPushButton *> buttons;
+        for (QPushButton *button : form.ScrollbarPanel->findChildren<QPushButton *>())
+            if (button->isVisibleTo(&form))
+                buttons << button;
+        return buttons;
+    };
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("No drilling plan")));
+    EXPECT_FALSE(form.BoreholePanel->isVisibleTo(&form));
+    QStringList captions;
+    for (QPushButton *button : shownButtons())
+        captions << button->text();
+    EXPECT_EQ(captions,
+        QStringList({QStringLiteral("Import Excel bore hole..."),
+            QStringLiteral("Import CSV bore hole..."), QStringLiteral("Open XML")}));
+
+    // Each button is its menu command: "Open XML" asks for a plan file.
+    dialogs.expectForm(
+        QStringLiteral("XMLBoreholeflpndlg1"), [](QDialog *) { return int(vcl::mrCancel); });
+    shownButtons().last()->click();
+    EXPECT_TRUE(dialogs.done());
+
+    importCsv();
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(shownButtons().isEmpty());
+    EXPECT_TRUE(form.BoreholePanel->isVisibleTo(&form));
+    form.DeleteBorePlanMenuItem->trigger();
+    EXPECT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(shownButtons().size(), 3);
 }
 
 TEST_F(BoreHoleViewTest, ChoosingAFreePositionFillsTheFormAndEndsWithOk)

@@ -184,9 +184,12 @@ TEST_F(ZeroPageTest, EndReadingLeavesTheStartDeviationsAlone)
     MainRunState->SoundingStates = S::sdWaitForPullingRots;
     link.feedLine(zeroLine({4000, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(zero(1, 2), QStringLiteral("4.00 mV"));
+    // The end reading's lines show as the current values: the unloaded cone's, not the last
+    // ones before the reading.
     MainRunState->SoundingStates = S::sdZeroValuesEnd;
-    frm->ShowZeroValues(zeroLine({5000, 0, 0, 0, 0, 0, 0, 0}));
+    link.feedLine(zeroLine({5000, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(zero(1, 2), QStringLiteral("5.00 mV"));
+    EXPECT_EQ(link.form.SamplesForCal, 1);
     EXPECT_EQ(zero(3, 2), before);
     EXPECT_EQ(zero(5, 2), QStringLiteral("1.0%"));
     EXPECT_DOUBLE_EQ(frm->Dev_qc_pr, deviation);

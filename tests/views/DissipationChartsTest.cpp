@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,49 @@ TEST(DissipationStream, LinesBecomeSamplesChartPointsAndPanelTexts)
     EXPECT_EQ(page.ValuePanelPPDStatusBar->PanelText(7), QStringLiteral("Time: 00:00:02"));
     EXPECT_EQ(page.ValuePanelPPDStatusBar->PanelText(3), QStringLiteral("Umin: 1.000 MPa"));
     EXPECT_EQ(page.ValuePanelPPDStatusBar->PanelText(4), QStringLiteral("Umax: 3.000 MPa"));
+}
+
+// The rig at rest: the pore pressure stays at its first value, so U [%] reads 100; the friction
+// shows beside qc, and no panel cuts its text, in a font wider than the panels were drawn for.
+TEST(DissipationStream, AtRestUReadsAHundredPercentAndEveryPanelShowsItsWholeText)
+{
+    linktest::LinkHarness link;
+    TDissipationPage page;
+    page.ASounding = &link.cpt;
+    TDissipationLinkPeers dissipation(page);
+    ForwardingPeers peers(dissipation);
+    linktest::ScopedPeers installed(peers);
+    int windowMarker = 0;
+    auto *window = reinterpret_cast<TChartFrm *>(&windowMarker);
+    const TPPDChartPoint savedPoint = PPDChartPoint();
+    InstallPPDChartPoint([&](TChartFrm &Form) { return &Form == window ? &page : nullptr; });
+
+    link.addRawSignal(TSignalIdent::qc, TSignalSource::ch1);
+    link.addRawSignal(TSignalIdent::fs, TSignalSource::ch2);
+    link.addRawSignal(TSignalIdent::u2, TSignalSource::ch3);
+    TPPDTest test;
+    test.FSounding = &link.cpt;
+    test.FGraphForm = window;
+    page.FirtsUValue = true;
+    MainRunState->CurrentPPD = &test;
+    link.setState(TSoundingStates::sdPP);
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0)
+            rtl::Clock::Advance(250);
+        link.feedLine(recordtest::loggerLine({16, 2, 23, 4, 5, 6, 7, 8, 35, 0, 0, 0}));
+    }
+    PPDChartPoint() = savedPoint;
+
+    TPanelStatusBar *values = page.ValuePanelPPDStatusBar;
+    EXPECT_EQ(values->PanelText(9), QStringLiteral("U [%]: 100.000"));
+    EXPECT_EQ(values->PanelText(1), QStringLiteral("fs: 2.000 MPa"));
+    EXPECT_EQ(values->PanelText(0), QStringLiteral("qc: 16.000 MPa"));
+    for (const TPanelStatusBar *bar : {page.PPDStatusBar, values})
+        for (const QLabel *panel : bar->findChildren<QLabel *>()) {
+            SCOPED_TRACE(panel->text().toStdString());
+            EXPECT_GE(panel->minimumWidth(), panel->sizeHint().width());
+            EXPECT_EQ(panel->minimumWidth(), panel->maximumWidth());
+        }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/gettext/gnugettext.h"
 
+#include "platform/chart/Chart.h"
 #include "platform/gettext/MoCatalogue.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -85,6 +87,22 @@ void visitText(QObject *object, const char *key, const TextVisitor &visit,
         object, key, 1, [&](int) { return get(); }, [&](int, const QString &text) { set(text); });
 }
 
+// A chart's title, then its axes' titles: drawn on the chart, so no widget of their own.
+void visitChartTitles(chart::TChart *c, const TextVisitor &visit)
+{
+    using Side = chart::TChartAxis::Side;
+    static constexpr Side sides[] = {Side::Left, Side::Top, Side::Bottom, Side::Right};
+    visit(
+        c, "titles", 1 + int(std::size(sides)),
+        [c](int i) { return i == 0 ? c->Title() : c->Axis(sides[i - 1]).Title(); },
+        [c](int i, const QString &t) {
+            if (i == 0)
+                c->SetTitle(t);
+            else
+                c->Axis(sides[i - 1]).SetTitle(t);
+        });
+}
+
 void visitWidget(QWidget *w, const TextVisitor &visit)
 {
     visitText(
@@ -124,6 +142,8 @@ void visitWidget(QWidget *w, const TextVisitor &visit)
         visit(
             w, "tabs", tabs->count(), [tabs](int i) { return tabs->tabText(i); },
             [tabs](int i, const QString &t) { tabs->setTabText(i, t); });
+    if (auto *c = qobject_cast<chart::TChart *>(w))
+        visitChartTitles(c, visit);
 }
 
 void visitObject(QObject *object, QSet<QObject *> &done, const TextVisitor &visit)

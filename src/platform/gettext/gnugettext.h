@@ -26,10 +26,10 @@ bool HasCatalogue();
 QString gettext(const QString &msgid);
 
 // Translates the visible texts of root and of every object below it: window titles, button,
-// label, group box, menu and action texts, placeholders, tool tips, combo box items and tab
-// texts. Each widget remembers the msgid it was translated from, so a later call (or
-// RetranslateComponent after UseLanguage) translates from that msgid again. A text the program
-// changed in code since the last walk is left as the program set it.
+// label, group box, menu and action texts, placeholders, tool tips, combo box items, tab
+// texts and the titles of a chart and its axes. Each widget remembers the msgid it was translated
+// from, so a later call (or RetranslateComponent after UseLanguage) translates from that msgid
+// again. A text the program changed in code since the last walk is left as the program set it.
 void TranslateComponent(QObject *root);
 void RetranslateComponent(QObject *root);
 

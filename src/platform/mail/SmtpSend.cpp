@@ -95,21 +95,107 @@ QByteArray fromHeader(const QString &Name, const QString &Address)
     return name + " " + address;
 }
 
-// Our own commands as the status shows them: the command alone, never what follows AUTH, and
-// nothing of the lines that carry credentials.
-QString shownCommand(const QString &Line)
+// A sentence of what happened, in the crew's language, with the library's or the server's own
+// words after it in brackets.
+QString withDetail(const QString &Sentence, const QString &Detail)
 {
-    static const QStringList shown {QStringLiteral("EHLO"), QStringLiteral("HELO"),
-        QStringLiteral("STARTTLS"), QStringLiteral("MAIL"), QStringLiteral("RCPT"),
-        QStringLiteral("DATA"), QStringLiteral("QUIT"), QStringLiteral("RSET"),
-        QStringLiteral("NOOP")};
+    return Detail.isEmpty() ? Sentence : Sentence + QStringLiteral(" (") + Detail + u')';
+}
+
+// What each of our commands does, for the status; the commands that carry credentials are
+// never shown beyond their name.
+struct CommandStep
+{
+    const char *command;
+    const char *step;
+};
+constexpr CommandStep CommandSteps[] = {
+    {"EHLO", N_("Greeting the mail server")},
+    {"HELO", N_("Greeting the mail server")},
+    {"STARTTLS", N_("Asking the mail server for encryption")},
+    {"AUTH", N_("Logging in")},
+    {"MAIL", N_("Naming the sender")},
+    {"RCPT", N_("Naming a recipient")},
+    {"DATA", N_("Sending the mail")},
+    {"QUIT", N_("Saying goodbye to the mail server")},
+    {"RSET", N_("Starting the exchange again")},
+    {"NOOP", N_("Checking that the mail server answers")},
+};
+
+// Our own command as the status shows it: the command alone, never what follows AUTH, and
+// nothing of the lines that carry credentials. Step is what the command does; both are empty for
+// a line that is no command.
+QString shownCommand(const QString &Line, QString &Step)
+{
     const QStringList words = Line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    Step.clear();
     if (words.isEmpty())
         return QString();
     const QString command = words.first().toUpper();
-    if (command == QLatin1String("AUTH"))
-        return words.size() > 1 ? command + QLatin1Char(' ') + words.at(1).toUpper() : command;
-    return shown.contains(command) ? Line : QString();
+    for (const CommandStep &known : CommandSteps)
+        if (command == QLatin1String(known.command)) {
+            Step = _(known.step);
+            if (command == QLatin1String("AUTH"))
+                return words.size() > 1 ? command + QLatin1Char(' ') + words.at(1).toUpper()
+                                        : command;
+            return Line;
+        }
+    return QString();
+}
+
+// What the library says about the encryption, as the crew reads it.
+QString tlsSentence(const QString &Text)
+{
+    const auto has = [&Text](const char *Part) {
+        return Text.contains(QLatin1String(Part), Qt::CaseInsensitive);
+    };
+    if (has("SSL connection using"))
+        return _("Encrypted connection set up");
+    if (has("certificate verify ok"))
+        return _("The mail server's certificate is trusted");
+    if (has("certificate") &&
+        (has("fail") || has("problem") || has("unable") || has("expired") || has("self-signed") ||
+            has("self signed") || has("verify")))
+        return _("The mail server's certificate is not trusted.");
+    if (has("SSL_write") || has("SSL_read") || has("broken pipe") || has("reset by peer") ||
+        has("unexpected eof"))
+        return _("The connection to the mail server broke off.");
+    return _("Setting up the encrypted connection");
+}
+
+// Why a send failed, as the crew reads it; ResponseCode is the server's last answer code.
+QString failureSentence(CURLcode Code, long ResponseCode)
+{
+    switch (Code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        return _("Could not connect to the mail server.");
+    case CURLE_LOGIN_DENIED:
+        return _("The mail server refused the user name or the password.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return _("The mail server's certificate is not trusted.");
+    case CURLE_USE_SSL_FAILED:
+        return _("The mail server offers no encryption: nothing was sent.");
+    case CURLE_SSL_CONNECT_ERROR:
+        return _("The encryption with the mail server could not be set up.");
+    case CURLE_READ_ERROR:
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return _("The attachment could not be read.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return _("The mail server gave an answer that is not understood.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        // An answer of 400 or more refused a step; without one the link itself went.
+        return ResponseCode >= 400 ? _("The mail server refused the mail.")
+                                   : _("The connection to the mail server broke off.");
+    default:
+        return _("The mail could not be sent.");
+    }
 }
 
 } // namespace
@@ -249,10 +335,14 @@ struct TSmtpSend::Callbacks
         const QByteArray bytes(Data, qsizetype(Size));
         switch (Type) {
         case CURLINFO_TEXT: {
-            const QString text = QString::fromUtf8(bytes).trimmed();
+            const QString text = self->withoutSecrets(QString::fromUtf8(bytes).trimmed());
             if (text.contains(QLatin1String("SSL")) || text.contains(QLatin1String("TLS")) ||
                 text.contains(QLatin1String("certificate")))
-                emit self->TlsStatus(self->withoutSecrets(text));
+                emit self->TlsStatus(withDetail(tlsSentence(text), text));
+            else if (text.startsWith(QLatin1String("Trying ")))
+                self->showStep(_("Connecting to the mail server"), text);
+            else if (text.startsWith(QLatin1String("Connected to ")))
+                self->showStep(_("Connected to the mail server"), text);
             break;
         }
         case CURLINFO_HEADER_IN:
@@ -316,6 +406,7 @@ bool TSmtpSend::Start(const TMailAccount &Account, const TMailMessage &Message)
         return false;
     initLibraryOnce();
     password = Account.Password;
+    step = _("Connecting to the mail server");
     uploadStarted = false;
     lastUploaded = -1;
     TServerAddress server;
@@ -467,11 +558,17 @@ void TSmtpSend::checkDone()
         if (message->msg != CURLMSG_DONE)
             continue;
         const CURLcode code = message->data.result;
+        if (code == CURLE_OK) {
+            finish(true, QString());
+            return;
+        }
         QString reason = QString::fromUtf8(curl_easy_strerror(code));
         const QString detail = QString::fromUtf8(transfer->error.data()).trimmed();
         if (!detail.isEmpty() && detail != reason)
             reason += QStringLiteral(": ") + detail;
-        finish(code == CURLE_OK, code == CURLE_OK ? QString() : reason);
+        long response = 0;
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response);
+        finish(false, withDetail(failureSentence(code, response), reason));
         return;
     }
 }
@@ -520,15 +617,27 @@ QString TSmtpSend::withoutSecrets(QString Text) const
     return Text;
 }
 
+void TSmtpSend::showStep(const QString &Step, const QString &Detail)
+{
+    step = Step;
+    emit Status(withDetail(step, withoutSecrets(Detail)));
+}
+
 void TSmtpSend::showExchange(bool FromServer, const QByteArray &Bytes)
 {
     for (const QByteArray &raw : Bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty())
             continue;
-        const QString shown = FromServer ? line : shownCommand(line);
+        if (FromServer) {
+            // The server's answer to the step in hand.
+            emit Status(withDetail(step, withoutSecrets(line)));
+            continue;
+        }
+        QString commandStep;
+        const QString shown = shownCommand(line, commandStep);
         if (!shown.isEmpty())
-            emit Status(withoutSecrets(shown));
+            showStep(commandStep, shown);
     }
 }
 

@@ -85,14 +85,17 @@ public:
     bool Running() const;
 
 signals:
-    // The exchange with the server: its answers and our commands, without credentials.
+    // The exchange with the server, step by step: a sentence of what is being done, in the
+    // crew's language, with the server's answer or our command in brackets, without credentials.
     void Status(const QString &Text);
-    // What the encryption layer reports (protocol version, certificate checks).
+    // What the encryption layer reports (protocol version, certificate checks): a sentence, with
+    // the library's own words in brackets.
     void TlsStatus(const QString &Text);
     // The start of the message's upload with its size, then the bytes sent so far.
     void WorkBegin(qint64 Total);
     void Work(qint64 Done);
-    // Sent, or the reason it was not.
+    // Sent, or the reason it was not: a sentence of what happened, with the library's own words
+    // in brackets.
     void Finished(bool Sent, const QString &Error);
 
 private:
@@ -108,6 +111,8 @@ private:
     void noteTraffic();
     QString withoutSecrets(QString Text) const;
     void showExchange(bool FromServer, const QByteArray &Bytes);
+    // The exchange has come to Step: the status shows it with Detail.
+    void showStep(const QString &Step, const QString &Detail);
 
     std::unique_ptr<Transfer> transfer;
     QTimer *curlTimer = nullptr;
@@ -119,6 +124,8 @@ private:
     };
     std::map<int, SocketWatch> sockets;
     QString password;
+    // What the exchange is doing now, for the server's answers.
+    QString step;
     bool uploadStarted = false;
     qint64 lastUploaded = -1;
 };

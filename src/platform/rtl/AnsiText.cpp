@@ -1,5 +1,6 @@
 #include "platform/rtl/AnsiText.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QSaveFile>
@@ -32,11 +33,6 @@ char toAnsiByte(char16_t unit)
 QString decode(const QByteArray &bytes, TTextCodec codec)
 {
     return codec == TTextCodec::Utf8 ? QString::fromUtf8(bytes) : FromAnsi(bytes);
-}
-
-QString describe(const char *what, const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot %1 file \"%2\": %3").arg(QLatin1String(what), path, reason);
 }
 
 } // namespace
@@ -145,10 +141,10 @@ QByteArray ReadFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(describe("open", path, file.errorString()));
+        throw EInOutError(FileErrorText(TFileAction::Open, path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(describe("read", path, file.errorString()));
+        throw EInOutError(FileErrorText(TFileAction::Read, path, file.errorString()));
     return bytes;
 }
 
@@ -163,21 +159,21 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes, TFileAcce
     // Unbuffered: a buffered save file drops the error of a short write (a full disk) at commit
     // and renames the cut-off file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EInOutError(describe("create", path, file.errorString()));
+        throw EInOutError(FileErrorText(TFileAction::Create, path, file.errorString()));
     // The open gave the temporary file the old file's permissions; the rename keeps these.
     if (access == TFileAccess::OwnerOnly &&
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw EInOutError(describe("protect", path, reason));
+        throw EInOutError(FileErrorText(TFileAction::Create, path, reason));
     }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw EInOutError(describe("write", path, reason));
+        throw EInOutError(FileErrorText(TFileAction::Write, path, reason));
     }
     if (!file.commit())
-        throw EInOutError(describe("save", path, file.errorString()));
+        throw EInOutError(FileErrorText(TFileAction::Save, path, file.errorString()));
 }
 
 TAnsiTextWriter::TAnsiTextWriter(const QString &path, Mode mode)
@@ -199,17 +195,17 @@ void TAnsiTextWriter::Open(const QString &path, Mode mode)
         ? QIODevice::WriteOnly | QIODevice::Append
         : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!file.open(openMode))
-        fail("create");
+        fail(TFileAction::Create);
 }
 
 void TAnsiTextWriter::WriteLine(const QString &line)
 {
     if (!file.isOpen())
-        throw EInOutError(QStringLiteral("Cannot write a line: no file is open"));
+        throw EInOutError(_("Cannot write a line: no file is open"));
     QByteArray bytes = ToAnsi(line);
     bytes.append("\r\n", 2);
     if (file.write(bytes) != bytes.size() || !file.flush())
-        fail("write");
+        fail(TFileAction::Write);
 }
 
 void TAnsiTextWriter::Close()
@@ -219,15 +215,15 @@ void TAnsiTextWriter::Close()
     const bool flushed = file.flush();
     file.close();
     if (!flushed || file.error() != QFileDevice::NoError)
-        fail("close");
+        fail(TFileAction::Close);
 }
 
-void TAnsiTextWriter::fail(const char *what)
+void TAnsiTextWriter::fail(TFileAction Action)
 {
     const QString reason = file.errorString();
     file.close();
     file.unsetError();
-    throw EInOutError(describe(what, file.fileName(), reason));
+    throw EInOutError(FileErrorText(Action, file.fileName(), reason));
 }
 
 } // namespace rtl

@@ -1,6 +1,8 @@
 // Code page 1252 text: the codec, and text files with CR LF line ends that raise on failure.
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -86,7 +88,7 @@ public:
     QString fileName() const { return file.fileName(); }
 
 private:
-    [[noreturn]] void fail(const char *what);
+    [[noreturn]] void fail(TFileAction Action);
 
     QFile file;
 };

@@ -1,4 +1,5 @@
 // Date and time text: FormatDateTime and the date and time parsers.
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -399,7 +400,7 @@ TDateTime StrToDate(const QString &S, const TFormatSettings &Settings)
 {
     TDateTime value = 0;
     if (!TryStrToDate(S, value, Settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(S));
+        throw EConvertError(_("'%1' is not a valid date").arg(S));
     return value;
 }
 
@@ -418,7 +419,7 @@ TDateTime StrToTime(const QString &S, const TFormatSettings &Settings)
 {
     TDateTime value = 0;
     if (!TryStrToTime(S, value, Settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(S));
+        throw EConvertError(_("'%1' is not a valid time").arg(S));
     return value;
 }
 
@@ -446,7 +447,7 @@ TDateTime StrToDateTime(const QString &S, const TFormatSettings &Settings)
 {
     TDateTime value = 0;
     if (!TryStrToDateTime(S, value, Settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(S));
+        throw EConvertError(_("'%1' is not a valid date and time").arg(S));
     return value;
 }
 

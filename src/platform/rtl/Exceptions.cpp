@@ -1,5 +1,7 @@
 #include "platform/rtl/Exceptions.h"
 
+#include "platform/gettext/gnugettext.h"
+
 #include <cmath>
 
 namespace rtl {
@@ -7,6 +9,33 @@ namespace rtl {
 Exception::Exception(const QString &message)
     : std::runtime_error(message.toStdString())
 { }
+
+QString FileErrorText(TFileAction Action, const QString &Path, const QString &Reason)
+{
+    // Whole sentences, one per action, so that each language words them its own way.
+    QString text;
+    switch (Action) {
+    case TFileAction::Open:
+        text = _("Cannot open file \"%1\": %2");
+        break;
+    case TFileAction::Read:
+        text = _("Cannot read file \"%1\": %2");
+        break;
+    case TFileAction::Create:
+        text = _("Cannot create file \"%1\": %2");
+        break;
+    case TFileAction::Write:
+        text = _("Cannot write file \"%1\": %2");
+        break;
+    case TFileAction::Save:
+        text = _("Cannot save file \"%1\": %2");
+        break;
+    case TFileAction::Close:
+        text = _("Cannot close file \"%1\": %2");
+        break;
+    }
+    return text.arg(Path, Reason);
+}
 
 double Divide(double numerator, double denominator)
 {

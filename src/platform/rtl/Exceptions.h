@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace rtl {
@@ -38,6 +39,11 @@ class EInOutError : public Exception
 {
     using Exception::Exception;
 };
+
+// What a failed file operation raises as its message: the action on which file, and the system's
+// reason, in the crew's language.
+enum class TFileAction : std::uint8_t { Open, Read, Create, Write, Save, Close };
+QString FileErrorText(TFileAction Action, const QString &Path, const QString &Reason);
 
 // An index outside a list.
 class EListError : public Exception

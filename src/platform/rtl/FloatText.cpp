@@ -1,4 +1,5 @@
 // Floats to text and back: FloatToStrF, FloatToStr, FormatFloat, TryStrToFloat.
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -524,7 +525,7 @@ double StrToFloat(const QString &S, const TFormatSettings &Settings)
 {
     double value = 0;
     if (!TryStrToFloat(S, value, Settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(S));
+        throw EConvertError(_("'%1' is not a valid floating point value").arg(S));
     return value;
 }
 

@@ -483,8 +483,7 @@ void TIniFile::refresh(bool mustRead) const
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             if (mustRead)
-                throw EInOutError(QStringLiteral("Cannot open file \"%1\": %2")
-                                      .arg(fileName, file.errorString()));
+                throw EInOutError(FileErrorText(TFileAction::Open, fileName, file.errorString()));
             document->clear();
             loaded = false;
             return;
@@ -492,8 +491,7 @@ void TIniFile::refresh(bool mustRead) const
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             if (mustRead)
-                throw EInOutError(QStringLiteral("Cannot read file \"%1\": %2")
-                                      .arg(fileName, file.errorString()));
+                throw EInOutError(FileErrorText(TFileAction::Read, fileName, file.errorString()));
             document->clear();
             loaded = false;
             return;

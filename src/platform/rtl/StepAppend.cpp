@@ -10,10 +10,9 @@ namespace rtl {
 
 namespace {
 
-[[noreturn]] void fail(const char *what, const QString &path, const QString &reason)
+[[noreturn]] void fail(TFileAction Action, const QString &path, const QString &reason)
 {
-    throw EInOutError(
-        QStringLiteral("Cannot %1 file \"%2\": %3").arg(QLatin1String(what), path, reason));
+    throw EInOutError(FileErrorText(Action, path, reason));
 }
 
 bool endsWith(const QString &path, const QByteArray &bytes)
@@ -31,12 +30,12 @@ void AppendStep(const QString &path, const QByteArray &bytes)
     QFile file(path);
     // Unbuffered: the bytes go to the system in this call, and a short write is seen here.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        fail("open", path, file.errorString());
+        fail(TFileAction::Open, path, file.errorString());
     const qint64 before = file.size();
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.resize(before);
-        fail("write", path, reason);
+        fail(TFileAction::Write, path, reason);
     }
 }
 

@@ -1,6 +1,7 @@
 // Format settings, rounding and integer text.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QLocale>
@@ -66,7 +67,10 @@ QString convertQtFormat(const QString &qtFormat)
     return out;
 }
 
-const QString integerError = QStringLiteral("'%1' is not a valid integer value");
+QString integerError()
+{
+    return _("'%1' is not a valid integer value");
+}
 
 [[noreturn]] void invalidOp()
 {
@@ -217,7 +221,7 @@ std::int64_t StrToInt64(const QString &S)
 {
     std::int64_t value = 0;
     if (!TryStrToInt64(S, value))
-        throw EConvertError(integerError.arg(S));
+        throw EConvertError(integerError().arg(S));
     return value;
 }
 
@@ -239,7 +243,7 @@ int StrToInt(const QString &S)
 {
     int value = 0;
     if (!TryStrToInt(S, value))
-        throw EConvertError(integerError.arg(S));
+        throw EConvertError(integerError().arg(S));
     return value;
 }
 

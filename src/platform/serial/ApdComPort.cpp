@@ -1,5 +1,7 @@
 #include "platform/serial/ApdComPort.h"
 
+#include "platform/gettext/gnugettext.h"
+
 #include <algorithm>
 
 namespace serial {
@@ -41,20 +43,16 @@ void TApdComPort::SetBaud(int value)
 {
     settings.baud = value;
     if (opened && !dev->applySettings(settings))
-        throw EComPortError(QStringLiteral("COM%1 refuses %2 baud: %3")
-                                .arg(comNumber)
-                                .arg(value)
-                                .arg(dev->errorString()));
+        throw EComPortError(
+            _("COM%1 refuses %2 baud: %3").arg(comNumber).arg(value).arg(dev->errorString()));
 }
 
 void TApdComPort::SetDataBits(int value)
 {
     settings.dataBits = value;
     if (opened && !dev->applySettings(settings))
-        throw EComPortError(QStringLiteral("COM%1 refuses %2 data bits: %3")
-                                .arg(comNumber)
-                                .arg(value)
-                                .arg(dev->errorString()));
+        throw EComPortError(
+            _("COM%1 refuses %2 data bits: %3").arg(comNumber).arg(value).arg(dev->errorString()));
 }
 
 bool TApdComPort::Open() const
@@ -74,11 +72,10 @@ void TApdComPort::SetOpen(bool value)
     }
     const QString path = ComPortDevicePath(comNumber);
     if (path.isEmpty())
-        throw EOpenPortError(QStringLiteral("COM%1 is not a port number").arg(comNumber));
+        throw EOpenPortError(_("COM%1 is not a port number").arg(comNumber));
     if (!dev->open(path, settings))
-        throw EOpenPortError(QStringLiteral("Cannot open COM%1 (%2): %3")
-                                 .arg(comNumber)
-                                 .arg(path, dev->errorString()));
+        throw EOpenPortError(
+            _("Cannot open COM%1 (%2): %3").arg(comNumber).arg(path, dev->errorString()));
     input.clear();
     readPos = 0;
     opened = true;
@@ -99,8 +96,7 @@ void TApdComPort::PutString(const QByteArray &s)
         throw EWriteError(
             QStringLiteral("No room for %1 bytes on COM%2").arg(s.size()).arg(comNumber));
     if (dev->write(s) != s.size())
-        throw EWriteError(
-            QStringLiteral("Cannot write to COM%1: %2").arg(comNumber).arg(dev->errorString()));
+        throw EWriteError(_("Cannot write to COM%1: %2").arg(comNumber).arg(dev->errorString()));
 }
 
 int TApdComPort::OutBuffFree() const

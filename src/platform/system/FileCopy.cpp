@@ -1,5 +1,7 @@
 #include "platform/system/FileCopy.h"
 
+#include "platform/gettext/gnugettext.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -22,7 +24,7 @@ bool CopyFileOver(const QString &Source, const QString &Target, QString *Error)
     const QFileInfo source(Source);
     const QFileInfo target(Target);
     if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath())
-        return fail(Error, QStringLiteral("a file cannot be copied onto itself"));
+        return fail(Error, _("a file cannot be copied onto itself"));
     QFile in(Source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(Error, in.errorString());

@@ -1,5 +1,7 @@
 #include "platform/system/UsbDriveFinder.h"
 
+#include "platform/system/UserFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -31,9 +33,7 @@ void TDriveList::Clear()
 
 QStringList RemovableMediaParents()
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = QDir::home().dirName();
+    const QString user = sys::AccountName();
     return {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user};
 }
 

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace sys {
 
 namespace {
@@ -58,6 +61,12 @@ void SetUserFolders(const QString &appData, const QString &personal)
 {
     overrides().appData = appData.isEmpty() ? QString() : QDir::cleanPath(appData);
     overrides().personal = personal.isEmpty() ? QString() : QDir::cleanPath(personal);
+}
+
+QString AccountName()
+{
+    const passwd *account = getpwuid(geteuid());
+    return account && account->pw_name ? QString::fromLocal8Bit(account->pw_name) : QString();
 }
 
 } // namespace sys

@@ -15,4 +15,9 @@ QString PersonalFolder();
 // Points the two folders elsewhere (tests); an empty path goes back to the environment's.
 void SetUserFolders(const QString &appData, const QString &personal);
 
+// The name of the account the program runs as, from the system's user database (not from the
+// environment, which a start from a service or a script may leave without $USER). Empty when the
+// system knows no name for it.
+QString AccountName();
+
 } // namespace sys

@@ -181,7 +181,9 @@ TEST_F(SmtpSendTest, AWrongPasswordIsRefusedAndNeverShown)
     const QString wrong = QStringLiteral("Wrong-Pw-99");
     const SendResult result = send(account(wrong), message);
     EXPECT_FALSE(result.sent);
-    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_TRUE(result.error.startsWith(
+        QStringLiteral("The mail server refused the user name or the password. (")))
+        << result.error.toStdString();
     for (const QString &text : result.texts) {
         EXPECT_FALSE(text.contains(wrong)) << text.toStdString();
         EXPECT_FALSE(text.contains(QString::fromLatin1(wrong.toUtf8().toBase64())));
@@ -214,6 +216,60 @@ TEST_F(SmtpSendTest, AServerThatFailsTheExchangeEndsTheSendWithTheReason)
                 message);
         EXPECT_FALSE(result.sent);
         EXPECT_FALSE(result.error.isEmpty());
+        expectNoPassword(result);
+    }
+}
+
+// What went wrong is a sentence for the crew, the library's own words after it in brackets; the
+// status line and the window title say what is being done the same way.
+TEST_F(SmtpSendTest, EachFailureSaysWhatHappenedWithTheLibrarysWordsAfterIt)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nowhere = QStringLiteral("127.0.0.1:") + QString::number(closed.serverPort());
+    closed.close();
+    // Takes the connection and hangs up at once.
+    QTcpServer hangUp;
+    ASSERT_TRUE(hangUp.listen(QHostAddress::LocalHost));
+    QObject::connect(&hangUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = hangUp.nextPendingConnection()) {
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const QString hangsUp = QStringLiteral("127.0.0.1:") + QString::number(hangUp.serverPort());
+
+    const auto expectSentence = [](const QString &Text, const QString &Sentence) {
+        EXPECT_TRUE(Text.startsWith(Sentence + QStringLiteral(" ("))) << Text.toStdString();
+        EXPECT_TRUE(Text.endsWith(QLatin1Char(')'))) << Text.toStdString();
+    };
+    const auto expectSentences = [](const SendResult &Result) {
+        for (const QString &text : Result.texts) {
+            // A sentence first, never the server's number or the library's own words.
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_TRUE(text.at(0).isUpper()) << text.toStdString();
+            EXPECT_FALSE(text.startsWith(QLatin1String("OpenSSL"))) << text.toStdString();
+            EXPECT_FALSE(text.startsWith(QLatin1String("SSL"))) << text.toStdString();
+        }
+    };
+
+    {
+        const SendResult result = send({nowhere, User, Password}, message);
+        expectSentence(result.error, QStringLiteral("Could not connect to the mail server."));
+        expectSentences(result);
+    }
+    {
+        const SendResult result = send({hangsUp, User, Password}, message);
+        expectSentence(
+            result.error, QStringLiteral("The connection to the mail server broke off."));
+        expectSentences(result);
+    }
+    {
+        startServer(SmtpTestServer::Mode::StartTls, false);
+        const SendResult result = send(account(), message);
+        expectSentence(
+            result.error, QStringLiteral("The mail server's certificate is not trusted."));
+        expectSentences(result);
         expectNoPassword(result);
     }
 }

@@ -1,8 +1,13 @@
 #include "platform/system/UsbDriveFinder.h"
 
+#include "platform/system/UserFolders.h"
+
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace {
 
@@ -97,6 +102,35 @@ TEST(UsbDriveFinder, OnlyMountsBelowTheUsersMediaFoldersAreRemovableDrives)
     ASSERT_EQ(parents.size(), 2);
     EXPECT_TRUE(parents[0].startsWith("/media/"));
     EXPECT_TRUE(parents[1].startsWith("/run/media/"));
+}
+
+// A start without $USER (a service, a script), or with another name in it, still looks below the
+// account's own folders: the name comes from the system.
+TEST(UsbDriveFinder, TheMediaFoldersNameTheAccountAlsoWithoutUser)
+{
+    QProcess id;
+    id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished(30000));
+    const QString account = QString::fromLocal8Bit(id.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(account.isEmpty());
+
+    const QByteArray user = qgetenv("USER");
+    const bool hadUser = qEnvironmentVariableIsSet("USER");
+    for (const char *value : std::initializer_list<const char *> {"", nullptr, "somebody-else"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value)
+            qputenv("USER", value);
+        else
+            qunsetenv("USER");
+        EXPECT_EQ(sys::AccountName(), account);
+        EXPECT_EQ(RemovableMediaParents(),
+            QStringList(
+                {QStringLiteral("/media/") + account, QStringLiteral("/run/media/") + account}));
+    }
+    if (hadUser)
+        qputenv("USER", user);
+    else
+        qunsetenv("USER");
 }
 
 TEST(UsbDriveFinder, TheDiskOfAPartitionFollowsTheDeviceNamingSchemes)
