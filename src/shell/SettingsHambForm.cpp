@@ -445,7 +445,10 @@ QWidget *TSettingsHambForm::createHardwarePanel()
     logger->addRow(LoggerRemark1Label);
     layout->addWidget(loggerGroup);
 
-    for (const auto &[combo, change] : portLists()) {
+    for (const auto &portList : portLists()) {
+        // Named copies: a lambda cannot capture a structured binding in every compiler.
+        QComboBox *combo = portList.first;
+        const auto change = portList.second;
         vcl::onChange(combo, this, [this, combo, change] {
             typedPorts.remove(combo);
             (this->*change)();
