@@ -170,8 +170,8 @@ private:
     void ensureDrawn();
 
     // The outer face with the zones changes only with properties and size, the dial over it
-    // also with the ticks and caption. A value change brings the dial back where the old
-    // needle and value text were, which clears them, and draws the new ones there.
+    // also with the ticks. A value change brings the dial back where the old needle and value
+    // text were, which clears them, and draws the new ones there.
     QImage outerFace;
     QImage dial;
     QImage fBitmap;
