@@ -1,16 +1,18 @@
 // Cost of one logger line's worth of chart work on the Cone page: a point on each bound series,
-// paging of the depth axes, a new speed and inclination, and a repaint of the whole page (charts
-// over the bottom panel with the speed gauge and the inclination target) at 1600 x 900, at short
-// and long soundings. The figure must not grow with the number of points already drawn.
+// paging of the depth axes, a new speed and inclination, and what the page then paints on the
+// screen (charts over the bottom panel with the speed gauge and the inclination target, 1600 x
+// 900): the line's 50 ms pass on the program's clock, the charts' coalesced repaints fall due,
+// and the window paints into its backing store whatever its widgets asked to repaint. At short
+// and long soundings; the figure must not grow with the number of points already drawn.
 #include "QtBenchMain.h"
+#include "platform/rtl/Clock.h"
 #include "record/CPTclass.h"
 #include "views/AnalogMeter.h"
 #include "views/CompassUnit.h"
 #include "views/DepthCharts.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,22 @@ namespace {
 
 constexpr QSize PageSize(1600, 900);
 constexpr int BottomHeight = 150;
+// A logger line's time at 20 lines a second.
+constexpr int LineMs = 50;
+
+// Counts the paint events of the widgets it watches: the figure includes their painting.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        paints += Event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 struct ConeWindow
 {
@@ -39,6 +57,8 @@ struct ConeWindow
 
     explicit ConeWindow(int Points)
     {
+        // Time passes only when a line says so.
+        rtl::Clock::SetManual(45000.0);
         charts.ASounding = &sounding;
         for (TSignalIdent ident : {TSignalIdent::qc, TSignalIdent::fs, TSignalIdent::u2,
                  TSignalIdent::Rf, TSignalIdent::i_res}) {
@@ -68,6 +88,23 @@ struct ConeWindow
 
         for (int i = 0; i < Points; ++i)
             addLine(i);
+        paintDue();
+    }
+
+    ~ConeWindow() { rtl::Clock::SetAutomatic(); }
+
+    // One logger line, seen through to the screen.
+    __attribute__((noinline)) void line(int cm)
+    {
+        addLine(cm);
+        paintDue();
+    }
+
+    // A line's time passes and the screen shows what it asked for.
+    void paintDue()
+    {
+        rtl::Clock::Advance(LineMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 
     // The chart part of one depth step at cm centimetres.
@@ -96,16 +133,15 @@ void BM_ChartLine(benchmark::State &State)
         State.SkipWithError("the Cone page was not laid out at its full size");
         return;
     }
-    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
+    PaintCount charts;
+    for (chart::TChart *c : window.cone->Charts())
+        c->installEventFilter(&charts);
     int cm = points;
-    for (auto _ : State) {
-        window.addLine(cm++);
-        QPainter painter(&image);
-        window.page.render(&painter);
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    for (auto _ : State)
+        window.line(cm++);
     State.counters["points_per_series"] = points;
+    State.counters["chart_paints_per_line"] =
+        benchmark::Counter(charts.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ChartLine)->Arg(100)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 

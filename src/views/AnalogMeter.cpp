@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -239,7 +240,7 @@ void TAnalogMeter::SetValue(float value)
     fValue = value;
     if (onChange)
         onChange();
-    innerRedraw();
+    update(valueArea(fOldValue) + valueArea(fValue));
     fireZoneEvents(fOldValue, fValue);
 }
 
@@ -518,15 +519,16 @@ void TAnalogMeter::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void TAnalogMeter::paintEvent(QPaintEvent *)
+void TAnalogMeter::paintEvent(QPaintEvent *event)
 {
     ensureDrawn();
     QPainter painter(this);
+    const QRect part = event->rect();
     if (fShowBackground) {
-        painter.fillRect(rect(), fColor);
+        painter.fillRect(part, fColor);
         painter.drawPixmap(fBackGroundLeft, fBackGroundTop, fBackGround);
     }
-    painter.drawImage(0, 0, fBitmap);
+    painter.drawImage(part, fBitmap, part);
 }
 
 void TAnalogMeter::ensureDrawn()
@@ -542,10 +544,21 @@ void TAnalogMeter::ensureDrawn()
         innerDirty = true;
     }
     if (innerDirty) {
-        fBitmap = outerFace.copy();
-        drawInnerFace(fBitmap);
+        dial = outerFace.copy();
+        drawDial(dial);
+        fBitmap = dial.copy();
+        QPainter painter(&fBitmap);
+        drawValueParts(painter);
         innerDirty = false;
+    } else if (drawnValue != fValue) {
+        QPainter painter(&fBitmap);
+        painter.setClipRegion(valueArea(drawnValue) + valueArea(fValue));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, dial);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawValueParts(painter);
     }
+    drawnValue = fValue;
 }
 
 // ---- drawing ----
@@ -595,7 +608,7 @@ void TAnalogMeter::drawOuterFace(QImage &image) const
         pie(high, end, fHighZoneColor);
 }
 
-void TAnalogMeter::drawInnerFace(QImage &image) const
+void TAnalogMeter::drawDial(QImage &image) const
 {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -620,6 +633,12 @@ void TAnalogMeter::drawInnerFace(QImage &image) const
         drawTicks(painter);
     if (fShowTicksScale && fTickCount > 1)
         drawTickLabels(painter);
+}
+
+void TAnalogMeter::drawValueParts(QPainter &painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
     drawNeedle(painter);
     // The unit goes over the needle, on a plate of the face colour, so that it stays readable
     // wherever the needle points.
@@ -629,6 +648,28 @@ void TAnalogMeter::drawInnerFace(QImage &image) const
         drawValueText(painter);
     if (fShowFrame)
         drawFrame(painter);
+}
+
+QPoint TAnalogMeter::needleTip(float value) const
+{
+    return fCentrePoint + EllipsePoint(valueAngle(value), shrink(fInnerHalfAxes, fNeedleWidth + 1));
+}
+
+QRegion TAnalogMeter::valueArea(float value) const
+{
+    // The needle's round cap, the knob's shadow ring shifted one pixel and the antialiased
+    // edges reach a little beyond the lines themselves.
+    const int needleReach = fNeedleWidth + 2;
+    QRegion area(QRect(fCentrePoint, needleTip(value))
+                     .normalized()
+                     .adjusted(-needleReach, -needleReach, needleReach, needleReach));
+    const int knob = (width() + height()) * fKnobSize / 400 + 4;
+    area += QRect(fCentrePoint - QPoint(knob, knob), QSize(2 * knob + 1, 2 * knob + 1));
+    if (fShowValue) {
+        const int top = height() + fValueVAdj - fFrameWidth - fTxtHeight - 1;
+        area += QRect(0, top - 2, width(), QFontMetrics(font()).height() + 4);
+    }
+    return area;
 }
 
 void TAnalogMeter::drawTicks(QPainter &painter) const
@@ -715,9 +756,7 @@ void TAnalogMeter::drawCaption(QPainter &painter) const
 
 void TAnalogMeter::drawNeedle(QPainter &painter) const
 {
-    const int shorter = fNeedleWidth + 1;
-    const QPoint tip =
-        fCentrePoint + EllipsePoint(valueAngle(fValue), shrink(fInnerHalfAxes, shorter));
+    const QPoint tip = needleTip(fValue);
     painter.setPen(QPen(fTickColor, fNeedleWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(fCentrePoint, tip);
 

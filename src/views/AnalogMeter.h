@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -46,7 +47,8 @@ public:
     float Max() const { return fMax; }
     void SetMax(float value);
     float Value() const { return fValue; }
-    // Clamped to Min..Max; fires onChange, then the zone events. Repaints on the next paint.
+    // Clamped to Min..Max; fires onChange, then the zone events. Repaints the needle, the knob
+    // and the value text on the next paint.
     void SetValue(float value);
 
     std::uint8_t TickPrecision() const { return fTickPrecision; }
@@ -152,7 +154,13 @@ private:
     QColor fontColor() const;
 
     void drawOuterFace(QImage &image) const;
-    void drawInnerFace(QImage &image) const;
+    // The inner face up to the needle: the zones' inner edge, the face, ticks and labels.
+    void drawDial(QImage &image) const;
+    // What a value changes and what lies over it: needle and knob, caption, value and frame.
+    void drawValueParts(QPainter &painter) const;
+    // Where drawValueParts may paint for this value.
+    QRegion valueArea(float value) const;
+    QPoint needleTip(float value) const;
     void drawTicks(QPainter &painter) const;
     void drawTickLabels(QPainter &painter) const;
     void drawCaption(QPainter &painter) const;
@@ -161,12 +169,16 @@ private:
     void drawFrame(QPainter &painter) const;
     void ensureDrawn();
 
-    // The outer face with the zones changes only with properties and size; each value change
-    // starts from a copy of it, which also clears the previous value's text.
+    // The outer face with the zones changes only with properties and size, the dial over it
+    // also with the ticks. A value change brings the dial back where the old needle and value
+    // text were, which clears them, and draws the new ones there.
     QImage outerFace;
+    QImage dial;
     QImage fBitmap;
     bool outerDirty = true;
     bool innerDirty = true;
+    // The value fBitmap shows.
+    float drawnValue = 0;
 
     float fZeroAngle = 45;
     QPoint fCentrePoint;

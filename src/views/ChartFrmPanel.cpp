@@ -27,48 +27,64 @@ void TPanel::SetCaption(const QString &Value)
 
 void TPanel::SetShowCaption(bool Value)
 {
+    if (showCaption == Value)
+        return;
     showCaption = Value;
     update();
 }
 
 void TPanel::SetColor(const QColor &Value)
 {
+    if (color == Value)
+        return;
     color = Value;
     update();
 }
 
 void TPanel::SetParentBackground(bool Value)
 {
+    if (parentBackground == Value)
+        return;
     parentBackground = Value;
     update();
 }
 
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
+    if (bevelOuter == Value)
+        return;
     bevelOuter = Value;
     update();
 }
 
 void TPanel::SetBevelInner(TBevelCut Value)
 {
+    if (bevelInner == Value)
+        return;
     bevelInner = Value;
     update();
 }
 
 void TPanel::SetBevelWidth(int Value)
 {
+    if (bevelWidth == Value)
+        return;
     bevelWidth = Value;
     update();
 }
 
 void TPanel::SetBorderWidth(int Value)
 {
+    if (borderWidth == Value)
+        return;
     borderWidth = Value;
     update();
 }
 
 void TPanel::SetAlignment(Qt::Alignment Value)
 {
+    if (alignment == Value)
+        return;
     alignment = Value;
     update();
 }
@@ -207,6 +223,9 @@ void SetColorOf(QWidget *Widget, const QColor &Color)
     if (auto *panel = qobject_cast<TPanel *>(Widget)) {
         panel->SetColor(Color);
     } else if (auto *label = qobject_cast<QLabel *>(Widget)) {
+        // The alarm check colours its panels with every line; most lines keep the colour.
+        if (label->autoFillBackground() && label->palette().color(label->backgroundRole()) == Color)
+            return;
         QPalette palette = label->palette();
         palette.setColor(label->backgroundRole(), Color);
         label->setPalette(palette);

@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QFont>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -12,6 +13,13 @@ namespace {
 int roundInt(double value)
 {
     return int(rtl::Round(value));
+}
+
+QFont valueFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(14);
+    return font;
 }
 
 } // namespace
@@ -24,26 +32,39 @@ TCompassChart::TCompassChart(QWidget *parent)
 
 void TCompassChart::SetPosition(double x, double y)
 {
+    if (!sameLook(FXpos, FYPos, x, y))
+        update(positionArea(FXpos, FYPos) + positionArea(x, y));
     FXpos = x;
     FYPos = y;
-    update();
 }
 
 void TCompassChart::SetEdgeColor(const QColor &value)
 {
+    if (value == FEdgeColor)
+        return;
     FEdgeColor = value;
-    update();
+    redrawAll();
 }
 
 void TCompassChart::SetLineColor(const QColor &value)
 {
+    if (value == FLineColor)
+        return;
     FLineColor = value;
-    update();
+    redrawAll();
 }
 
 void TCompassChart::SetViewValue(bool value)
 {
+    if (value == FViewValue)
+        return;
     FViewValue = value;
+    redrawAll();
+}
+
+void TCompassChart::redrawAll()
+{
+    ringsStale = true;
     update();
 }
 
@@ -60,16 +81,31 @@ void TCompassChart::resizeEvent(QResizeEvent *event)
     makeSquare();
 }
 
-void TCompassChart::paintEvent(QPaintEvent *)
+void TCompassChart::paintEvent(QPaintEvent *event)
 {
     makeSquare();
-    if (DrawBmp.size() != size())
-        DrawBmp = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    drawShape(DrawBmp);
-    QPainter(this).drawImage(0, 0, DrawBmp);
+    if (ringsStale || rings.size() != size()) {
+        rings = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        drawRings(rings);
+        DrawBmp = rings.copy();
+        QPainter painter(&DrawBmp);
+        drawPosition(painter, FXpos, FYPos);
+        ringsStale = false;
+    } else if (!sameLook(drawnX, drawnY, FXpos, FYPos)) {
+        // The old dot and value give way to the rings, and the new ones go over them.
+        QPainter painter(&DrawBmp);
+        painter.setClipRegion(positionArea(drawnX, drawnY) + positionArea(FXpos, FYPos));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, rings);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawPosition(painter, FXpos, FYPos);
+    }
+    drawnX = FXpos;
+    drawnY = FYPos;
+    QPainter(this).drawImage(event->rect(), DrawBmp, event->rect());
 }
 
-void TCompassChart::drawShape(QImage &image) const
+void TCompassChart::drawRings(QImage &image) const
 {
     const int w = image.width();
     const double half = w / 2.0;
@@ -105,28 +141,58 @@ void TCompassChart::drawShape(QImage &image) const
         const int at = roundInt(diagonal * 0.707 * k / 8);
         textOut(at, at, labels[k - 1]);
     }
+}
 
-    const double total = std::sqrt(FXpos * FXpos + FYPos * FYPos);
+QPoint TCompassChart::dotCentre(double x, double y) const
+{
+    const double half = width() / 2.0;
+    return {roundInt(half + x / OuterRing * half), roundInt(half - y / OuterRing * half)};
+}
+
+QString TCompassChart::valueText(double x, double y) const
+{
+    return rtl::FloatToStrF(
+               total(x, y), rtl::TFloatFormat::ffFixed, 6, 1, rtl::UserFormatSettings()) +
+        QStringLiteral(" °");
+}
+
+void TCompassChart::drawPosition(QPainter &painter, double x, double y) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(total <= GreenLimit ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    const QPointF dot(
-        roundInt(half + FXpos / OuterRing * half), roundInt(half - FYPos / OuterRing * half));
-    painter.drawEllipse(dot, 6, 6);
+    painter.setBrush(total(x, y) <= GreenLimit ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    painter.drawEllipse(QPointF(dotCentre(x, y)), DotRadius, DotRadius);
+    if (!FViewValue)
+        return;
+    const QFont font = valueFont();
+    painter.setFont(font);
+    const QString text = valueText(x, y);
+    const QFontMetrics metrics(font);
+    const QRect box(
+        0, width() - metrics.height(), metrics.horizontalAdvance(text), metrics.height());
+    painter.fillRect(box, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
 
+QRegion TCompassChart::positionArea(double x, double y) const
+{
+    // The dot's outline and its antialiased edge reach two pixels beyond its radius.
+    const int reach = DotRadius + 2;
+    QRegion area(
+        QRect(dotCentre(x, y) - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1)));
     if (FViewValue) {
-        QFont valueFont(QStringLiteral("Arial"));
-        valueFont.setPointSize(14);
-        painter.setFont(valueFont);
-        const QString text =
-            rtl::FloatToStrF(total, rtl::TFloatFormat::ffFixed, 6, 1, rtl::UserFormatSettings()) +
-            QStringLiteral(" °");
-        const QFontMetrics valueMetrics(valueFont);
-        const QRect box(0, w - valueMetrics.height(), valueMetrics.horizontalAdvance(text),
-            valueMetrics.height());
-        painter.fillRect(box, Qt::white);
-        painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+        const int h = QFontMetrics(valueFont()).height();
+        area += QRect(0, width() - h, width(), h);
     }
+    return area;
+}
+
+bool TCompassChart::sameLook(double x1, double y1, double x2, double y2) const
+{
+    return dotCentre(x1, y1) == dotCentre(x2, y2) &&
+        (total(x1, y1) <= GreenLimit) == (total(x2, y2) <= GreenLimit) &&
+        (!FViewValue || valueText(x1, y1) == valueText(x2, y2));
 }
 
 void makeInclinationTarget(TCompassChart &chart)

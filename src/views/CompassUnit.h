@@ -3,7 +3,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
+#include <QString>
 #include <QWidget>
+
+#include <cmath>
 
 class TCompassChart : public QWidget
 {
@@ -12,7 +16,8 @@ class TCompassChart : public QWidget
 public:
     explicit TCompassChart(QWidget *parent = nullptr);
 
-    // Inclination in degrees; repaints on the next paint.
+    // Inclination in degrees; repaints on the next paint what moved: nothing while the dot
+    // stays on its pixel in its colour and no value is shown.
     void SetPosition(double x, double y);
     double Xpos() const { return FXpos; }
     double YPos() const { return FYPos; }
@@ -40,6 +45,8 @@ public:
     static constexpr double GreenLimit = 10;
     // Inclination that reaches the outer ring.
     static constexpr double OuterRing = 15;
+    // Radius of the dot in pixels.
+    static constexpr int DotRadius = 6;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -47,7 +54,17 @@ protected:
 
 private:
     void makeSquare();
-    void drawShape(QImage &image) const;
+    void redrawAll();
+    // The rings, axes and labels; the dot and the value at the position go over them.
+    void drawRings(QImage &image) const;
+    void drawPosition(QPainter &painter, double x, double y) const;
+    // Where the dot or the value text of a position may paint.
+    QRegion positionArea(double x, double y) const;
+    QPoint dotCentre(double x, double y) const;
+    static double total(double x, double y) { return std::sqrt(x * x + y * y); }
+    QString valueText(double x, double y) const;
+    // Whether the two positions look alike on the target.
+    bool sameLook(double x1, double y1, double x2, double y2) const;
 
     // The margins, PenWidthCurve, ChartBackgroundColor and FChartEdgeVisible are kept for the
     // form's settings; the drawing has no use for them.
@@ -59,7 +76,13 @@ private:
     QColor FEdgeColor = QColor(192, 192, 192);
     QColor FChartBackgroundColor = Qt::white;
     int FPenWidthCurve = 2;
+    // The drawn target, and the rings under its dot, kept between paints.
     QImage DrawBmp;
+    QImage rings;
+    bool ringsStale = true;
+    // The position DrawBmp shows.
+    double drawnX = 0;
+    double drawnY = 0;
     QColor FLineColor = QColor(0, 128, 0);
     double FXpos = 0;
     double FYPos = 0;

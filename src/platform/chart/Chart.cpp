@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QWheelEvent>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace chart {
 
@@ -34,6 +36,15 @@ double roundStep(double Raw)
     return 10 * decade;
 }
 
+// Sets Field to Value; true when that changed it.
+template<class T> bool assign(T &Field, const T &Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
 // How far a label Width by Height reaches across its axis when turned by Degrees.
 double turnedDepth(double Width, double Height, int Degrees)
 {
@@ -52,92 +63,93 @@ TChartAxis::TChartAxis(TChart &Owner, Side Where)
 
 void TChartAxis::changed()
 {
-    owner.Invalidate();
+    owner.invalidateAll();
 }
 
 void TChartAxis::SetMinimum(double Value)
 {
-    minimum = Value;
-    changed();
+    if (assign(minimum, Value))
+        changed();
 }
 
 void TChartAxis::SetMaximum(double Value)
 {
-    maximum = Value;
-    changed();
+    if (assign(maximum, Value))
+        changed();
 }
 
 void TChartAxis::SetMinMax(double Min, double Max)
 {
-    minimum = Min;
-    maximum = Max;
-    changed();
+    // The depth window is set again with every depth step; only a move repaints.
+    const bool min = assign(minimum, Min);
+    if (assign(maximum, Max) || min)
+        changed();
 }
 
 void TChartAxis::SetIncrement(double Value)
 {
-    increment = Value;
-    changed();
+    if (assign(increment, Value))
+        changed();
 }
 
 void TChartAxis::SetVisible(bool Value)
 {
-    visible = Value;
-    changed();
+    if (assign(visible, Value))
+        changed();
 }
 
 void TChartAxis::SetInverted(bool Value)
 {
-    inverted = Value;
-    changed();
+    if (assign(inverted, Value))
+        changed();
 }
 
 void TChartAxis::SetLogarithmic(bool Value)
 {
-    logarithmic = Value;
-    changed();
+    if (assign(logarithmic, Value))
+        changed();
 }
 
 void TChartAxis::SetTitle(const QString &Value)
 {
-    title = Value;
-    changed();
+    if (assign(title, Value))
+        changed();
 }
 
 void TChartAxis::SetLabelFontColor(const QColor &Value)
 {
-    labelFontColor = Value;
-    changed();
+    if (assign(labelFontColor, Value))
+        changed();
 }
 
 void TChartAxis::SetGridPenColor(const QColor &Value)
 {
-    gridPenColor = Value;
-    changed();
+    if (assign(gridPenColor, Value))
+        changed();
 }
 
 void TChartAxis::SetLabelsVisible(bool Value)
 {
-    labelsVisible = Value;
-    changed();
+    if (assign(labelsVisible, Value))
+        changed();
 }
 
 void TChartAxis::SetLabelsAngle(int Degrees)
 {
-    labelsAngle = Degrees;
-    changed();
+    if (assign(labelsAngle, Degrees))
+        changed();
 }
 
 void TChartAxis::SetGridVisible(bool Value)
 {
-    gridVisible = Value;
-    changed();
+    if (assign(gridVisible, Value))
+        changed();
 }
 
 void TChartAxis::SetMinorGridVisible(bool Value)
 {
-    minorGridVisible = Value;
-    changed();
+    if (assign(minorGridVisible, Value))
+        changed();
 }
 
 double TChartAxis::ToPixel(double Value, double Low, double High) const
@@ -251,43 +263,44 @@ void TSortedLineSeries::AddXY(double X, double Y)
     if (keys.empty() || keys.back() <= key) {
         xs.push_back(X);
         ys.push_back(Y);
+        chart->Invalidate();
     } else {
         const auto at = std::upper_bound(keys.begin(), keys.end(), key) - keys.begin();
         xs.insert(xs.begin() + at, X);
         ys.insert(ys.begin() + at, Y);
+        chart->invalidateAll();
     }
-    chart->Invalidate();
 }
 
 void TSortedLineSeries::Clear()
 {
     xs.clear();
     ys.clear();
-    chart->Invalidate();
+    chart->invalidateAll();
 }
 
 void TSortedLineSeries::SetColor(const QColor &Value)
 {
-    color = Value;
-    chart->Invalidate();
+    if (assign(color, Value))
+        chart->invalidateAll();
 }
 
 void TSortedLineSeries::SetLineWidth(int Value)
 {
-    lineWidth = Value;
-    chart->Invalidate();
+    if (assign(lineWidth, Value))
+        chart->invalidateAll();
 }
 
 void TSortedLineSeries::SetVisible(bool Value)
 {
-    visible = Value;
-    chart->Invalidate();
+    if (assign(visible, Value))
+        chart->invalidateAll();
 }
 
 void TSortedLineSeries::setVertSide(TChartAxis::Side Value)
 {
-    vertSide = Value;
-    chart->Invalidate();
+    if (assign(vertSide, Value))
+        chart->invalidateAll();
 }
 
 TChartAxis &TSortedLineSeries::HorizAxis() const
@@ -302,53 +315,127 @@ TChartAxis &TSortedLineSeries::VertAxis() const
 
 std::pair<int, int> TSortedLineSeries::VisibleRange() const
 {
+    return visibleRange(Count());
+}
+
+std::pair<int, int> TSortedLineSeries::visibleRange(int Count) const
+{
     const TChartAxis &axis = orderedByY ? VertAxis() : HorizAxis();
     const double lo = std::min(axis.Minimum(), axis.Maximum());
     const double hi = std::max(axis.Minimum(), axis.Maximum());
-    const auto &keys = ordered();
-    auto first = std::lower_bound(keys.begin(), keys.end(), lo) - keys.begin();
-    auto last = std::upper_bound(keys.begin(), keys.end(), hi) - keys.begin();
+    const auto begin = ordered().begin();
+    const auto end = begin + Count;
+    auto first = std::lower_bound(begin, end, lo) - begin;
+    auto last = std::upper_bound(begin, end, hi) - begin;
     if (first > 0)
         --first;
-    if (last < static_cast<long>(keys.size()))
+    if (last < Count)
         ++last;
     return {int(first), int(last)};
 }
 
-void TSortedLineSeries::Draw(QPainter &Painter, const QRectF &Plot) const
+bool TSortedLineSeries::thinned(std::pair<int, int> Range, const QRectF &Plot) const
+{
+    return Range.second - Range.first > (orderedByY ? Plot.height() : Plot.width());
+}
+
+// The painter's rasteriser breaks down on coordinates far beyond the device, so a point far off
+// an axis is brought in to a band around the plot: its line still runs off the edge, at a slope
+// no eye can tell from the true one. Points with no place at all stay out.
+double TSortedLineSeries::alongPixel(int Index, const QRectF &Plot) const
+{
+    const auto i = std::size_t(Index);
+    const double far = OffPlotBand * std::max(1.0, orderedByY ? Plot.height() : Plot.width());
+    const double p = orderedByY ? VertAxis().ToPixel(ys[i], Plot.top(), Plot.bottom())
+                                : HorizAxis().ToPixel(xs[i], Plot.left(), Plot.right());
+    const double low = orderedByY ? Plot.top() : Plot.left();
+    const double high = orderedByY ? Plot.bottom() : Plot.right();
+    return std::isfinite(p) ? std::clamp(p, low - far, high + far) : p;
+}
+
+double TSortedLineSeries::acrossPixel(int Index, const QRectF &Plot) const
+{
+    const auto i = std::size_t(Index);
+    const double far = OffPlotBand * std::max(1.0, orderedByY ? Plot.width() : Plot.height());
+    const double p = orderedByY ? HorizAxis().ToPixel(xs[i], Plot.left(), Plot.right())
+                                : VertAxis().ToPixel(ys[i], Plot.top(), Plot.bottom());
+    const double low = orderedByY ? Plot.left() : Plot.top();
+    const double high = orderedByY ? Plot.right() : Plot.bottom();
+    return std::isfinite(p) ? std::clamp(p, low - far, high + far) : p;
+}
+
+int TSortedLineSeries::lineStart(int Index, int First, const QRectF &Plot) const
+{
+    const double line = std::floor(alongPixel(Index, Plot));
+    while (Index > First && std::floor(alongPixel(Index - 1, Plot)) == line)
+        --Index;
+    return Index;
+}
+
+int TSortedLineSeries::lineEnd(int Index, int Last, const QRectF &Plot) const
+{
+    const double line = std::floor(alongPixel(Index, Plot));
+    ++Index;
+    while (Index < Last && std::floor(alongPixel(Index, Plot)) == line)
+        ++Index;
+    return Index;
+}
+
+void TSortedLineSeries::Draw(QPainter &Painter, const QRectF &Plot, const QRectF &Part) const
 {
     if (!visible || xs.empty())
         return;
-    const auto [first, last] = VisibleRange();
+    const auto visibleRange = VisibleRange();
+    auto [first, last] = visibleRange;
     if (last - first < 1)
         return;
-    const TChartAxis &h = HorizAxis();
-    const TChartAxis &v = VertAxis();
-    // The painter's rasteriser breaks down on coordinates far beyond the device, so a point far
-    // off an axis is brought in to a band around the plot: its line still runs off the edge,
-    // at a slope no eye can tell from the true one. Points with no place at all stay out.
-    const double farX = OffPlotBand * std::max(1.0, Plot.width());
-    const double farY = OffPlotBand * std::max(1.0, Plot.height());
-    auto px = [&](int i) {
-        const double p = h.ToPixel(xs[std::size_t(i)], Plot.left(), Plot.right());
-        return std::isfinite(p) ? std::clamp(p, Plot.left() - farX, Plot.right() + farX) : p;
-    };
-    auto py = [&](int i) {
-        const double p = v.ToPixel(ys[std::size_t(i)], Plot.top(), Plot.bottom());
-        return std::isfinite(p) ? std::clamp(p, Plot.top() - farY, Plot.bottom() + farY) : p;
-    };
+    // The choice between every point and one minimum and maximum per pixel line is the whole
+    // line's, also when only a part of it is painted.
+    const bool thin = thinned(visibleRange, Plot);
+
+    if (!Part.isNull()) {
+        // The points that reach the part, and beyond them one more point (a thinned line: one
+        // more pixel line) on either side, so the line enters and leaves the part as it does in
+        // the whole drawing: its ends, which the whole line has not, lie out of the part.
+        const TChartAxis &axis = orderedByY ? VertAxis() : HorizAxis();
+        const double low = orderedByY ? Plot.top() : Plot.left();
+        const double high = orderedByY ? Plot.bottom() : Plot.right();
+        const double from = (orderedByY ? Part.top() : Part.left()) - reach();
+        const double to = (orderedByY ? Part.bottom() : Part.right()) + reach();
+        const double keyA = axis.FromPixel(from, low, high);
+        const double keyB = axis.FromPixel(to, low, high);
+        const double keyFrom = std::min(keyA, keyB);
+        const double keyTo = std::max(keyA, keyB);
+        const auto &keys = ordered();
+        int a = int(std::lower_bound(keys.begin(), keys.end(), keyFrom) - keys.begin());
+        int b = int(std::upper_bound(keys.begin(), keys.end(), keyTo) - keys.begin());
+        if (thin) {
+            a = lineStart(std::clamp(a, first, last - 1), first, Plot);
+            if (a > first)
+                a = lineStart(a - 1, first, Plot);
+            b = b < last ? lineEnd(std::max(b, first), last, Plot) : last;
+        } else {
+            a = std::max(first, a - 1);
+            b = std::min(last, b + 1);
+        }
+        first = a;
+        last = b;
+        if (last - first < 1)
+            return;
+    }
 
     QPolygonF line;
-    const double lines = orderedByY ? Plot.height() : Plot.width();
-    if (last - first <= lines) {
+    if (!thin) {
         line.reserve(last - first);
         for (int i = first; i < last; ++i) {
-            const QPointF p(px(i), py(i));
-            if (std::isfinite(p.x()) && std::isfinite(p.y()))
-                line.append(p);
+            const double along = alongPixel(i, Plot);
+            const double across = acrossPixel(i, Plot);
+            if (std::isfinite(along) && std::isfinite(across))
+                line.append(orderedByY ? QPointF(across, along) : QPointF(along, across));
         }
     } else {
         // More points than pixel lines: one minimum and maximum of the other coordinate per line.
+        const double lines = orderedByY ? Plot.height() : Plot.width();
         line.reserve(int(2 * lines) + 4);
         int current = std::numeric_limits<int>::min();
         double lo = 0;
@@ -362,8 +449,8 @@ void TSortedLineSeries::Draw(QPainter &Painter, const QRectF &Plot) const
                 line.append(orderedByY ? QPointF(hi, at) : QPointF(at, hi));
         };
         for (int i = first; i < last; ++i) {
-            const double along = orderedByY ? py(i) : px(i);
-            const double across = orderedByY ? px(i) : py(i);
+            const double along = alongPixel(i, Plot);
+            const double across = acrossPixel(i, Plot);
             if (!std::isfinite(along) || !std::isfinite(across))
                 continue;
             const int pixelLine = int(std::floor(along));
@@ -390,6 +477,37 @@ void TSortedLineSeries::Draw(QPainter &Painter, const QRectF &Plot) const
         Painter.drawPolyline(line);
 }
 
+QRectF TSortedLineSeries::ChangedArea(const QRectF &Plot, int Since) const
+{
+    if (!visible || Since >= Count())
+        return {};
+    const auto now = VisibleRange();
+    const auto before = visibleRange(Since);
+    if (now == before)
+        return {};
+    const bool thin = thinned(now, Plot);
+    if (thin != thinned(before, Plot))
+        return Plot;
+    // From the end of the line drawn before, whose cap becomes a joint, to the new end. A
+    // thinned line starts at the pixel line before: the joint from there may move with the
+    // extremes of the last line.
+    int from = Since == 0 ? now.first : before.second - 1;
+    if (thin) {
+        from = lineStart(std::max(from, now.first), now.first, Plot);
+        if (from > now.first)
+            from = lineStart(from - 1, now.first, Plot);
+    }
+    const double a = alongPixel(from, Plot);
+    const double b = alongPixel(now.second - 1, Plot);
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return Plot;
+    const double low = std::min(a, b) - reach();
+    const double length = std::abs(a - b) + 2 * reach();
+    const QRectF strip = orderedByY ? QRectF(Plot.left(), low, Plot.width(), length)
+                                    : QRectF(low, Plot.top(), length, Plot.height());
+    return strip.intersected(Plot);
+}
+
 THorizLineSeries::THorizLineSeries(TChart *Chart)
     : TSortedLineSeries(Chart, true, TChartAxis::Side::Top, TChartAxis::Side::Left)
 { }
@@ -414,11 +532,7 @@ TChart::TChart(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     repaintTimer.SetEnabled(false);
     repaintTimer.SetInterval(RepaintIntervalMs);
-    repaintTimer.OnTimer = [this] {
-        repaintTimer.SetEnabled(false);
-        ++repaints;
-        update();
-    };
+    repaintTimer.OnTimer = [this] { repaintDue(); };
 }
 
 TChart::~TChart()
@@ -447,32 +561,70 @@ TChartAxis &TChart::Axis(TChartAxis::Side Where)
 
 void TChart::SetTitle(const QString &Value)
 {
-    title = Value;
-    Invalidate();
+    if (assign(title, Value))
+        invalidateAll();
 }
 
 void TChart::SetColor(const QColor &Value)
 {
-    color = Value;
-    Invalidate();
+    if (assign(color, Value))
+        invalidateAll();
 }
 
 void TChart::attach(TSortedLineSeries *Series)
 {
     seriesList.push_back(Series);
-    Invalidate();
+    invalidateAll();
 }
 
 void TChart::detach(TSortedLineSeries *Series)
 {
     std::erase(seriesList, Series);
-    Invalidate();
+    invalidateAll();
 }
 
 void TChart::Invalidate()
 {
     if (!repaintTimer.Enabled())
         repaintTimer.SetEnabled(true);
+}
+
+void TChart::invalidateAll()
+{
+    wholeStale = true;
+    plotStale = true;
+    Invalidate();
+}
+
+void TChart::repaintDue()
+{
+    repaintTimer.SetEnabled(false);
+    ++repaints;
+    if (std::exchange(wholeStale, false)) {
+        for (TSortedLineSeries *s : seriesList)
+            s->shownCount = s->Count();
+        update();
+        return;
+    }
+    // Only points added at the ends of the series: the strips they changed. A resize in between
+    // has repainted everything already, so the strips are those of the chart's present size.
+    QRect changed;
+    for (TSortedLineSeries *s : seriesList) {
+        changed |= s->ChangedArea(plot(), s->shownCount).toAlignedRect();
+        s->shownCount = s->Count();
+    }
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+const QRectF &TChart::plot()
+{
+    if (plotStale || plotSize != size()) {
+        plotRect = PlotRect(size());
+        plotSize = size();
+        plotStale = false;
+    }
+    return plotRect;
 }
 
 QRectF TChart::PlotRect(QSize Size) const
@@ -528,7 +680,8 @@ QRectF TChart::PlotRect(QSize Size) const
         std::max(1.0, Size.height() - top - bottom));
 }
 
-void TChart::paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plot) const
+void TChart::paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plot,
+    const QRectF &Lines, bool Texts) const
 {
     const bool horizontal = A.Horizontal();
     const double low = horizontal ? Plot.left() : Plot.top();
@@ -536,36 +689,42 @@ void TChart::paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plo
     const double length = high - low;
     const QFontMetricsF fm(font());
 
-    auto gridLine = [&](double pixel) {
-        if (horizontal)
-            Painter.drawLine(QPointF(pixel, Plot.top()), QPointF(pixel, Plot.bottom()));
-        else
-            Painter.drawLine(QPointF(Plot.left(), pixel), QPointF(Plot.right(), pixel));
+    // A vertical or horizontal line through the plot at pixel At, over the stretch Lines; a
+    // dotted one runs across the whole plot, as its dots start where it starts.
+    auto line = [&](bool vertical, double at, bool dotted) {
+        const QRectF &over = dotted ? Plot : Lines;
+        if (vertical && at >= Lines.left() - 1 && at <= Lines.right() + 1)
+            Painter.drawLine(QPointF(at, over.top()), QPointF(at, over.bottom()));
+        else if (!vertical && at >= Lines.top() - 1 && at <= Lines.bottom() + 1)
+            Painter.drawLine(QPointF(over.left(), at), QPointF(over.right(), at));
     };
     if (A.GridVisible()) {
         Painter.setPen(QPen(A.GridPenColor(), 1, Qt::DotLine));
         if (A.MinorGridVisible())
             for (double v : A.MinorTickValues())
-                gridLine(A.ToPixel(v, low, high));
+                line(horizontal, A.ToPixel(v, low, high), true);
         Painter.setPen(QPen(A.GridPenColor(), 1));
         for (double v : A.TickValues(length))
-            gridLine(A.ToPixel(v, low, high));
+            line(horizontal, A.ToPixel(v, low, high), false);
     }
+    // The axis line along the plot's edge.
     Painter.setPen(QPen(Qt::black, 1));
     switch (A.Where()) {
     case TChartAxis::Side::Left:
-        Painter.drawLine(Plot.topLeft(), Plot.bottomLeft());
+        line(true, Plot.left(), false);
         break;
     case TChartAxis::Side::Right:
-        Painter.drawLine(Plot.topRight(), Plot.bottomRight());
+        line(true, Plot.right(), false);
         break;
     case TChartAxis::Side::Top:
-        Painter.drawLine(Plot.topLeft(), Plot.topRight());
+        line(false, Plot.top(), false);
         break;
     case TChartAxis::Side::Bottom:
-        Painter.drawLine(Plot.bottomLeft(), Plot.bottomRight());
+        line(false, Plot.bottom(), false);
         break;
     }
+    if (!Texts)
+        return;
 
     double titleOffset = Gap;
     if (A.LabelsVisible()) {
@@ -637,26 +796,42 @@ void TChart::paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plo
 
 void TChart::Paint(QPainter &Painter, QSize Size) const
 {
+    paintChart(Painter, Size, PlotRect(Size), QRect());
+}
+
+void TChart::paintChart(QPainter &Painter, QSize Size, const QRectF &Plot, const QRect &Part) const
+{
+    // The texts lie around the plot, at least a gap away from it: a part within the plot and
+    // its frame has none of them.
+    const bool texts = Part.isNull() || !Plot.adjusted(-2, -2, 2, 2).contains(QRectF(Part));
+    // The rasteriser walks a line's whole length whatever the clip: the lines of the plot are
+    // drawn only over its stretch through the part and two pixels beyond, so that their ends
+    // lie outside the part. Within it they lay down the very same pixels.
+    QRectF lines = Plot;
+    if (!Part.isNull()) {
+        Painter.setClipRect(Part);
+        lines = Plot.intersected(QRectF(Part).adjusted(-2, -2, 2, 2));
+    }
     Painter.fillRect(QRect(QPoint(0, 0), Size), color);
-    const QRectF plot = PlotRect(Size);
     Painter.setFont(font());
-    if (!title.isEmpty()) {
+    if (texts && !title.isEmpty()) {
         const double h = QFontMetricsF(font()).height();
         Painter.setPen(Qt::black);
         Painter.drawText(QRectF(0, Gap, Size.width(), h), Qt::AlignCenter, title);
     }
     for (const TChartAxis *a : {&leftAxis, &topAxis, &bottomAxis, &rightAxis})
         if (a->Visible())
-            paintAxis(Painter, *a, plot);
+            paintAxis(Painter, *a, Plot, lines, texts);
     // A frame closes the plot where no axis line does (a depth window ends between grid lines).
     Painter.setPen(QPen(Qt::black, 1));
     Painter.setBrush(Qt::NoBrush);
-    Painter.drawRect(plot);
+    if (!lines.isEmpty())
+        Painter.drawRect(lines);
     Painter.save();
-    Painter.setClipRect(plot);
+    Painter.setClipRect(Plot, Qt::IntersectClip);
     Painter.setRenderHint(QPainter::Antialiasing, true);
     for (const TSortedLineSeries *s : seriesList)
-        s->Draw(Painter, plot);
+        s->Draw(Painter, Plot, QRectF(Part));
     Painter.restore();
 }
 
@@ -668,10 +843,18 @@ QImage TChart::render(QSize Size) const
     return image;
 }
 
-void TChart::paintEvent(QPaintEvent *)
+void TChart::paintEvent(QPaintEvent *Event)
 {
     QPainter painter(this);
-    Paint(painter, size());
+    paintChart(painter, size(), plot(), Event->rect());
+}
+
+void TChart::changeEvent(QEvent *Event)
+{
+    // The font sizes the margins and the texts.
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+        invalidateAll();
+    QWidget::changeEvent(Event);
 }
 
 void TChart::mouseMoveEvent(QMouseEvent *Event)

@@ -1,5 +1,7 @@
 // The chart widget the sounding window draws on: manual axes, depth and time line series, drawn
-// with QPainter, repainted at most about 25 times a second however fast points arrive.
+// with QPainter, repainted at most about 25 times a second however fast points arrive. A repaint
+// after new points paints only the strip of the plot they changed; any other change paints the
+// whole chart.
 #pragma once
 
 #include "platform/chart/ChartSeries.h"
@@ -130,7 +132,13 @@ public:
 
     // Draws the series into the plot rectangle. A visible part with more points than the plot
     // has pixel lines along the ordered axis is drawn as one minimum and maximum per line.
-    void Draw(QPainter &Painter, const QRectF &Plot) const;
+    // Given a Part of the chart to paint, it draws only the points that reach the part's pixel
+    // lines along the ordered axis (rows of a depth series, columns of a time series), with
+    // the very same pixels there as the whole line gives.
+    void Draw(QPainter &Painter, const QRectF &Plot, const QRectF &Part = QRectF()) const;
+    // The part of the plot that differs between the drawing of the first Since points and the
+    // drawing of them all, when the points from Since on were added at the end.
+    QRectF ChangedArea(const QRectF &Plot, int Since) const;
 
 protected:
     // OrderedByY: the points are sorted by Y (depth series), else by X (time series).
@@ -142,6 +150,20 @@ private:
     friend class TChart;
     const std::vector<double> &ordered() const { return orderedByY ? ys : xs; }
     const std::vector<double> &other() const { return orderedByY ? xs : ys; }
+    // VisibleRange over the first Count points.
+    std::pair<int, int> visibleRange(int Count) const;
+    // Whether a visible range is drawn thinned in this plot.
+    bool thinned(std::pair<int, int> Range, const QRectF &Plot) const;
+    // The pixel of point Index along the ordered axis and across it, brought in to a band
+    // around the plot; NaN where the point has no place.
+    double alongPixel(int Index, const QRectF &Plot) const;
+    double acrossPixel(int Index, const QRectF &Plot) const;
+    // The first point of the thinned pixel line that holds point Index, at or after First; the
+    // end of that line, before Last.
+    int lineStart(int Index, int First, const QRectF &Plot) const;
+    int lineEnd(int Index, int Last, const QRectF &Plot) const;
+    // How far beyond a pixel line the stroke of a point on it may reach.
+    double reach() const { return lineWidth + 2.0; }
 
     TChart *chart;
     bool orderedByY;
@@ -153,6 +175,8 @@ private:
     int lineWidth = 1;
     bool visible = true;
     QString title;
+    // How many points the screen shows or has been asked to show.
+    int shownCount = 0;
 };
 
 // Value along the top axis, penetration length down the left axis; Y ascending.
@@ -205,7 +229,8 @@ public:
     QImage render(QSize Size) const;
     void Paint(QPainter &Painter, QSize Size) const;
 
-    // Marks the chart for a repaint; many calls within one interval give one repaint.
+    // Marks the chart for a repaint; many calls within one interval give one repaint. New points
+    // repaint the strip they changed; a change of anything else repaints the whole chart.
     void Invalidate();
     bool RepaintPending() const { return repaintTimer.Enabled(); }
     // The timer behind the coalesced repaint (tests fire it).
@@ -219,14 +244,25 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
     void mouseMoveEvent(QMouseEvent *Event) override;
     void wheelEvent(QWheelEvent *Event) override;
 
 private:
+    friend class TChartAxis;
     friend class TSortedLineSeries;
     void attach(TSortedLineSeries *Series);
     void detach(TSortedLineSeries *Series);
-    void paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plot) const;
+    // Something other than new points at a series' end changed: the next repaint is whole.
+    void invalidateAll();
+    void repaintDue();
+    // The plot rectangle at the chart's size, kept until the size or the chart changes.
+    const QRectF &plot();
+    // Draws the chart, or the Part of it that a repaint asks for.
+    void paintChart(QPainter &Painter, QSize Size, const QRectF &Plot, const QRect &Part) const;
+    // Lines: the stretch of the plot to draw the grid and axis lines over.
+    void paintAxis(QPainter &Painter, const TChartAxis &A, const QRectF &Plot, const QRectF &Lines,
+        bool Texts) const;
 
     TChartAxis leftAxis;
     TChartAxis topAxis;
@@ -237,6 +273,10 @@ private:
     std::vector<TSortedLineSeries *> seriesList;
     vcl::TTimer repaintTimer;
     int repaints = 0;
+    bool wholeStale = true;
+    QRectF plotRect;
+    QSize plotSize;
+    bool plotStale = true;
 };
 
 } // namespace chart

@@ -1,11 +1,14 @@
 #include "platform/chart/Chart.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -168,6 +171,129 @@ TEST_F(DepthChart, ThinnedWindowKeepsEachRowsExtremes)
                 << depth << " " << v;
         EXPECT_FALSE(blueNear(image, plot.left() + 0.95 * plot.width(), y));
     }
+}
+
+// A chart on the screen that gets its points a few at a time, as a sounding gives them: after
+// each repaint the screen must show what a whole drawing of the same points shows.
+struct ChartOnScreen : DepthChart
+{
+    ChartOnScreen()
+    {
+        chart.resize(220, 320);
+        chart.show();
+        QApplication::processEvents();
+    }
+
+    QImage screen() const
+    {
+        const QPaintDevice *store = chart.backingStore()->paintDevice();
+        if (store->devType() != QInternal::Image)
+            return {};
+        return static_cast<const QImage *>(store)->copy(chart.rect());
+    }
+
+    // Adds Steps steps of points, repaints after each as the repaint timer would, and checks
+    // the screen. Returns false at the first step where it differs.
+    bool feedAndCompare(int Steps, const std::function<void(int)> &AddStep)
+    {
+        for (int step = 0; step < Steps; ++step) {
+            AddStep(step);
+            chart.RepaintTimer().Fire();
+            QApplication::processEvents();
+            const QImage shown = screen();
+            const QImage whole = chart.render(chart.size()).convertToFormat(shown.format());
+            if (shown != whole) {
+                ADD_FAILURE() << "step " << step << " shows other pixels than a whole drawing";
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(ChartOnScreen, RepaintedStripsShowWhatAWholeDrawingShows)
+{
+    const struct
+    {
+        const char *name;
+        double windowMetres;
+        int steps;
+        std::function<void(THorizLineSeries &, int)> addStep;
+    } cases[] = {
+        // Points far apart: a step's line crosses many rows and joins the last one.
+        {"zigzag every 25 cm", 5, 20,
+            [](THorizLineSeries &S, int Step) { S.AddXY(Step % 2 ? 9 : 1, Step * 0.25); }},
+        // More points than rows (the first step lays 600 on the top 60 cm), then rows seven
+        // pixels apart, each step adding an extreme to the last row: the joint from the row
+        // before, wider apart than a line's reach, moves with it.
+        {"thinned rows far apart", 2, 30,
+            [](THorizLineSeries &S, int Step) {
+                if (Step == 0) {
+                    for (int i = 0; i < 600; ++i)
+                        S.AddXY(i % 2 ? 3 : 6, i * 0.001);
+                    return;
+                }
+                const double row = 0.6 + Step * 0.05;
+                S.AddXY(Step % 2 ? 9.5 : 0.5, row - 0.05 + 0.001);
+                S.AddXY(5, row);
+            }},
+        // A value the axis cannot hold runs off the plot's edge and back.
+        {"spikes off the axis", 5, 30,
+            [](THorizLineSeries &S, int Step) {
+                S.AddXY(Step % 7 == 3 ? 1e9 : 2 + Step % 3, Step * 0.02);
+            }},
+        // Points beyond the depth window: the line leaves the plot at its bottom.
+        {"beyond the window", 1, 12,
+            [](THorizLineSeries &S, int Step) { S.AddXY(5 + Step % 2, 0.8 + Step * 0.05); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        series->Clear();
+        chart.LeftAxis().SetMinMax(0, c.windowMetres);
+        feedAndCompare(c.steps, [&](int Step) { c.addStep(*series, Step); });
+    }
+}
+
+TEST_F(ChartOnScreen, AnyRepaintedStripShowsWhatAWholeDrawingShows)
+{
+    // Rows twelve pixels apart with thirty points each, more than the plot has rows, so drawn
+    // thinned: a strip that the window asks to repaint (uncovered, say) may start within a
+    // row's points.
+    chart.LeftAxis().SetMinMax(0, 1);
+    for (int i = 0; i < 3000; ++i)
+        series->AddXY(1 + (i * 7 % 10), (i / 30) * 0.04 + (i % 30) * 0.0001);
+    ASSERT_GT(series->VisibleRange().second - series->VisibleRange().first,
+        chart.PlotRect(chart.size()).height());
+    chart.RepaintTimer().Fire();
+    QApplication::processEvents();
+    for (int top = 0; top < chart.height(); ++top) {
+        chart.update(QRect(0, top, chart.width(), 3));
+        QApplication::processEvents();
+        if (screen() != chart.render(chart.size()).convertToFormat(screen().format())) {
+            ADD_FAILURE() << "the strip from row " << top << " differs from a whole drawing";
+            return;
+        }
+    }
+}
+
+TEST_F(ChartOnScreen, RepaintedTimeStripsShowWhatAWholeDrawingShows)
+{
+    // The dissipation chart's kind: time along a logarithmic bottom axis, where time 0 has no
+    // place.
+    chart.TopAxis().SetVisible(false);
+    chart.BottomAxis().SetVisible(true);
+    chart.BottomAxis().SetLogarithmic(true);
+    chart.BottomAxis().SetMinorGridVisible(true);
+    chart.BottomAxis().SetMinMax(1, 1000);
+    chart.LeftAxis().SetInverted(false);
+    chart.LeftAxis().SetMinMax(0, 2);
+    auto *u = new TLineSeries(&chart);
+    u->SetColor(Blue);
+    u->SetLineWidth(2);
+    feedAndCompare(40, [&](int Step) {
+        const double t = Step * Step * 0.6;
+        u->AddXY(t, 1.5 * std::exp(-t / 300) + 0.1 * (Step % 2));
+    });
 }
 
 TEST(TimeChart, LogarithmicBottomAxisPlacesDecadesEvenly)
