@@ -1,6 +1,7 @@
 #include "platform/rtl/AnsiText.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrites.h"
 
 #include <QSaveFile>
 
@@ -32,11 +33,6 @@ char toAnsiByte(char16_t unit)
 QString decode(const QByteArray &bytes, TTextCodec codec)
 {
     return codec == TTextCodec::Utf8 ? QString::fromUtf8(bytes) : FromAnsi(bytes);
-}
-
-QString describe(const char *what, const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot %1 file \"%2\": %3").arg(QLatin1String(what), path, reason);
 }
 
 } // namespace
@@ -103,10 +99,10 @@ QStringList ReadAnsiLines(const QString &path, TTextCodec codec)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(describe("open", path, file.errorString()));
+        RaiseFileError(file, "open", path);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(describe("read", path, file.errorString()));
+        RaiseFileError(file, "read", path);
     return splitAnsiLines(bytes, codec);
 }
 
@@ -121,14 +117,15 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
     // Unbuffered: a buffered save file drops the error of a short write (a full disk) at commit
     // and renames the cut-off file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EInOutError(describe("create", path, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        RaiseFileError(file, "create", path);
+    try {
+        WriteAll(file, bytes, path);
+    } catch (const EInOutError &) {
         file.cancelWriting();
-        throw EInOutError(describe("write", path, reason));
+        throw;
     }
     if (!file.commit())
-        throw EInOutError(describe("save", path, file.errorString()));
+        RaiseFileError(file, "save", path);
 }
 
 TAnsiTextWriter::TAnsiTextWriter(const QString &path, Mode mode)
@@ -159,7 +156,14 @@ void TAnsiTextWriter::WriteLine(const QString &line)
         throw EInOutError(QStringLiteral("Cannot write a line: no file is open"));
     QByteArray bytes = ToAnsi(line);
     bytes.append("\r\n", 2);
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    try {
+        WriteAll(file, bytes, file.fileName());
+    } catch (const EInOutError &) {
+        file.close();
+        file.unsetError();
+        throw;
+    }
+    if (!file.flush())
         fail("write");
 }
 
@@ -175,10 +179,13 @@ void TAnsiTextWriter::Close()
 
 void TAnsiTextWriter::fail(const char *what)
 {
-    const QString reason = file.errorString();
-    file.close();
-    file.unsetError();
-    throw EInOutError(describe(what, file.fileName(), reason));
+    try {
+        RaiseFileError(file, what, file.fileName());
+    } catch (const EInOutError &) {
+        file.close();
+        file.unsetError();
+        throw;
+    }
 }
 
 } // namespace rtl

@@ -8,6 +8,14 @@ Exception::Exception(const QString &message)
     : std::runtime_error(message.toStdString())
 { }
 
+EInOutError::EInOutError(
+    const QString &message, const QString &FileName, const QString &Reason, bool DiskFull)
+    : Exception(message)
+    , file(FileName)
+    , why(Reason)
+    , full(DiskFull)
+{ }
+
 double Divide(double numerator, double denominator)
 {
     if (denominator == 0.0) {
