@@ -664,6 +664,17 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
         const QString mvoPath = found.next();
         const QString stem = mvoPath.chopped(3);
 
+        // The sounding's files were on today's list from the start of recording, so that the
+        // copy to the stick takes them although the sounding never ended.
+        QDirIterator list(home.path(), {"Today.log"}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(list.hasNext());
+        QFile today(list.next());
+        ASSERT_TRUE(today.open(QIODevice::ReadOnly));
+        const QString listed = QString::fromUtf8(today.readAll());
+        for (const QString &file : {stem + "000", stem + "100", mvoPath, stem + "GEF",
+                 stem.chopped(1) + "_RAW.QLX", stem.chopped(1) + "_MOD.QLX"})
+            EXPECT_TRUE(listed.contains("|" + file + "\r\n")) << file.toStdString();
+
         // The Mervo log: its count names a key, and the keys run without a gap up to the last
         // reported step or one more.
         const rtl::TMemIniFile mvo(mvoPath);
