@@ -6,12 +6,14 @@
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrites.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
+#include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 
@@ -266,10 +268,9 @@ void rememberPlaces(const QString &Path, const QStringList &Lines)
 void overwriteAt(const QString &Path, qint64 Offset, const QByteArray &Bytes)
 {
     QFile file(Path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(Offset) ||
-        file.write(Bytes) != Bytes.size())
-        throw rtl::EInOutError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(Path, file.errorString()));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(Offset))
+        rtl::RaiseFileError(file, "write", Path);
+    rtl::WriteAll(file, Bytes, Path);
 }
 
 // The log written key by key in memory and saved whole.
@@ -299,9 +300,13 @@ void writeSectionStep(const QString &Path, const QString &Section, int Count,
     const auto found = places.sections.find(Section.toCaseFolded());
     bool known = places.path == Path && found != places.sections.end() &&
         QFileInfo(Path).size() == places.size && (!found->hasCount || found->countAt >= 0);
-    for (const auto &[key, value] : NewKeys)
-        known = known && !found->keys.contains(key.toCaseFolded()) &&
+    QSet<QString> newKeys;
+    for (const auto &[key, value] : NewKeys) {
+        const QString folded = key.toCaseFolded();
+        known = known && !found->keys.contains(folded) && !newKeys.contains(folded) &&
             !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
+        newKeys.insert(folded);
+    }
     if (!known) {
         rewriteSectionStep(Path, Section, countText, NewKeys);
         return;
@@ -359,6 +364,19 @@ void writeSectionStep(const QString &Path, const QString &Section, int Count,
     }
     for (const auto &[key, value] : NewKeys)
         place.keys.insert(key.toCaseFolded());
+}
+
+// Steps that reach the log together (those a failed write left waiting, then the new one) as
+// their key lines: the count names the last.
+void writeDataKeys(const QString &Path, const QByteArray &Lines, bool)
+{
+    std::vector<std::pair<QString, QString>> keys;
+    for (const QString &line : rtl::splitAnsiLines(Lines)) {
+        const auto equals = line.indexOf(QLatin1Char('='));
+        keys.emplace_back(line.left(equals), line.mid(equals + 1));
+    }
+    if (!keys.empty())
+        writeSectionStep(Path, Data, keys.back().first.mid(1).toInt(), keys);
 }
 
 } // namespace
@@ -656,8 +674,9 @@ void WriteCPT_MERVO_LOGFile_dataline(
     TCpt &ACpt, const QString &DATALine, double Length, double Depth)
 {
     const TMervoDataLine line = MervoDataLine(ACpt, DATALine, Length, Depth);
-    writeSectionStep(logName(ACpt), Data, line.Number,
-        {{QLatin1Char('C') + QString::number(line.Number), line.Text}});
+    WriteStepLines(ACpt, logName(ACpt),
+        {QLatin1Char('C') + QString::number(line.Number) + QLatin1Char('=') + line.Text},
+        &writeDataKeys);
 }
 
 void WritePPDT_header(TCpt &ACpt, double Length)

@@ -25,6 +25,7 @@
 #include "shell/mainform.h"
 #include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmallDisk.h"
 #include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
@@ -41,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
