@@ -237,8 +237,10 @@ QStringList MRVZeroFileEndLines(const TCpt &ACpt)
     };
     const TSignalSource sources[] = {
         TSignalSource::ch1, TSignalSource::ch2, TSignalSource::ch3, TSignalSource::ch4};
+    // A push broken off before its end zero reading has no zeros after it.
     for (int i = 0; i < 4; ++i)
-        lines << zeroLine(i + 1, ACpt.GetZeroValueEnd(sources[i]));
+        lines << (ACpt.FEndZerosMissing ? QStringLiteral("Channel %1  : N.A.").arg(i + 1)
+                                        : zeroLine(i + 1, ACpt.GetZeroValueEnd(sources[i])));
     lines << QStringLiteral("End of Test   : ") + ResultFileTime(ACpt.F_EndOfTestTime)
           << QStringLiteral("Operator      : ") + ACpt.F_Operator
           << QStringLiteral("User setting  : 7") << QStringLiteral("Version       : 7.0")

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -65,9 +66,11 @@ int channelNumber(Src Source)
     return static_cast<int>(Source) - static_cast<int>(Src::ch1) + 1;
 }
 
-bool isZeroCal()
+// The end zeros are not known: recording starts from the zero reading, or the push was broken
+// off before its end zero reading.
+bool endZerosUnknown(const TCpt &ACpt)
 {
-    return MainRunState->SoundingStates == TSoundingStates::sdZeroCal;
+    return MainRunState->SoundingStates == TSoundingStates::sdZeroCal || ACpt.FEndZerosMissing;
 }
 
 // The stored signals on the logger channels, with their channel number.
@@ -383,6 +386,16 @@ void writeDataKeys(const QString &Path, const QByteArray &Lines, bool)
 
 namespace formats {
 
+QString GetStopCriteriaString(int Index)
+{
+    static constexpr std::array<const char *, 9> texts {N_("End depth reached"),
+        N_("Max. penetration force"), N_("Cone value"), N_("Max. Local sleeve friction value"),
+        N_("Max. PPT value"), N_("Max. inclination value"), N_("Obstacle"),
+        N_("Danger of buckling"), N_("Malfunction")};
+    const bool known = Index >= 0 && Index < int(texts.size());
+    return _(texts[known ? std::size_t(Index) : 0]);
+}
+
 QString GetMVOAppClassStr(TApplicationclass Application_class)
 {
     if (Application_class == TApplicationclass::Application_class_1_plus)
@@ -518,7 +531,7 @@ void WriteZeroStartCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I
 
 void WriteZeroEndCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I)
 {
-    const bool zeroCal = isZeroCal();
+    const bool zeroCal = endZerosUnknown(ACpt);
     const QString eu = QStringLiteral("Zeroshifts_after_penetration_EU");
     const QString mv = QStringLiteral("Zeroshifts_after_penetration_mV");
     for (const auto &[signal, channel] : storedChannels(ACpt)) {
@@ -546,7 +559,7 @@ void WriteZeroEndCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I)
 
 void WriteZeroDriftDuringCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I)
 {
-    const bool zeroCal = isZeroCal();
+    const bool zeroCal = endZerosUnknown(ACpt);
     const QString eu = QStringLiteral("Zeroshifts_drift_during_test_EU");
     const QString mv = QStringLiteral("Zeroshifts_drift_during_test_mV");
     for (const TSignalPtr &signal : ACpt.FSignalList) {

@@ -67,6 +67,9 @@ QStringList scalingLines(const TCpt &ACpt, const char *Factor, const char *Incli
 
 QStringList zeroOffsetLines(const TCpt &ACpt, bool AfterTest)
 {
+    // A push broken off before its end zero reading has no offsets after the test.
+    if (AfterTest && ACpt.FEndZerosMissing)
+        return {};
     const auto zero = [&](const TSignal &Signal, double Factor) {
         const double mv = AfterTest ? Signal.FZeroValue1End_mv : Signal.FZeroValue1Start_mv;
         return MyFloatToStrF(GetDifZeroToCalVal(&Signal, mv) * Factor, 3);

@@ -65,6 +65,8 @@ public:
     TCPTFileTypeSet FOutputFileTypeSet;
     QString FWaterLevel;
     int FStopCriteria = 0;
+    // The push was broken off before its end zero reading: the end zeros were never measured.
+    bool FEndZerosMissing = false;
     QString FRemarkEnd;
     int FSub_section_no = 0;
     QString F_ClientTestNumber;

@@ -15,6 +15,7 @@
 #include "record/UsbDriveFrm.h"
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
+#include "shell/InfoAfterTestFrm.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
@@ -616,6 +617,13 @@ void TMainAppForm::writeResultFilesBeforeExit()
     if (!isFileWritingState(state)) {
         if (state >= S::sdStarted && state <= S::sdDepthReached)
             record.SetEndDepthTimeData(rtl::Now());
+        // Broken off before the end zero reading: the files hold no zeros after the push, and
+        // their stop criterion says that it was broken off.
+        if (state != S::sdInfoAfter && state != S::sd_stop_hardware_at_end) {
+            record.FEndZerosMissing = true;
+            if (InfoAfterTestForm)
+                InfoAfterTestForm->brokenOff(record);
+        }
         record.F_EndOfTestTime = rtl::Now();
         RunState.SoundingStates = S::sdSaveData_atEnd_GEF;
     }
