@@ -1,10 +1,9 @@
 #include "formats/BackupCPTFile.h"
 
-#include "platform/rtl/AnsiText.h"
-#include "platform/rtl/StepAppend.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
 
 #include <QFileInfo>
 
@@ -59,14 +58,12 @@ QStringList BackupStepLines(const TCpt &ACpt, const QString &ALine)
 
 void writebackupHeaderInfo(TCpt &ACpt)
 {
-    rtl::WriteAnsiFile(BackupFileName(ACpt), BackupHeaderLines(ACpt));
+    BeginStepFile(ACpt, BackupFileName(ACpt), BackupHeaderLines(ACpt));
 }
 
 void writebackupHeaderLine(TCpt &ACpt, const QString &ALine)
 {
-    const QStringList lines = BackupStepLines(ACpt, ALine);
-    if (!lines.isEmpty())
-        rtl::AppendStep(BackupFileName(ACpt), rtl::joinAnsiLines(lines));
+    WriteStepLines(ACpt, BackupFileName(ACpt), BackupStepLines(ACpt, ALine));
 }
 
 } // namespace formats

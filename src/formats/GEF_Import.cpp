@@ -397,9 +397,8 @@ std::vector<ReadColumn> createColumnSignals(
     return columns;
 }
 
-// A length of nines (-999.999, 9999, -9999999) is a void that the file did not declare: no
-// sounding reaches 999 m.
-bool isUndeclaredVoid(double length)
+// A length of nines (-999.999, 9999, -9999999) may be a void that the file did not declare.
+bool isAllNines(double length)
 {
     const double metres = std::abs(length);
     if (metres < 999)
@@ -408,20 +407,40 @@ bool isUndeclaredVoid(double length)
     return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'9'; });
 }
 
+// A length of nines is a void unless it lies between the lengths of the rows on either side, as
+// 999.99 m does in a sounding that passes it; at either end of the data it is a void.
+bool isUndeclaredVoid(const std::vector<std::optional<double>> &lengths, std::size_t index)
+{
+    const std::optional<double> &length = lengths[index];
+    if (!length || !isAllNines(*length))
+        return false;
+    if (index == 0 || index + 1 == lengths.size())
+        return true;
+    const std::optional<double> &before = lengths[index - 1];
+    const std::optional<double> &after = lengths[index + 1];
+    if (!before || !after)
+        return true;
+    const bool between =
+        (*before < *length && *length < *after) || (*before > *length && *length > *after);
+    return !between;
+}
+
 // The length of every row walked, by row - rows.first; none where the row has no place on the
 // depth axis. A file that writes every depth as zero or below gives them as depths downwards.
 std::vector<std::optional<double>> lengthsOf(
     const gef::GefDocument &Gef, int column, const RowRange &rows)
 {
-    std::vector<std::optional<double>> lengths;
-    lengths.reserve(std::size_t(std::max(0, rows.last - rows.first + 1)));
+    std::vector<std::optional<double>> written;
+    written.reserve(std::size_t(std::max(0, rows.last - rows.first + 1)));
+    for (int row = rows.first; row <= rows.last; ++row)
+        written.push_back(cell(Gef, column, row));
+    std::vector<std::optional<double>> lengths = written;
     bool downwards = true;
-    for (int row = rows.first; row <= rows.last; ++row) {
-        std::optional<double> length = cell(Gef, column, row);
-        if (length && isUndeclaredVoid(*length))
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        std::optional<double> &length = lengths[i];
+        if (isUndeclaredVoid(written, i))
             length.reset();
         downwards = downwards && (!length || *length <= 0);
-        lengths.push_back(length);
     }
     if (downwards) {
         for (std::optional<double> &length : lengths)

@@ -558,9 +558,11 @@ void WriteNulpuntInfo(gef::GefDocument &Gef, const TCpt &ACpt)
         Gef.set_measurementvar(record.before,
             float(GetDifZeroToCalVal(signal, signal->FZeroValue1Start_mv)), unit,
             GetMvVoltString(signal->FZeroValue1Start_mv) + _(record.beforeText));
-        Gef.set_measurementvar(record.after,
-            float(GetDifZeroToCalVal(signal, signal->FZeroValue1End_mv)), unit,
-            GetMvVoltString(signal->FZeroValue1End_mv) + _(record.afterText));
+        // A push broken off before its end zero reading has no zero after the test.
+        if (!ACpt.FEndZerosMissing)
+            Gef.set_measurementvar(record.after,
+                float(GetDifZeroToCalVal(signal, signal->FZeroValue1End_mv)), unit,
+                GetMvVoltString(signal->FZeroValue1End_mv) + _(record.afterText));
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "formats/ResultFileTexts.h"
 #include "platform/rtl/AnsiText.h"
-#include "platform/rtl/StepAppend.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
+#include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -140,11 +141,6 @@ QString channelRow(C Set)
     }
 }
 
-QByteArray ansiLines(const QStringList &Lines)
-{
-    return rtl::joinAnsiLines(Lines);
-}
-
 // A stored signal's sample at Index; null when it has none there.
 const TSignalValue *sampleAt(const TSignal &ASignal, int Index)
 {
@@ -241,8 +237,10 @@ QStringList MRVZeroFileEndLines(const TCpt &ACpt)
     };
     const TSignalSource sources[] = {
         TSignalSource::ch1, TSignalSource::ch2, TSignalSource::ch3, TSignalSource::ch4};
+    // A push broken off before its end zero reading has no zeros after it.
     for (int i = 0; i < 4; ++i)
-        lines << zeroLine(i + 1, ACpt.GetZeroValueEnd(sources[i]));
+        lines << (ACpt.FEndZerosMissing ? QStringLiteral("Channel %1  : N.A.").arg(i + 1)
+                                        : zeroLine(i + 1, ACpt.GetZeroValueEnd(sources[i])));
     lines << QStringLiteral("End of Test   : ") + ResultFileTime(ACpt.F_EndOfTestTime)
           << QStringLiteral("Operator      : ") + ACpt.F_Operator
           << QStringLiteral("User setting  : 7") << QStringLiteral("Version       : 7.0")
@@ -275,15 +273,26 @@ QStringList MRVZeroFileEndLines(const TCpt &ACpt)
 
 void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName)
 {
-    rtl::writeFileAtomically(TCpt::GetMRVOneFileName(FileName), {});
-    rtl::WriteAnsiFile(TCpt::GetMRVzeroFileName(FileName), MRVZeroFileStartLines(ACpt));
+    // Both files begin; a file that cannot be begun now is begun with its next write.
+    std::exception_ptr failure;
+    try {
+        BeginStepFile(ACpt, TCpt::GetMRVOneFileName(FileName), {});
+    } catch (const std::exception &) {
+        failure = std::current_exception();
+    }
+    BeginStepFile(ACpt, TCpt::GetMRVzeroFileName(FileName), MRVZeroFileStartLines(ACpt));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName)
 {
     // The total as the cone file holds it now, whatever other soundings added.
     GetTotalMeters(ACpt);
-    rtl::AppendStepOnce(TCpt::GetMRVzeroFileName(FileName), ansiLines(MRVZeroFileEndLines(ACpt)));
+    // The data file's steps that failed writes left waiting go in with the header's end.
+    WriteStepLines(ACpt, TCpt::GetMRVOneFileName(FileName), {});
+    WriteStepLines(ACpt, TCpt::GetMRVzeroFileName(FileName), MRVZeroFileEndLines(ACpt),
+        &WriteClosingStepLines);
 }
 
 QString BuildDigitiserLine(const TCpt &ACpt, int Index)
@@ -327,13 +336,12 @@ QString BuildDigitiserLine(const TCpt &ACpt, int Index)
 void WriteMRVOneFileLineAndClose(TCpt &ACpt, const QString &FileName)
 {
     const TSignalPtr first = ACpt.FSignalList.empty() ? nullptr : ACpt.FSignalList.front();
-    QByteArray bytes;
+    QStringList lines;
     if (first && !first->FValueList.empty())
-        bytes =
-            rtl::ToAnsi(BuildDigitiserLine(ACpt, static_cast<int>(first->FValueList.size()) - 1)) +
-            LineEnd;
-    // Opening the file creates it, also for a step without a line.
-    rtl::AppendStep(TCpt::GetMRVOneFileName(FileName), bytes);
+        lines << BuildDigitiserLine(ACpt, static_cast<int>(first->FValueList.size()) - 1);
+    WriteStepLines(ACpt, TCpt::GetMRVOneFileName(FileName), lines);
+    // A header file that could not be begun catches up with its data file.
+    WriteStepLines(ACpt, TCpt::GetMRVzeroFileName(FileName), {});
 }
 
 void AddZeroLinesToOneFile(TCpt &ACpt, double PreDrill)

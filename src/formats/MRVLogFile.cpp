@@ -6,12 +6,14 @@
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrites.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationTotals.h"
+#include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 
@@ -20,6 +22,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -63,9 +66,11 @@ int channelNumber(Src Source)
     return static_cast<int>(Source) - static_cast<int>(Src::ch1) + 1;
 }
 
-bool isZeroCal()
+// The end zeros are not known: recording starts from the zero reading, or the push was broken
+// off before its end zero reading.
+bool endZerosUnknown(const TCpt &ACpt)
 {
-    return MainRunState->SoundingStates == TSoundingStates::sdZeroCal;
+    return MainRunState->SoundingStates == TSoundingStates::sdZeroCal || ACpt.FEndZerosMissing;
 }
 
 // The stored signals on the logger channels, with their channel number.
@@ -266,10 +271,9 @@ void rememberPlaces(const QString &Path, const QStringList &Lines)
 void overwriteAt(const QString &Path, qint64 Offset, const QByteArray &Bytes)
 {
     QFile file(Path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(Offset) ||
-        file.write(Bytes) != Bytes.size())
-        throw rtl::EInOutError(
-            rtl::FileErrorText(rtl::TFileAction::Write, Path, file.errorString()));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(Offset))
+        rtl::RaiseFileError(file, rtl::TFileAction::Write, Path);
+    rtl::WriteAll(file, Bytes, Path);
 }
 
 // The log written key by key in memory and saved whole.
@@ -299,9 +303,13 @@ void writeSectionStep(const QString &Path, const QString &Section, int Count,
     const auto found = places.sections.find(Section.toCaseFolded());
     bool known = places.path == Path && found != places.sections.end() &&
         QFileInfo(Path).size() == places.size && (!found->hasCount || found->countAt >= 0);
-    for (const auto &[key, value] : NewKeys)
-        known = known && !found->keys.contains(key.toCaseFolded()) &&
+    QSet<QString> newKeys;
+    for (const auto &[key, value] : NewKeys) {
+        const QString folded = key.toCaseFolded();
+        known = known && !found->keys.contains(folded) && !newKeys.contains(folded) &&
             !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
+        newKeys.insert(folded);
+    }
     if (!known) {
         rewriteSectionStep(Path, Section, countText, NewKeys);
         return;
@@ -361,9 +369,32 @@ void writeSectionStep(const QString &Path, const QString &Section, int Count,
         place.keys.insert(key.toCaseFolded());
 }
 
+// Steps that reach the log together (those a failed write left waiting, then the new one) as
+// their key lines: the count names the last.
+void writeDataKeys(const QString &Path, const QByteArray &Lines, bool)
+{
+    std::vector<std::pair<QString, QString>> keys;
+    for (const QString &line : rtl::splitAnsiLines(Lines)) {
+        const auto equals = line.indexOf(QLatin1Char('='));
+        keys.emplace_back(line.left(equals), line.mid(equals + 1));
+    }
+    if (!keys.empty())
+        writeSectionStep(Path, Data, keys.back().first.mid(1).toInt(), keys);
+}
+
 } // namespace
 
 namespace formats {
+
+QString GetStopCriteriaString(int Index)
+{
+    static constexpr std::array<const char *, 9> texts {N_("End depth reached"),
+        N_("Max. penetration force"), N_("Cone value"), N_("Max. Local sleeve friction value"),
+        N_("Max. PPT value"), N_("Max. inclination value"), N_("Obstacle"),
+        N_("Danger of buckling"), N_("Malfunction")};
+    const bool known = Index >= 0 && Index < int(texts.size());
+    return _(texts[known ? std::size_t(Index) : 0]);
+}
 
 QString GetMVOAppClassStr(TApplicationclass Application_class)
 {
@@ -500,7 +531,7 @@ void WriteZeroStartCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I
 
 void WriteZeroEndCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I)
 {
-    const bool zeroCal = isZeroCal();
+    const bool zeroCal = endZerosUnknown(ACpt);
     const QString eu = QStringLiteral("Zeroshifts_after_penetration_EU");
     const QString mv = QStringLiteral("Zeroshifts_after_penetration_mV");
     for (const auto &[signal, channel] : storedChannels(ACpt)) {
@@ -528,7 +559,7 @@ void WriteZeroEndCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I)
 
 void WriteZeroDriftDuringCPT_LOGFileInOpenIni(const TCpt &ACpt, rtl::TCustomIniFile &I)
 {
-    const bool zeroCal = isZeroCal();
+    const bool zeroCal = endZerosUnknown(ACpt);
     const QString eu = QStringLiteral("Zeroshifts_drift_during_test_EU");
     const QString mv = QStringLiteral("Zeroshifts_drift_during_test_mV");
     for (const TSignalPtr &signal : ACpt.FSignalList) {
@@ -656,8 +687,9 @@ void WriteCPT_MERVO_LOGFile_dataline(
     TCpt &ACpt, const QString &DATALine, double Length, double Depth)
 {
     const TMervoDataLine line = MervoDataLine(ACpt, DATALine, Length, Depth);
-    writeSectionStep(logName(ACpt), Data, line.Number,
-        {{QLatin1Char('C') + QString::number(line.Number), line.Text}});
+    WriteStepLines(ACpt, logName(ACpt),
+        {QLatin1Char('C') + QString::number(line.Number) + QLatin1Char('=') + line.Text},
+        &writeDataKeys);
 }
 
 void WritePPDT_header(TCpt &ACpt, double Length)

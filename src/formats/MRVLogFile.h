@@ -70,5 +70,8 @@ TMervoDataLine MervoDataLine(
     const TCpt &ACpt, const QString &DATALine, double Length, double Depth);
 
 QString GetMVOAppClassStr(TApplicationclass Application_class);
+// The stop criterion as the Mervo log and the Quillon files name it (the GEF files have texts of
+// their own); indexes outside 0..8 give that of 0.
+QString GetStopCriteriaString(int Index);
 
 } // namespace formats

@@ -8,6 +8,7 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
@@ -66,6 +67,9 @@ QStringList scalingLines(const TCpt &ACpt, const char *Factor, const char *Incli
 
 QStringList zeroOffsetLines(const TCpt &ACpt, bool AfterTest)
 {
+    // A push broken off before its end zero reading has no offsets after the test.
+    if (AfterTest && ACpt.FEndZerosMissing)
+        return {};
     const auto zero = [&](const TSignal &Signal, double Factor) {
         const double mv = AfterTest ? Signal.FZeroValue1End_mv : Signal.FZeroValue1Start_mv;
         return MyFloatToStrF(GetDifZeroToCalVal(&Signal, mv) * Factor, 3);
@@ -189,9 +193,13 @@ QStringList closingLines(const TCpt &ACpt)
         zeroOffsetLines(ACpt, true) + QStringList {QStringLiteral("[END]")};
 }
 
-void appendLines(const QString &FileName, const QStringList &Lines)
+// A test's block goes into its sounding's raw file behind the steps still waiting for it.
+void appendLines(TPPDTest &APPDTest, const QString &FileName, const QStringList &Lines)
 {
-    rtl::AppendStep(FileName, rtl::joinAnsiLines(Lines));
+    if (APPDTest.FSounding)
+        WriteStepLines(*APPDTest.FSounding, FileName, Lines);
+    else
+        rtl::AppendStep(FileName, rtl::joinAnsiLines(Lines));
 }
 
 // The samples of one signal in length order, walked forward once for a whole file: the first
@@ -492,7 +500,7 @@ QStringList QuillonHeaderLines(const TCpt &ACpt, TQuillonFType FType)
 
 void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFType FType)
 {
-    rtl::WriteAnsiFile(GetQuillonFileName(ACpt.FFileName, FType), QuillonHeaderLines(ACpt, FType));
+    BeginStepFile(ACpt, GetQuillonFileName(ACpt.FFileName, FType), QuillonHeaderLines(ACpt, FType));
 }
 
 void WriteQuillonCPTdataLine(TCpt &ACpt, TQuillonFType FType, double Length)
@@ -509,29 +517,29 @@ void WriteQuillonCPTdataLine(TCpt &ACpt, TQuillonFType FType, double Length)
                 : nullptr;
         });
     }
-    appendLines(GetQuillonFileName(ACpt.FFileName, FType), lines);
+    WriteStepLines(ACpt, GetQuillonFileName(ACpt.FFileName, FType), lines);
 }
 
 void WriteQuillonPPDInfo(TPPDTest &APPDTest, const QString &FileName)
 {
-    appendLines(FileName, {blockHead(APPDTest)});
+    appendLines(APPDTest, FileName, {blockHead(APPDTest)});
 }
 
 void WriteQuillonPPDdataLine(TPPDTest &APPDTest, const QString &FileName)
 {
     const QString line = sampleLine(APPDTest, APPDTest.FCurrentPPDRec);
-    appendLines(FileName, line.isEmpty() ? QStringList() : QStringList {line});
+    appendLines(APPDTest, FileName, line.isEmpty() ? QStringList() : QStringList {line});
 }
 
-void WriteQuillonPPDEnd(TPPDTest &, const QString &FileName)
+void WriteQuillonPPDEnd(TPPDTest &APPDTest, const QString &FileName)
 {
-    appendLines(FileName, BlockEnd);
+    appendLines(APPDTest, FileName, BlockEnd);
 }
 
 void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFType FType)
 {
-    rtl::AppendStepOnce(
-        GetQuillonFileName(ACpt.FFileName, FType), rtl::joinAnsiLines(closingLines(ACpt)));
+    WriteStepLines(ACpt, GetQuillonFileName(ACpt.FFileName, FType), closingLines(ACpt),
+        &WriteClosingStepLines);
 }
 
 void WriteQuillonFile(TCpt &ACpt, TQuillonFType FType)

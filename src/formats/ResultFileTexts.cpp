@@ -1,6 +1,7 @@
 #include "formats/ResultFileTexts.h"
 
 #include "formats/GefRoutines.h"
+#include "formats/MRVLogFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
 
@@ -18,5 +19,5 @@ QString AfterTestStopCriterionText(const TCpt &ACpt)
 {
     return AfterTestStopCriterion->StopCriteriaItemIndex == 9
         ? AfterTestStopCriterion->OtherStopCriterionText
-        : GetStopCriteriaString(ACpt.FStopCriteria);
+        : formats::GetStopCriteriaString(ACpt.FStopCriteria);
 }

@@ -11,6 +11,6 @@ class TCpt;
 // files finds them alike.
 QString ResultFileDate(rtl::TDateTime Value);
 QString ResultFileTime(rtl::TDateTime Value);
-// The stop criterion the crew chose on the after-test form: their own text for "Other, namely:",
-// else the text of the record's criterion.
+// The stop criterion the crew chose on the after-test form, as the Mervo log and the Quillon files
+// write it: their own text for "Other, namely:", else the text of the record's criterion.
 QString AfterTestStopCriterionText(const TCpt &ACpt);

@@ -507,6 +507,7 @@ void TCpt::AssignTo(TCpt &Dest) const
     Dest.FOutputFileTypeSet = FOutputFileTypeSet;
     Dest.SetPenetrationLength(F_PenetrationLength);
     Dest.FStopCriteria = FStopCriteria;
+    Dest.FEndZerosMissing = FEndZerosMissing;
     Dest.F_CPT_Unit_name = F_CPT_Unit_name;
     Dest.F_Unit_type = F_Unit_type;
     Dest.F_Manufacturer_unit = F_Manufacturer_unit;

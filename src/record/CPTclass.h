@@ -11,8 +11,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
+
+// Lines of a per-step file that failed writes left out (see CptStepWriters.h): in the order of
+// their steps, encoded as the file holds them, and how the file takes them.
+struct TWaitingStepLines
+{
+    QByteArray Lines;
+    // The lines begin the file anew: its header is among them.
+    bool Begin = false;
+    std::function<void(const QString &Path, const QByteArray &Lines, bool Begin)> Write;
+};
 
 class TCpt
 {
@@ -53,6 +65,8 @@ public:
     TCPTFileTypeSet FOutputFileTypeSet;
     QString FWaterLevel;
     int FStopCriteria = 0;
+    // The push was broken off before its end zero reading: the end zeros were never measured.
+    bool FEndZerosMissing = false;
     QString FRemarkEnd;
     int FSub_section_no = 0;
     QString F_ClientTestNumber;
@@ -173,4 +187,6 @@ public:
 
     // File writes of this push that failed; the first one is reported to the operator.
     int FStepWriteFailures = 0;
+    // The lines of the per-step files still to be written, by file.
+    std::map<QString, TWaitingStepLines> FWaitingStepLines;
 };

@@ -265,14 +265,16 @@ bool WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
         ini.WriteString(coneStatsSection, totalMetersKey,
             rtl::FloatToStrF(
                 stored + ACpt.F_PenetrationLength, rtl::TFloatFormat::ffFixed, 15, 2, user));
-        for (const ZeroKey &zero : zeroKeys)
-            for (const TSignalIdent ident : zero.idents)
-                if (const TSignal *signal = GetASignal(&ACpt, ident)) {
-                    ini.WriteString(coneStatsSection, QLatin1String(zero.key),
-                        rtl::FloatToStrF(
-                            signal->FZeroValue1End_mv, rtl::TFloatFormat::ffFixed, 5, 1, user));
-                    break;
-                }
+        // A push broken off before its end zero reading leaves the cone's last zeros as they were.
+        if (!ACpt.FEndZerosMissing)
+            for (const ZeroKey &zero : zeroKeys)
+                for (const TSignalIdent ident : zero.idents)
+                    if (const TSignal *signal = GetASignal(&ACpt, ident)) {
+                        ini.WriteString(coneStatsSection, QLatin1String(zero.key),
+                            rtl::FloatToStrF(
+                                signal->FZeroValue1End_mv, rtl::TFloatFormat::ffFixed, 5, 1, user));
+                        break;
+                    }
         ini.UpdateFile();
         return true;
     } catch (const std::exception &) {

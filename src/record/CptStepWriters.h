@@ -2,8 +2,11 @@
 // fill them in at start-up; without them a sounding writes nothing.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <exception>
 #include <functional>
 
 class TCpt;
@@ -34,3 +37,33 @@ void ReportStepWriteFailure(const QString &Message);
 // stop the acquisition nor keep the other files from being written. The first failure of the
 // sounding is reported, the rest counted. False when Write failed.
 bool RunStepWriter(TCpt &ACpt, const char *FileKind, const std::function<void()> &Write);
+
+// Why a file could not be written, in the crew's words: the file, and that the disk is full or
+// the system's reason.
+QString FileFailureText(const std::exception &Failure);
+
+// --- Files that grow step by step ---
+// A write that fails leaves its lines waiting in the record; the file's next write puts them in
+// first, so the file catches up at the next step that can be written (and at the end of the
+// sounding at the latest) and holds every step in order. A file takes the lines whole or not at
+// all, so it never holds half a line.
+
+// How a file takes its waiting lines (code page 1252 text, each line with CR LF): appended, or
+// when Begin, as the whole file anew. Raises when it cannot, leaving the file as it was.
+using TStepFileWrite =
+    std::function<void(const QString &Path, const QByteArray &Lines, bool Begin)>;
+// Appends, or writes the file anew through a temporary file.
+void WriteTextStepLines(const QString &Path, const QByteArray &Lines, bool Begin);
+// The same for a file's closing part, which a retry may write again: it is not appended to a file
+// that already ends with it.
+void WriteClosingStepLines(const QString &Path, const QByteArray &Lines, bool Begin);
+
+// Begins the file at Path anew with Lines (its header): an older file of the name goes.
+void BeginStepFile(TCpt &ACpt, const QString &Path, const QStringList &Lines);
+// Adds a step's lines to the file at Path, behind the lines still waiting for it; with neither,
+// the file is not touched. Raises the write's failure; the lines then wait.
+void WriteStepLines(TCpt &ACpt, const QString &Path, const QStringList &Lines,
+    const TStepFileWrite &Write = &WriteTextStepLines);
+// Writes the waiting lines of every file. Raises the first failure; the lines of the files that
+// failed keep waiting.
+void CatchUpStepFiles(TCpt &ACpt);

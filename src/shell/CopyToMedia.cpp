@@ -1,7 +1,6 @@
 #include "shell/CopyToMedia.h"
 
 #include "platform/gettext/gnugettext.h"
-#include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/UsbDriveFinder.h"
@@ -21,6 +20,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <optional>
@@ -33,20 +33,9 @@ bool FindSuBStringInStringList(const QStringList &AStringlist, const QString &AF
 
 namespace media {
 
-QString TodayLogSource(const QString &Line)
-{
-    const qsizetype bar = Line.indexOf(QLatin1Char('|'));
-    return bar < 0 ? Line : Line.mid(bar + 1);
-}
-
 QStringList TodayLogSources()
 {
-    QStringList sources;
-    for (const QString &line :
-        rtl::ReadAnsiLines(worklog::TodayLogFileName(), rtl::TTextCodec::Utf8))
-        if (!line.isEmpty())
-            sources << TodayLogSource(line);
-    return sources;
+    return worklog::TodayLogFiles();
 }
 
 bool IsCopyableFile(const QString &Source)
@@ -101,6 +90,25 @@ bool askOkCancel(const QString &Text, vcl::TMsgDlgType Type = vcl::TMsgDlgType::
         vcl::mrOk;
 }
 
+// What holds the media folder: the removable medium it is on, or, for a folder elsewhere (the
+// rig's own disk), the folder itself once it exists and can be written. Below the folders where
+// media are mounted only a medium counts: without it, the files would land on the rig's disk.
+bool mediumOf(const QString &MediaDir, TMedium &Medium)
+{
+    if (USBDrive.MediumOf(MediaDir, Medium))
+        return true;
+    const QString folder = QDir::cleanPath(MediaDir);
+    if (folder.isEmpty() || USBDrive.IsWhereMediaAreMounted(folder) || !QDir().mkpath(folder))
+        return false;
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable())
+        return false;
+    const QStorageInfo storage(folder);
+    Medium.Root = storage.rootPath();
+    Medium.BytesFree = storage.bytesAvailable();
+    return true;
+}
+
 // The medium of the media folder, after the crew was asked to insert it; none (shown) when it is
 // not there.
 std::optional<TMedium> insertedMedium(const TMainAppForm &Main)
@@ -108,7 +116,7 @@ std::optional<TMedium> insertedMedium(const TMainAppForm &Main)
     if (!askOkCancel(Main.InsertMediaInDriveStr + QLatin1Char('\n') + Main.InsertMediaInDriveStr1))
         return std::nullopt;
     TMedium medium;
-    if (!USBDrive.MediumOf(Main.Settings.MediaDir, medium)) {
+    if (!mediumOf(Main.Settings.MediaDir, medium)) {
         vcl::MessageDlg(_("Drive") + QStringLiteral(" [") + Main.Settings.MediaDir +
                 QStringLiteral("] ") + _("not found.") + QLatin1Char('\n') + _("No files copied."),
             vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
@@ -124,7 +132,7 @@ bool roomOnMedium(const TMainAppForm &Main, TMedium &Medium, const QString &Ques
     while (Medium.BytesFree < media::MinimumFreeBytes) {
         if (!askOkCancel(Question, vcl::TMsgDlgType::mtWarning))
             return false;
-        if (!USBDrive.MediumOf(Main.Settings.MediaDir, Medium))
+        if (!mediumOf(Main.Settings.MediaDir, Medium))
             Medium.BytesFree = 0;
     }
     return true;
@@ -233,6 +241,8 @@ void TMainAppForm::CopyToMedia(bool EraseToday, TCpt &ACpt)
     const QString target = media::TargetFolder(Settings.MediaDir, ACpt.F_JobNumber, *medium);
     const QStringList sources = media::TodayLogSources();
     CopyProgress progress(int(sources.size()));
+    // The files that failed stay on the list, to be taken off the rig another time.
+    QStringList failed;
     for (const QString &source : sources) {
         progress.step();
         if (!media::IsCopyableFile(source))
@@ -248,15 +258,16 @@ void TMainAppForm::CopyToMedia(bool EraseToday, TCpt &ACpt)
                     FileCopyErrorStr + QStringLiteral(": ") + copy + QLatin1Char('\n') + reason,
                     vcl::TMsgDlgType::mtError))
                 return;
+            failed << source;
             continue;
         }
-        if (!USBDrive.MediumOf(Settings.MediaDir, *medium))
+        if (!mediumOf(Settings.MediaDir, *medium))
             medium->BytesFree = 0;
         if (!roomOnMedium(*this, *medium, DiskFullStr))
             return;
     }
     if (EraseToday)
-        worklog::ClearToday_log();
+        worklog::ClearToday_logBut(failed);
 }
 
 void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)

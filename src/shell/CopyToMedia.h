@@ -16,11 +16,8 @@ namespace media {
 // Below this many free bytes the medium counts as full.
 constexpr qint64 MinimumFreeBytes = 100000;
 
-// The file a line of today's list names: the text after the first "|", or the whole line
-// without one.
-QString TodayLogSource(const QString &Line);
-// The files today's list names, a line each. Raises rtl::EInOutError when the list is missing or
-// cannot be read.
+// The files today's list names, a line each (worklog::TodayLogFile). Raises rtl::EInOutError
+// when the list is missing or cannot be read.
 QStringList TodayLogSources();
 
 // Whether Source is a file that can be copied under its own name: it exists, is no folder, and

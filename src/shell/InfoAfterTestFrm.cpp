@@ -166,6 +166,15 @@ void TInfoAfterTestForm::storeIn(TCpt &Record) const
     Record.FCasingUsed = CasingLRadioGroup->ItemIndex() == 0;
 }
 
+void TInfoAfterTestForm::brokenOff(TCpt &Record)
+{
+    vcl::SetComboIndexSilently(StopCriteriaComboBox, OtherStopCriterionIndex);
+    StopCriteriaComboBoxChange();
+    OtherStopCriterionEdit->setText(_("Sounding broken off"));
+    Record.FStopCriteria = OtherStopCriterionIndex;
+    publishStopCriterion();
+}
+
 void TInfoAfterTestForm::publishStopCriterion() const
 {
     AfterTestStopCriterion->StopCriteriaItemIndex = StopCriteriaComboBox->currentIndex();

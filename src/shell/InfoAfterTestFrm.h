@@ -48,6 +48,9 @@ public:
     // the main tick runs again inside the modal loop.
     bool askAfterTest(TCpt &Record);
     bool isShowingModally() const { return showingModally; }
+    // A push broken off without the form (the program was closed): the stop criterion becomes
+    // "Other, namely:" with "Sounding broken off", in Record and for the result-file writers.
+    void brokenOff(TCpt &Record);
 
     // Hands the stop criterion to the result-file writers (AfterTestStopCriterion).
     void publishStopCriterion() const;

@@ -10,10 +10,12 @@
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
 #include "record/UsbDriveFrm.h"
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
+#include "shell/InfoAfterTestFrm.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
@@ -93,6 +95,33 @@ bool isFileWritingState(TSoundingStates State)
     return State >= S::sdSaveData_at_End_O_File && State <= S::sd_SaveSettingssdEnd_of_CPT;
 }
 
+// What a step of the end chain saves, for the word that it was saved after all; empty for the
+// steps that save no file of their own.
+QString chainStepFile(TSoundingStates State)
+{
+    using S = TSoundingStates;
+    switch (State) {
+    case S::sdSaveData_atEnd_GEF:
+        return _("the GEF file");
+    case S::sdSaveData_at_End_O_File:
+        return _("the MRV header file");
+    case S::sdSaveData_atEnd_QLX:
+        return _("the Quillon files");
+    case S::sd_WriteCptInTodayLog:
+        return _("today's file list");
+    case S::sd_WriteDailyReport:
+        return _("the daily report");
+    case S::sd_WriteTotalMetersAndZerValNewCalFile:
+        return _("the calibration file");
+    case S::sd_SaveSettingssdEnd_of_CPT:
+        return _("the settings file");
+    case S::sdSaveData_atEnd_MVO:
+        return _("the Mervo log");
+    default:
+        return QString();
+    }
+}
+
 void enableItems(std::initializer_list<QAction *> Items, bool Enabled)
 {
     for (QAction *item : Items)
@@ -119,18 +148,45 @@ void TMainAppForm::MainTickTimerTimer()
             QString::number(
                 rtl::GetTickCount() / 1000.0 - RunState.StartTijdstip_offshore_cpt, 'f', 3));
         handleItems = runStateAction();
+    } catch (const std::exception &failure) {
+        reportMainLoopError(RunState.SoundingStates, FileFailureText(failure));
+        return;
     } catch (...) {
         reportMainLoopError(RunState.SoundingStates);
         return;
     }
+    if (failedChainStep && RunState.SoundingStates != *failedChainStep)
+        reportChainStepDone(*failedChainStep);
     if (handleItems)
         HandleEnabledItems();
 }
 
-void TMainAppForm::reportMainLoopError(TSoundingStates State)
+void TMainAppForm::reportMainLoopError(TSoundingStates State, const QString &Reason)
 {
+    // A step of the end chain that fails again and again (a full disk) is told once.
+    const bool chainStep = isChainState(State);
+    if (chainStep && failedChainStep == State)
+        return;
+    QString text = _("Mainloop error! ") + GetStateDescription(State);
+    if (!Reason.isEmpty())
+        text += QLatin1Char('\n') + Reason;
+    if (chainStep && MainTickTimer.Enabled()) {
+        failedChainStep = State;
+        text +=
+            QLatin1Char('\n') + _("It is tried again on every tick; you are told when it worked.");
+    }
     ScopedFlag showing(mainLoopErrorActive);
-    vcl::MessageDlg(_("Mainloop error! ") + GetStateDescription(State),
+    vcl::MessageDlg(text, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+}
+
+void TMainAppForm::reportChainStepDone(TSoundingStates State)
+{
+    failedChainStep.reset();
+    const QString file = chainStepFile(State);
+    ScopedFlag showing(mainLoopErrorActive);
+    vcl::MessageDlg(file.isEmpty()
+            ? _("The step that failed worked after all; the end of the sounding goes on.")
+            : _("Saved after all: %1.").arg(file),
         vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
 }
 
@@ -174,6 +230,7 @@ bool TMainAppForm::runStateAction()
         RunState.SoundingStates = S::sdIdle;
         RunState.ZeroCheckActive = false;
         RunState.sdSaveData_atEnd_bool = false;
+        failedChainStep.reset();
         return true;
     }
     switch (state) {
@@ -280,6 +337,9 @@ bool TMainAppForm::runStateAction()
         RunState.SoundingStates = S::sdSaveData_atEnd_MVO;
         break;
     case S::sdSaveData_atEnd_MVO:
+        // The steps that failed writes of the push left waiting, in every file that is left
+        // (the Mervo log among them), go in before the sounding's files are done.
+        CatchUpStepFiles(*window->ASounding);
         // Every sounding leaves a Mervo log, whatever formats are selected.
         WriteCPT_MERVO_LOGFile_header(*window->ASounding, false);
         RunState.SoundingStates = S::sdSaveData_atEnd;
@@ -557,6 +617,13 @@ void TMainAppForm::writeResultFilesBeforeExit()
     if (!isFileWritingState(state)) {
         if (state >= S::sdStarted && state <= S::sdDepthReached)
             record.SetEndDepthTimeData(rtl::Now());
+        // Broken off before the end zero reading: the files hold no zeros after the push, and
+        // their stop criterion says that it was broken off.
+        if (state != S::sdInfoAfter && state != S::sd_stop_hardware_at_end) {
+            record.FEndZerosMissing = true;
+            if (InfoAfterTestForm)
+                InfoAfterTestForm->brokenOff(record);
+        }
         record.F_EndOfTestTime = rtl::Now();
         RunState.SoundingStates = S::sdSaveData_atEnd_GEF;
     }
@@ -564,6 +631,9 @@ void TMainAppForm::writeResultFilesBeforeExit()
         const S step = RunState.SoundingStates;
         try {
             runStateAction();
+        } catch (const std::exception &failure) {
+            reportMainLoopError(step, FileFailureText(failure));
+            return;
         } catch (...) {
             reportMainLoopError(step);
             return;

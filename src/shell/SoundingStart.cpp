@@ -290,6 +290,9 @@ void TMainAppForm::StartaNewSounding()
     if (Settings.DepthStart == TDepthStart::dsPreDrillDepth && sounding.F_PreDrill != 0 &&
         formats.contains(TCPTFileType::GEF))
         AddZeroLines(sounding, sounding.F_PreDrill);
+    // The sounding's files are on today's list from its start, so that a sounding ended by a
+    // crash is still taken off the rig; its end finds them listed and lists none twice.
+    WriteCptInTodayLog();
 
     logger().ResetSoundingVars();
     logger().SetTimeBasedVar(Settings.HighSpeedSampling ? 50 : 100);

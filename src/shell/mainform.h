@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -401,8 +402,11 @@ private:
 
     // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
     bool runStateAction();
-    // "Mainloop error! " and the state's description, one box at a time.
-    void reportMainLoopError(TSoundingStates State);
+    // "Mainloop error! ", the state's description and the failure's reason, one box at a time. A
+    // step of the end chain is told once: it is retried on every tick without a box.
+    void reportMainLoopError(TSoundingStates State, const QString &Reason = QString());
+    // Tells the crew that the end-chain step that failed worked after all.
+    void reportChainStepDone(TSoundingStates State);
     void checkCalFileAndUsbDrives();
     void detectAt(int Baud);
     bool dataLineArrived(bool At9600);
@@ -469,6 +473,8 @@ private:
     std::unique_ptr<TCpt> currentCpt;
     // The tick's failure message is open: the tick does nothing until it is closed.
     bool mainLoopErrorActive = false;
+    // The end-chain step whose failure the crew was told of, while it is retried.
+    std::optional<TSoundingStates> failedChainStep;
     bool infoAfterFormActive = false;
     bool shutDownDone = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/worklog.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -36,13 +38,27 @@ QString inLogFolder(const QString &Name)
     return QDir(MainSettings->LogDir).filePath(Name);
 }
 
-// Appends one line per file, the media folder of the moment in front; empty names are no file.
+// The lines of today's list; none when there is no list.
+QStringList todayLogLines()
+{
+    return QFileInfo::exists(TodayLogFileName())
+        ? rtl::ReadAnsiLines(TodayLogFileName(), RecordCodec)
+        : QStringList();
+}
+
+// Appends one line per file that the list does not name yet, the media folder of the moment in
+// front; empty names are no file.
 void appendToTodayLog(const QStringList &Files)
 {
+    QSet<QString> listed;
+    for (const QString &line : todayLogLines())
+        listed.insert(TodayLogFile(line));
     QStringList lines;
     for (const QString &file : Files)
-        if (!file.isEmpty())
+        if (!file.isEmpty() && !listed.contains(file)) {
+            listed.insert(file);
             lines << MainSettings->MediaDir + QLatin1Char('|') + file;
+        }
     if (!lines.isEmpty())
         rtl::AppendLines(TodayLogFileName(), lines, RecordCodec);
 }
@@ -93,6 +109,33 @@ bool addEntry(rtl::TMemIniFile &Ini, const QString &Section, const QString &Valu
 }
 
 } // namespace
+
+QString TodayLogFile(const QString &Line)
+{
+    const QString now = MainSettings->MediaDir + QLatin1Char('|');
+    if (Line.startsWith(now))
+        return Line.mid(now.size());
+    QString last;
+    for (qsizetype bar = Line.indexOf(QStringLiteral("|/")); bar >= 0;
+         bar = Line.indexOf(QStringLiteral("|/"), bar + 1)) {
+        last = Line.mid(bar + 1);
+        if (QFileInfo::exists(last))
+            return last;
+    }
+    if (!last.isEmpty())
+        return last;
+    const qsizetype bar = Line.indexOf(QLatin1Char('|'));
+    return bar < 0 ? Line : Line.mid(bar + 1);
+}
+
+QStringList TodayLogFiles()
+{
+    QStringList files;
+    for (const QString &line : rtl::ReadAnsiLines(TodayLogFileName(), RecordCodec))
+        if (!line.isEmpty())
+            files << TodayLogFile(line);
+    return files;
+}
 
 QString TodayLogFileName()
 {
@@ -163,6 +206,18 @@ void ClearToday_log()
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw rtl::EInOutError(_("Cannot empty file \"%1\": %2").arg(path, file.errorString()));
+}
+
+void ClearToday_logBut(const QStringList &Kept)
+{
+    if (Kept.isEmpty()) {
+        ClearToday_log();
+        return;
+    }
+    const QSet<QString> kept(Kept.begin(), Kept.end());
+    QStringList lines = rtl::ReadAnsiLines(TodayLogFileName(), RecordCodec);
+    lines.removeIf([&](const QString &Line) { return !kept.contains(TodayLogFile(Line)); });
+    rtl::WriteAnsiFile(TodayLogFileName(), lines, RecordCodec);
 }
 
 bool AddFileToWorkLog(const QString &AFile, const QString &FileName)

@@ -16,6 +16,15 @@ namespace worklog {
 QString TodayLogFileName();
 QString WorkLogFileName();
 
+// The file a line of today's list names. A line is the media folder of its moment, "|" and the
+// file's absolute path; either may hold "|": the line splits at the media folder of now, else at
+// the "|" before an absolute path that exists, else at the last "|" before an absolute path. A
+// line without one splits at its first "|"; a line without "|" is the file itself.
+QString TodayLogFile(const QString &Line);
+// The files today's list names, a line each. Raises EInOutError when the list is missing or
+// cannot be read.
+QStringList TodayLogFiles();
+
 // The result files of a sounding, in the list's order: the MRV pair (selected, or forced by a
 // module cone), the Mervo log, the GEF file, the raw and the processed Quillon file. Formats
 // without a file name give none.
@@ -24,13 +33,17 @@ QStringList CptResultFiles(const TCpt &ACpt);
 QStringList PPDResultFiles(const TPPDTest &PPD);
 
 // Adds the sounding's cone file and result files to today's list, in one write, then the result
-// files to the work log. Raises EInOutError when the list cannot be written.
+// files to the work log. A file the list names already is not listed again. Raises EInOutError
+// when the list cannot be written.
 void WriteCptInTodayLog(const TCpt &ACpt);
 // The same for the files of a dissipation test that starts.
 void WritePPDInToDayLog(const TPPDTest &PPD);
 // Empties today's list once its files are taken off the rig; a missing list stays missing.
 // Raises EInOutError when it cannot be emptied.
 void ClearToday_log();
+// Empties today's list but for the lines of the files in Kept (the files that could not be taken
+// off the rig). Raises EInOutError when the list cannot be read or written.
+void ClearToday_logBut(const QStringList &Kept);
 // Adds AFile to today's section of the ini file FileName in the log folder, opening a new day
 // when the date changed; a file already listed that day is not listed again. False when the file
 // could not be read or written; nothing is shown.

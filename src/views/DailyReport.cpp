@@ -30,18 +30,21 @@ QString longTime(rtl::TDateTime Time)
     return rtl::TimeToStr(Time, rtl::UserFormatSettings());
 }
 
-void addChannelBlock(QStringList &Lines, const QString &Head, const TSignal *Signal, int Decimals)
+void addChannelBlock(
+    const TCpt &ACpt, QStringList &Lines, const QString &Head, const TSignal *Signal, int Decimals)
 {
     if (!Signal)
         return;
+    // A push broken off before its end zero reading has no zero after it.
+    const QString after = ACpt.FEndZerosMissing
+        ? QStringLiteral("N.A.")
+        : fixed(static_cast<double>(Signal->FZeroValue1End_mv), 0) + QStringLiteral(" mV,");
     Lines << Head + GetSignalName(Signal->FSignalIdent) + QLatin1Char(')')
           << QStringLiteral("\tMaximum value = ") + fixed(Signal->FAbsMaxMeasuredValue, Decimals) +
             QLatin1Char(' ') + GetSignalEngUnitStr(Signal->FSignalIdent)
           << QStringLiteral("\tZero value before = ") +
             fixed(static_cast<double>(Signal->FZeroValue1Start_mv), 0) + QStringLiteral(" mV")
-          << QStringLiteral("\tZero value after = ") +
-            fixed(static_cast<double>(Signal->FZeroValue1End_mv), 0) + QStringLiteral(" mV,")
-          << QString();
+          << QStringLiteral("\tZero value after = ") + after << QString();
 }
 
 } // namespace
@@ -69,17 +72,17 @@ QStringList DailyReportBlock(const TCpt &ACpt)
           << labelled(_("Pre drill depth:"), fixed(static_cast<double>(ACpt.F_PreDrill), 2))
           << QString();
     addChannelBlock(
-        lines, QStringLiteral("CH1: ("), ACpt.GetSignalOnSignalSource(TSignalSource::ch1), 1);
+        ACpt, lines, QStringLiteral("CH1: ("), ACpt.GetSignalOnSignalSource(TSignalSource::ch1), 1);
     addChannelBlock(
-        lines, QStringLiteral("CH2: ("), ACpt.GetSignalOnSignalSource(TSignalSource::ch2), 1);
+        ACpt, lines, QStringLiteral("CH2: ("), ACpt.GetSignalOnSignalSource(TSignalSource::ch2), 1);
     addChannelBlock(
-        lines, QStringLiteral("CH3: ("), ACpt.GetSignalOnSignalSource(TSignalSource::ch3), 3);
+        ACpt, lines, QStringLiteral("CH3: ("), ACpt.GetSignalOnSignalSource(TSignalSource::ch3), 3);
     addChannelBlock(
-        lines, QStringLiteral("Inclination: ("), GetASignal(&ACpt, TSignalIdent::i_res), 1);
+        ACpt, lines, QStringLiteral("Inclination: ("), GetASignal(&ACpt, TSignalIdent::i_res), 1);
+    addChannelBlock(ACpt, lines, QStringLiteral("Temperature: ("),
+        GetASignal(&ACpt, TSignalIdent::Temperature), 1);
     addChannelBlock(
-        lines, QStringLiteral("Temperature: ("), GetASignal(&ACpt, TSignalIdent::Temperature), 1);
-    addChannelBlock(
-        lines, QStringLiteral("Qt Hydr.: ("), GetASignal(&ACpt, TSignalIdent::Qt_Hydr), 1);
+        ACpt, lines, QStringLiteral("Qt Hydr.: ("), GetASignal(&ACpt, TSignalIdent::Qt_Hydr), 1);
     lines << Rule << QString();
     return lines;
 }

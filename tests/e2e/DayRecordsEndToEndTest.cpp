@@ -175,13 +175,14 @@ TEST_F(DayRecordsEndToEnd, ASoundingWithADissipationTestLeavesItsFilesListedLogg
 {
     ASSERT_NO_FATAL_FAILURE(sounding("8"));
 
-    // The test's files when it started, then the cone file and the six result files at the end;
-    // every result file of the sounding listed is there to be copied.
+    // The cone file and the six result files when recording started, then the test's files when
+    // it started; the end of the sounding lists none again. Every result file listed is there to
+    // be copied.
     const QString base = gefFile.chopped(4);
     const QStringList results {
         base + ".000", base + ".100", base + ".MVO", gefFile, base + "_RAW.QLX", base + "_MOD.QLX"};
     QStringList expected;
-    for (const QString &file : ppdFiles + QStringList {coneFile} + results)
+    for (const QString &file : QStringList {coneFile} + results + ppdFiles)
         expected << main().Settings.MediaDir + "|" + file;
     expected << "";
     EXPECT_EQ(lines(inLogFolder("Today.log")).join('\n'), expected.join('\n'));
@@ -195,7 +196,7 @@ TEST_F(DayRecordsEndToEnd, ASoundingWithADissipationTestLeavesItsFilesListedLogg
     QStringList logged;
     for (int n = 1; n <= workLog.ReadInteger(day, "Count", 0); ++n)
         logged << workLog.ReadString(day, "Entry" + QString::number(n), "");
-    EXPECT_EQ(logged.join('\n'), (ppdFiles + results).join('\n'));
+    EXPECT_EQ(logged.join('\n'), (results + ppdFiles).join('\n'));
 
     const QString report = lines(
         inLogFolder("Daily_" +

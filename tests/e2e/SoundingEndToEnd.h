@@ -27,6 +27,7 @@
 #include "support/ConditionWait.h"
 #include "support/LegacyConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmallDisk.h"
 #include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>

@@ -519,6 +519,93 @@ TEST_F(SoundingEndToEnd, EveryFormatHoldsEveryStepOfAPredrilledPushWithADissipat
     EXPECT_TRUE(besideGef(gefPath, stem + ".GEF.bak").isEmpty());
 }
 
+// The data folder on a small disk that fills up mid-push and stays full through the end of the
+// sounding: the crew is told once which file failed and why, the end's save is told once and
+// tried again on every tick, and once there is room every file holds every step, whole.
+TEST_F(SoundingEndToEnd, APushOnASmallDiskEndsWithEveryStepInEveryFileOnceThereIsRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().Settings.CPTFileTypeSet = {
+        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
+    main().Settings.QuillonDataInterval = 1;
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("9")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    TSmallDisk disk(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), 6000);
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 150; }, ConditionWaitMs)) << steps();
+    EXPECT_EQ(disk.Room(), 0);
+    const auto failures = main().findChildren<QMessageBox *>("StepWriteFailureMessage");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.front()->text().contains("the disk is full"))
+        << failures.front()->text().toStdString();
+
+    control("speed 0");
+    control("unloaded on");
+    dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
+    main().stopcptToolButton->click();
+    ASSERT_EQ(state(), S::sdWaitForPullingRots);
+    std::size_t recorded = 0;
+    dialogs.expectForm("InfoAfterTestForm", [&](QDialog *dialog) {
+        recorded = steps();
+        static_cast<TInfoAfterTestForm *>(dialog)->StopCriteriaComboBox->setCurrentIndex(0);
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(TMsgDlgType::mtInformation,
+        "Mainloop error! Error while saving the GEF file\n\"", vcl::mrOk);
+    window().CalibrateButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.done(); }, ConditionWaitMs));
+    EXPECT_TRUE(dialogs.shown().back().text.contains("the disk is full"));
+    EXPECT_EQ(state(), S::sdSaveData_atEnd_GEF);
+
+    disk.Free();
+    dialogs.expect(TMsgDlgType::mtInformation, "Saved after all: the GEF file.", vcl::mrOk);
+    expectCopyAndMail();
+    dialogs.expect(TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    ASSERT_TRUE(waitForState(S::sdIdle)) << int(state());
+    ASSERT_TRUE(dialogs.done());
+    ASSERT_GE(recorded, 150U);
+
+    const QString gefPath = gefFile(QStringLiteral("*_9.GEF"));
+    ASSERT_FALSE(gefPath.isEmpty());
+    const QString stem = QFileInfo(gefPath).completeBaseName();
+    const GefTable gef = readGefTable(gefPath);
+    ASSERT_EQ(gef.rows.size(), qsizetype(recorded));
+    // The Mervo log: a key for every step, without a gap.
+    const rtl::TMemIniFile mvo(QFileInfo(gefPath).dir().filePath(stem + ".MVO"));
+    EXPECT_EQ(mvo.ReadInteger("Data", "Samples", 0), int(recorded));
+    for (int n = 1; n <= int(recorded); ++n)
+        ASSERT_TRUE(mvo.ReadString("Data", "C" + QString::number(n), "").startsWith("CPT data;"))
+            << n;
+    // The MRV data file: a line for every step below the start, numbered without a gap.
+    const QStringList data = besideGef(gefPath, stem + ".100");
+    ASSERT_EQ(data.size(), qsizetype(recorded) - 1);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        ASSERT_EQ(data[i].split('|').value(8).toInt(), i + 1) << data[i].toStdString();
+    // The raw Quillon file: a line every centimetre down to the last step, then its closing part.
+    const QStringList raw = besideGef(gefPath, stem + "_RAW.QLX");
+    double previous = 0;
+    int lines = 0;
+    for (const QString &line : raw) {
+        if (!line.startsWith("*D:"))
+            continue;
+        const double length = line.mid(3, line.indexOf('#') - 3).toDouble();
+        ASSERT_NEAR(length - previous, 0.01, 1e-6) << line.toStdString();
+        previous = length;
+        ++lines;
+    }
+    EXPECT_EQ(lines, qsizetype(recorded) - 1);
+    EXPECT_NEAR(previous, gef.value(gef.rows.size() - 1, 1), 1e-6);
+    EXPECT_EQ(raw.last(), "[END]");
+    // Every step file ends with a whole line.
+    for (const QString &name : {stem + ".MVO", stem + ".100", stem + ".000", stem + "_RAW.QLX"}) {
+        QFile file(QFileInfo(gefPath).dir().filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(file.readAll().endsWith("\r\n")) << name.toStdString();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A crash mid-push: the program runs in a child process (this test program, in its crash-child
 // mode) and is killed without warning; every file must hold each step the child reported and at
@@ -661,6 +748,17 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
         ASSERT_TRUE(found.hasNext());
         const QString mvoPath = found.next();
         const QString stem = mvoPath.chopped(3);
+
+        // The sounding's files were on today's list from the start of recording, so that the
+        // copy to the stick takes them although the sounding never ended.
+        QDirIterator list(home.path(), {"Today.log"}, QDir::Files, QDirIterator::Subdirectories);
+        ASSERT_TRUE(list.hasNext());
+        QFile today(list.next());
+        ASSERT_TRUE(today.open(QIODevice::ReadOnly));
+        const QString listed = QString::fromUtf8(today.readAll());
+        for (const QString &file : {stem + "000", stem + "100", mvoPath, stem + "GEF",
+                 stem.chopped(1) + "_RAW.QLX", stem.chopped(1) + "_MOD.QLX"})
+            EXPECT_TRUE(listed.contains("|" + file + "\r\n")) << file.toStdString();
 
         // The Mervo log: its count names a key, and the keys run without a gap up to the last
         // reported step or one more.

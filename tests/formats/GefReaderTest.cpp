@@ -400,6 +400,21 @@ TEST_F(GefReaderTest, LengthsComeFromTheLengthColumnOfEveryRecord)
     EXPECT_TRUE(read.FSignalList.empty());
 }
 
+// A sounding of 3000 m passes lengths written all in nines (999.00, 999.90, 999.99 m): they lie
+// between their neighbours, so they are lengths, not voids the file did not declare.
+TEST_F(GefReaderTest, AThreeHundredThousandRowSoundingReopensWithEveryRow)
+{
+    constexpr int Rows = 300'000;
+    TSignal &qc = addSignal(S::qc, Rows, qcValue);
+    ASSERT_TRUE(writeAndReadBack());
+    const TSignal *back = GetASignal(&read, S::qc);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->FValueList.size(), std::size_t(Rows));
+    for (const int row : {99'900, 99'990, 99'999, Rows - 1})
+        EXPECT_EQ(back->FValueList[std::size_t(row)].Length, qc.FValueList[std::size_t(row)].Length)
+            << row;
+}
+
 TEST_F(GefReaderTest, StartDateFallsBackToTheFileDate)
 {
     QStringList lines = cptFile({"MPa, Tip resistance, 2"}, {"0.01;1.5!"});

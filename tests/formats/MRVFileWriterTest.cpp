@@ -222,7 +222,7 @@ TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
     EXPECT_TRUE(hooks.reports.isEmpty());
 }
 
-TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheNextStepGoesOn)
+TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheFileCatchesUpAtTheNextStep)
 {
     recordtest::ScopedStepWriters hooks;
     TPPDTestWriters ppd;
@@ -242,7 +242,9 @@ TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheNextStepGoesOn)
     EXPECT_TRUE(rtl::TMemIniFile(dir.filePath("P1_12.MVO")).ValueExists("Data", "C2"));
     ASSERT_TRUE(QDir(dir.path()).rmdir("P1_12.100"));
     EXPECT_TRUE(cpt.AddDigitiserLine(line, line, true, false, false, 12));
-    EXPECT_EQ(linesOf(dir.filePath("P1_12.100")), (QStringList {"5|0|0|0|0|0|0|0|3|3|0|0|", ""}));
+    EXPECT_EQ(linesOf(dir.filePath("P1_12.100")),
+        (QStringList {"5|0|0|0|0|0|0|0|1|1|0|0|", "5|0|0|0|0|0|0|0|2|2|0|0|",
+            "5|0|0|0|0|0|0|0|3|3|0|0|", ""}));
 }
 
 TEST_F(MRVFileWriterTest, EndPartIsAppendedOnceAndListsTheTests)

@@ -2,6 +2,7 @@
 
 #include "ResultFileFixture.h"
 #include "formats/GefRoutines.h"
+#include "formats/QuillonWrite.h"
 #include "formats/ResultFileWriters.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
@@ -257,6 +258,34 @@ TEST_F(MervoLogTest, HeaderTextsBeforeTheStartAndAtTheEnd)
     EXPECT_EQ(ini.ReadString("Zeroshifts_after_penetration_mV", "ch1", "?"), "12.75");
     // The section line breaks double with each header write, as the log has always had them.
     EXPECT_TRUE(bytesOf(log()).contains("\r\n\r\n\r\n[Project]"));
+}
+
+// The Mervo log and the Quillon files name the stop criterion with their own texts, not with the
+// GEF file's "Stop criteria: ..." ones; the crew's own text for "Other, namely:".
+TEST_F(MervoLogTest, TheStopCriterionIsNamedWithTheLogsOwnTexts)
+{
+    addSignals();
+    struct Case
+    {
+        int index;
+        QString other;
+        QString text;
+    };
+    const Case cases[] = {{0, "", "End depth reached"}, {1, "", "Max. penetration force"},
+        {2, "", "Cone value"}, {3, "", "Max. Local sleeve friction value"},
+        {4, "", "Max. PPT value"}, {5, "", "Max. inclination value"}, {6, "", "Obstacle"},
+        {7, "", "Danger of buckling"}, {8, "", "Malfunction"}, {12, "", "End depth reached"},
+        {9, "Sounding broken off", "Sounding broken off"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        cpt.FStopCriteria = c.index;
+        AfterTestStopCriterion->StopCriteriaItemIndex = c.index;
+        AfterTestStopCriterion->OtherStopCriterionText = c.other;
+        formats::WriteCPT_MERVO_LOGFile_header(cpt, false);
+        EXPECT_EQ(rtl::TIniFile(log()).ReadString("Test info", "Stop_criteria", "?"), c.text);
+        EXPECT_TRUE(formats::QuillonHeaderLines(cpt, TQuillonFType::ft_MOD)
+                        .contains("Stopcriterium=" + c.text));
+    }
 }
 
 TEST_F(MervoLogTest, DataLineFieldsAndTheDepthOnlyWithAnInclinometer)

@@ -59,6 +59,7 @@ struct CopyToMediaFixture : ::testing::Test
     CopyToMediaFixture()
     {
         QDir().mkpath(stick);
+        USBDrive.SetMediaParents({mediaParent});
         USBDrive.SetVolumeSource([this] {
             QList<TMountedVolume> volumes;
             if (!stickInserted)
@@ -81,6 +82,7 @@ struct CopyToMediaFixture : ::testing::Test
     ~CopyToMediaFixture() override
     {
         USBDrive.SetVolumeSource({});
+        USBDrive.SetMediaParents({});
         SoundingSteps() = previousSteps;
         MainAppForm = previousMain;
         form.reset();
@@ -271,6 +273,66 @@ TEST_F(CopyToMediaFixture, AStickPulledOutShowsAnErrorPerFileUntilCancelAndKeeps
         TMsgDlgType::mtError, "File not copied: " + stick + "/123/123_2.GEF", vcl::mrCancel);
     CopyToMedia(true, cpt);
     EXPECT_EQ(todayLog(), line(a) + "\r\n" + line(b) + "\r\n" + line(c) + "\r\n");
+}
+
+// A file that fails is kept on the list when the crew goes on with OK; the files that were
+// copied, and the lines that name nothing to copy, leave it.
+TEST_F(CopyToMediaFixture, AFailedFileAnsweredWithOkStaysListedAndTheCopiedOnesGo)
+{
+    const QString a = makeFile("Projects/123/CPT data/123_1.GEF", "a");
+    const QString b = makeFile("Projects/123/CPT data/123_2.GEF", "b");
+    const QString c = makeFile("Projects/123/CPT data/123_3.GEF", "c");
+    writeTodayLog({line(a), line(b), line(dir.filePath("gone.GEF")), line(c)});
+    // On the stick, a folder has the second file's name.
+    ASSERT_TRUE(QDir().mkpath(stick + "/123/123_2.GEF"));
+    expectInsertQuestion();
+    dialogs.expect(TMsgDlgType::mtError, "File not copied: " + stick + "/123/123_2.GEF", vcl::mrOk);
+    CopyToMedia(true, cpt);
+    EXPECT_EQ(bytesOf(stick + "/123/123_1.GEF"), "a");
+    EXPECT_EQ(bytesOf(stick + "/123/123_3.GEF"), "c");
+    EXPECT_EQ(todayLog(), line(b) + "\r\n");
+}
+
+// The media folder's name may hold "|", now and when the line was written: every line still
+// names its file, as the list's lines always have.
+TEST_F(CopyToMediaFixture, AMediaFolderWithABarInItsNameTakesEveryFile)
+{
+    form->Settings.MediaDir = stick + "/day|5";
+    const QString a = makeFile("Projects/123/CPT data/123_1.GEF", "a");
+    const QString b = makeFile("Projects/12|3/CPT data/123_2.GEF", "b");
+    const QString c = makeFile("Projects/123/CPT data/123_3.GEF", "c");
+    const QString d = makeFile("Projects/123/CPT data/123_4.GEF", "d");
+    writeTodayLog(
+        {line(a), line(b), (mediaParent + "/old|/stick|" + c).toUtf8(), ("E:\\|" + d).toUtf8()});
+    EXPECT_EQ(media::TodayLogSources(), QStringList({a, b, c, d}));
+    expectInsertQuestion();
+    CopyToMedia(true, cpt);
+    EXPECT_EQ(QDir(stick + "/day|5").entryList(QDir::Files),
+        QStringList({"123_1.GEF", "123_2.GEF", "123_3.GEF", "123_4.GEF"}));
+    EXPECT_EQ(todayLog(), QByteArray());
+}
+
+// Any folder that exists or can be made, and can be written, takes the files, on the rig's own
+// disk too; a folder that cannot be made is not found.
+TEST_F(CopyToMediaFixture, AFolderOnTheRigsOwnDiskTakesTheFiles)
+{
+    stickInserted = false;
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    form->Settings.MediaDir = dir.filePath("backup/day 5");
+    writeTodayLog({line(gef)});
+    expectInsertQuestion();
+    CopyToMedia(true, cpt);
+    EXPECT_EQ(bytesOf(dir.filePath("backup/day 5/123_1.GEF")), "gef");
+    EXPECT_EQ(todayLog(), QByteArray());
+
+    makeFile("blocker", "a file where a folder should be");
+    form->Settings.MediaDir = dir.filePath("blocker/day 6");
+    writeTodayLog({line(gef)});
+    expectInsertQuestion();
+    dialogs.expect(TMsgDlgType::mtError,
+        "Drive [" + form->Settings.MediaDir + "] not found.\nNo files copied.", vcl::mrOk);
+    CopyToMedia(true, cpt);
+    EXPECT_EQ(todayLog(), line(gef) + "\r\n");
 }
 
 TEST_F(CopyToMediaFixture, AFileIsNeverCopiedOntoItself)

@@ -1,9 +1,11 @@
 // The main window's creation, its components and shut-down.
 #include "MainFormFixture.h"
+#include "formats/GefRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CptStepWriters.h"
+#include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -205,6 +208,63 @@ INSTANTIATE_TEST_SUITE_P(States, ClosingMidSounding,
         ClosingCase {S::sdWaitForPullingRots, 0}, ClosingCase {S::sdZeroValuesEnd, 0},
         ClosingCase {S::sdInfoAfter, 0}, ClosingCase {S::sdHoisting_offshore, 0},
         ClosingCase {S::sdSaveData_atEnd_QLX, 3}, ClosingCase {S::sdZeroValues, -1}));
+
+// Closed mid-push, the result files hold what was measured only: no zero after the push, which
+// was never taken, and the after-test form's "Other, namely:" with "Sounding broken off" as the
+// stop criterion, in each file's own words.
+TEST_F(MainFormShutDown, ClosingMidPushWritesNoEndZeroAndSaysTheSoundingWasBrokenOff)
+{
+    TInfoAfterTestForm afterTest;
+    InfoAfterTestForm = &afterTest;
+    const TAfterTestStopCriterion savedCriterion = *AfterTestStopCriterion;
+    const auto restore = qScopeGuard([&] {
+        InfoAfterTestForm = nullptr;
+        *AfterTestStopCriterion = savedCriterion;
+    });
+    form->Settings.CPTFileTypeSet = {
+        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
+    const TSoundingSteps program = DefaultSoundingSteps();
+    TSoundingSteps &s = SoundingSteps();
+    s.WriteGEFFile = program.WriteGEFFile;
+    s.WriteMRVZeroFileEnd = program.WriteMRVZeroFileEnd;
+    s.WriteQuillonZeroValueEnd = program.WriteQuillonZeroValueEnd;
+    s.WriteQuillonFile = program.WriteQuillonFile;
+    s.WriteCPT_MERVO_LOGFile_header = program.WriteCPT_MERVO_LOGFile_header;
+    TChartFrm &window = endedSounding(S::sdStarted);
+    TCpt &record = *window.ASounding;
+    TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
+    qc->FStore = true;
+    qc->FZeroValue1Start_mv = 12.5F;
+    for (int step = 1; step <= 3; ++step)
+        qc->FValueList.push_back({0, float(step) / 100, 0, 0, 1.5});
+    record.AddSignal(qc);
+    const QString stem = record.FFileName.chopped(4);
+
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, "Are you sure you want to stop?", vcl::mrYes);
+    EXPECT_TRUE(form->close());
+
+    QFile gefFile(stem + ".GEF");
+    ASSERT_TRUE(gefFile.open(QIODevice::ReadOnly));
+    const QString gef = QString::fromLatin1(gefFile.readAll());
+    EXPECT_TRUE(gef.contains("#MEASUREMENTVAR= 20, ")) << gef.toStdString();
+    EXPECT_FALSE(gef.contains("#MEASUREMENTVAR= 21, ")) << gef.toStdString();
+    EXPECT_TRUE(gef.contains("#MEASUREMENTVAR= 17, 9, -, Sounding broken off"))
+        << gef.toStdString();
+    const rtl::TIniFile log(stem + ".MVO");
+    EXPECT_EQ(log.ReadString("Test info", "Stop_criteria", "?"), "Sounding broken off");
+    EXPECT_EQ(log.ReadString("Zeroshifts_after_penetration_mV", "ch1", "?"), "N.A.");
+    EXPECT_EQ(log.ReadString("Zeroshifts_drift_during_test_mV", "ch1", "?"), "N.A.");
+    QFile quillon(stem + "_MOD.QLX");
+    ASSERT_TRUE(quillon.open(QIODevice::ReadOnly));
+    const QString processed = QString::fromLatin1(quillon.readAll());
+    EXPECT_TRUE(processed.contains("\r\nStopcriterium=Sounding broken off\r\n"));
+    EXPECT_TRUE(processed.contains("[ZERO OFFSETS AFTER TESTING]\r\n[END]"))
+        << processed.toStdString();
+    QFile header(stem + ".000");
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        header.readAll().contains("Zeroshifts after penetration :\r\nChannel 1  : N.A.\r\n"));
+}
 
 using MainFormWorkArea = shelltest::MainFormFixture;
 

@@ -8,6 +8,7 @@
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/ProgressFrm.h"
 #include "support/ConeFiles.h"
+#include "support/SmallDisk.h"
 #include "views/ChartFrmPanel.h"
 
 #include <QAction>
@@ -342,6 +343,8 @@ TEST_F(MainTick, AFailingChainStepShowsTheMainloopErrorAndIsRetriedOnTheNextTick
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Mainloop error! ", vcl::mrOk);
     tick();
     EXPECT_EQ(state(), S::sd_WriteDailyReport);
+    dialogs.expect(
+        vcl::TMsgDlgType::mtInformation, "Saved after all: the daily report.", vcl::mrOk);
     tick();
     EXPECT_EQ(state(), S::sd_WriteTotalMetersAndZerValNewCalFile);
 
@@ -352,12 +355,55 @@ TEST_F(MainTick, AFailingChainStepShowsTheMainloopErrorAndIsRetriedOnTheNextTick
     tick();
     EXPECT_EQ(state(), S::sdSaveData_atEnd);
     EXPECT_FALSE(form->RunState.sdSaveData_atEnd_bool);
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "worked after all", vcl::mrOk);
     tick();
     EXPECT_EQ(state(), S::sdEnd);
     EXPECT_EQ(steps.calls.count(QStringLiteral("WriteDailyReport")), 2);
     EXPECT_EQ(steps.calls.count(QStringLiteral("CopyToMedia")), 2);
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
     tick();
+}
+
+// With the disk full at the end of the sounding, the GEF file's save is told once, with the
+// reason; it is tried again on every tick without a box, and the crew hears when it was saved.
+TEST_F(MainTick, AnEndOfSoundingSaveThatFailsIsToldOnceRetriedAndSaidWhenItWorked)
+{
+    form->Settings.CPTFileTypeSet = {TCPTFileType::GEF};
+    SoundingSteps().WriteGEFFile = DefaultSoundingSteps().WriteGEFFile;
+    TChartFrm &window = endedSounding(S::sdSaveData_atEnd_GEF);
+    TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
+    qc->FValueList.push_back({0, 0.01F, 0, 0, 1.5});
+    window.ASounding->AddSignal(qc);
+    const QString gef = window.ASounding->FFileName;
+    TSmallDisk disk(files.path(), 0);
+
+    dialogs.expect(vcl::TMsgDlgType::mtInformation,
+        "Mainloop error! Error while saving the GEF file\n\"" + gef + "\": the disk is full",
+        vcl::mrOk);
+    tick();
+    ASSERT_TRUE(dialogs.done());
+    for (int retry = 0; retry < 7; ++retry)
+        tick();
+    EXPECT_EQ(state(), S::sdSaveData_atEnd_GEF);
+    EXPECT_EQ(dialogs.shown().size(), 1U);
+    EXPECT_FALSE(QFile::exists(gef));
+
+    disk.Free();
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Saved after all: the GEF file.", vcl::mrOk);
+    tick();
+    EXPECT_EQ(state(), S::sdSaveData_at_End_O_File);
+    EXPECT_TRUE(QFile::exists(gef));
+    // A later step that fails is told again.
+    steps.failures[QStringLiteral("WriteQuillonZeroValueEnd")] = 1;
+    form->Settings.CPTFileTypeSet = {TCPTFileType::Quillon};
+    tick();
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Mainloop error! ", vcl::mrOk);
+    tick();
+    dialogs.expect(
+        vcl::TMsgDlgType::mtInformation, "Saved after all: the Quillon files.", vcl::mrOk);
+    tick();
+    EXPECT_EQ(state(), S::sd_WriteCptInTodayLog);
+    window.ASounding->ClearSignalList();
 }
 
 TEST_F(MainTick, AFailureAtTheStartOfRecordingReleasesTheZeroGuard)

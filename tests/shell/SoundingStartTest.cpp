@@ -90,9 +90,10 @@ TEST_F(SoundingStart, RecordingStartsWithACopyOfTheNextSoundingsRecordAndItsOutp
         TCPTFileTypeSet(
             {TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO}));
     EXPECT_EQ(sounding.FDepthStart, TDepthStart::dsPreDrillDepth);
+    // Once its files are begun, the sounding lists them for the day.
     EXPECT_EQ(steps.calls,
         QStringList({"WriteCPT_MERVO_LOGFile_header(start)", "AddZeroLinesToOneFile",
-            "WriteMRVZeroFileStart", "WriteQuillonCptInfo", "AddZeroLines"}));
+            "WriteMRVZeroFileStart", "WriteQuillonCptInfo", "AddZeroLines", "WriteCptInTodayLog"}));
     EXPECT_TRUE(form->RunState.MeasureValuesAt0_cm);
     EXPECT_EQ(form->RunState.MeasurinMRVthod, TMeasurinMRVthod::mmElectricCone);
     EXPECT_TRUE(sounding.Fqc_zero_correction);

@@ -136,17 +136,21 @@ TEST_F(WorkLog, AnEmptyFileNameIsNeverListed)
     EXPECT_FALSE(QFile::exists(worklog::WorkLogFileName()));
 }
 
-TEST_F(WorkLog, TheSameFileTwiceInADayIsListedTwiceAndLoggedOnce)
+TEST_F(WorkLog, TheSameFileTwiceInADayIsListedOnceAndLoggedOnce)
 {
     MainSettings->CPTFileTypeSet = {TCPTFileType::GEF};
     worklog::WriteCptInTodayLog(cpt);
     worklog::WriteCptInTodayLog(cpt);
     const QStringList once {cpt.F_ConeInformation.FConeFile, cpt.FFileName};
-    EXPECT_EQ(todayLog(), listed(once + once));
+    EXPECT_EQ(todayLog(), listed(once));
     EXPECT_EQ(dayEntries("Today_05-03-2024"), QStringList {cpt.FFileName});
     // The comparison is exact: another case is another file.
     ASSERT_TRUE(AddFileToWorkLog("/data/Projects/P1/p1_7.gef", "Today.ini"));
     EXPECT_EQ(dayEntries("Today_05-03-2024").size(), 2);
+    // A file that joins the selection is listed after them.
+    MainSettings->CPTFileTypeSet = {TCPTFileType::GEF, TCPTFileType::MERVO};
+    worklog::WriteCptInTodayLog(cpt);
+    EXPECT_EQ(todayLog(), listed(once + QStringList {"/data/Projects/P1/P1_7.MVO"}));
 }
 
 TEST_F(WorkLog, TheFirstEntryAfterMidnightOpensANewDay)
@@ -315,6 +319,25 @@ TEST_F(DayRecordsAtTheEnd, TheEndOfASoundingListsLogsAndReportsIt)
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().contains("CPT number: 7\r\n"));
     EXPECT_EQ(steps.calls.count("SaveSettings"), 1);
+}
+
+// A sounding's files are listed when recording starts, so that a sounding ended by a crash is
+// still taken off the rig; its end finds them listed and lists none of them twice.
+TEST_F(DayRecordsAtTheEnd, TheFilesAreListedWhenRecordingStartsAndOnceOnly)
+{
+    form->Settings.CPTFileTypeSet = {TCPTFileType::GEF, TCPTFileType::MERVO};
+    TChartFrm &window = startCpt();
+    driveToRecording();
+    const QString gef = window.ASounding->FFileName;
+    const QString log = TCpt::GetMERVOName(gef);
+    ASSERT_FALSE(gef.isEmpty());
+    EXPECT_EQ(worklog::TodayLogFiles(), QStringList({log, gef}));
+
+    setState(TSoundingStates::sd_stop_hardware_at_end);
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    for (int guard = 0; guard < 20 && state() != TSoundingStates::sdIdle; ++guard)
+        tick();
+    EXPECT_EQ(worklog::TodayLogFiles(), QStringList({log, gef}));
 }
 
 TEST_F(DayRecordsAtTheEnd, ALogFolderThatCannotBeWrittenIsReportedOnceAndTheChainGoesOn)

@@ -2,6 +2,7 @@
 
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrites.h"
 
 #include <QSaveFile>
 
@@ -141,10 +142,10 @@ QByteArray ReadFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(FileErrorText(TFileAction::Open, path, file.errorString()));
+        RaiseFileError(file, TFileAction::Open, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(FileErrorText(TFileAction::Read, path, file.errorString()));
+        RaiseFileError(file, TFileAction::Read, path);
     return bytes;
 }
 
@@ -159,21 +160,22 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes, TFileAcce
     // Unbuffered: a buffered save file drops the error of a short write (a full disk) at commit
     // and renames the cut-off file over the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EInOutError(FileErrorText(TFileAction::Create, path, file.errorString()));
+        RaiseFileError(file, TFileAction::Create, path);
     // The open gave the temporary file the old file's permissions; the rename keeps these.
     if (access == TFileAccess::OwnerOnly &&
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw EInOutError(FileErrorText(TFileAction::Create, path, reason));
+        throw EInOutError(FileErrorText(TFileAction::Create, path, reason), path, reason);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    try {
+        WriteAll(file, bytes, path);
+    } catch (const EInOutError &) {
         file.cancelWriting();
-        throw EInOutError(FileErrorText(TFileAction::Write, path, reason));
+        throw;
     }
     if (!file.commit())
-        throw EInOutError(FileErrorText(TFileAction::Save, path, file.errorString()));
+        RaiseFileError(file, TFileAction::Save, path);
 }
 
 TAnsiTextWriter::TAnsiTextWriter(const QString &path, Mode mode)
@@ -204,7 +206,14 @@ void TAnsiTextWriter::WriteLine(const QString &line)
         throw EInOutError(_("Cannot write a line: no file is open"));
     QByteArray bytes = ToAnsi(line);
     bytes.append("\r\n", 2);
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    try {
+        WriteAll(file, bytes, file.fileName());
+    } catch (const EInOutError &) {
+        file.close();
+        file.unsetError();
+        throw;
+    }
+    if (!file.flush())
         fail(TFileAction::Write);
 }
 
@@ -220,10 +229,13 @@ void TAnsiTextWriter::Close()
 
 void TAnsiTextWriter::fail(TFileAction Action)
 {
-    const QString reason = file.errorString();
-    file.close();
-    file.unsetError();
-    throw EInOutError(FileErrorText(Action, file.fileName(), reason));
+    try {
+        RaiseFileError(file, Action, file.fileName());
+    } catch (const EInOutError &) {
+        file.close();
+        file.unsetError();
+        throw;
+    }
 }
 
 } // namespace rtl

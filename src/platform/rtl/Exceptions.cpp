@@ -37,6 +37,14 @@ QString FileErrorText(TFileAction Action, const QString &Path, const QString &Re
     return text.arg(Path, Reason);
 }
 
+EInOutError::EInOutError(
+    const QString &message, const QString &FileName, const QString &Reason, bool DiskFull)
+    : Exception(message)
+    , file(FileName)
+    , why(Reason)
+    , full(DiskFull)
+{ }
+
 double Divide(double numerator, double denominator)
 {
     if (denominator == 0.0) {

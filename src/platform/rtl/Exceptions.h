@@ -37,7 +37,22 @@ class EInvalidOp : public Exception
 // A file could not be opened, read, written or closed.
 class EInOutError : public Exception
 {
+public:
     using Exception::Exception;
+    // The failure of an operation on FileName, with the system's Reason; DiskFull when the disk
+    // had no room left.
+    EInOutError(const QString &message, const QString &FileName, const QString &Reason,
+        bool DiskFull = false);
+
+    // Empty when the failure names no file.
+    const QString &fileName() const { return file; }
+    const QString &reason() const { return why; }
+    bool diskFull() const { return full; }
+
+private:
+    QString file;
+    QString why;
+    bool full = false;
 };
 
 // What a failed file operation raises as its message: the action on which file, and the system's

@@ -1,6 +1,7 @@
 #include "platform/rtl/StepAppend.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,6 @@
 namespace rtl {
 
 namespace {
-
-[[noreturn]] void fail(TFileAction Action, const QString &path, const QString &reason)
-{
-    throw EInOutError(FileErrorText(Action, path, reason));
-}
 
 bool endsWith(const QString &path, const QByteArray &bytes)
 {
@@ -30,12 +26,13 @@ void AppendStep(const QString &path, const QByteArray &bytes)
     QFile file(path);
     // Unbuffered: the bytes go to the system in this call, and a short write is seen here.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        fail(TFileAction::Open, path, file.errorString());
+        RaiseFileError(file, TFileAction::Open, path);
     const qint64 before = file.size();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+    try {
+        WriteAll(file, bytes, path);
+    } catch (const EInOutError &) {
         file.resize(before);
-        fail(TFileAction::Write, path, reason);
+        throw;
     }
 }
 

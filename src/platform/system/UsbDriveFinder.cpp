@@ -189,6 +189,21 @@ bool TUSBDrive::MediumOf(const QString &Path, TMedium &Medium) const
     return true;
 }
 
+bool TUSBDrive::IsWhereMediaAreMounted(const QString &Path) const
+{
+    const QString path = QDir::cleanPath(Path);
+    const QStringList parents = mediaParents.isEmpty() ? RemovableMediaParents() : mediaParents;
+    return std::any_of(parents.begin(), parents.end(), [&](const QString &Parent) {
+        const QString parent = QDir::cleanPath(Parent);
+        return path == parent || path.startsWith(parent + QLatin1Char('/'));
+    });
+}
+
+void TUSBDrive::SetMediaParents(const QStringList &Parents)
+{
+    mediaParents = Parents;
+}
+
 TMountChangeNotifier::TMountChangeNotifier(QObject *parent, const QString &MountTable)
     : QObject(parent)
 {

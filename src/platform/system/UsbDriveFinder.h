@@ -95,8 +95,16 @@ public:
     // RemovableMediaParents(); tests give temporary folders. An empty source restores the default.
     void SetVolumeSource(TVolumeSource Source);
 
+    // Whether Path is a folder where removable media are mounted, or lies below one: what is
+    // there is on a medium, or not there at all.
+    bool IsWhereMediaAreMounted(const QString &Path) const;
+    // The folders where media are mounted: RemovableMediaParents() by default; tests give
+    // temporary folders. An empty list restores the default.
+    void SetMediaParents(const QStringList &Parents);
+
 private:
     TVolumeSource volumeSource;
+    QStringList mediaParents;
 };
 
 extern TUSBDrive USBDrive;
