@@ -110,7 +110,7 @@ bool LoadPPDMRVFileChart(
         if (!readSamples(lines, factor, samples))
             return false;
 
-        APPDTest.FDepth = float(depth * 100);
+        APPDTest.FDepth = rtl::SingleOr(depth * 100, 0);
         APPDTest.FStartTickCount = 0;
         APPDTest.F_CPTFileName = ACpt.FFileName;
         if (ChartForm) {

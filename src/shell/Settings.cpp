@@ -82,9 +82,7 @@ public:
     // For the record's single-precision fields: a value a float cannot hold is no value.
     float single(const QString &section, const char *key, float fallback) const
     {
-        const double value = real(section, key, fallback);
-        return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value)
-                                                                     : fallback;
+        return rtl::SingleOr(real(section, key, fallback), fallback);
     }
     // An enumeration's ordinal; one outside the enumeration gives the fallback.
     template<typename Enum>
