@@ -561,13 +561,14 @@ std::vector<int> NumberedNames(const QStringList &Names, QStringView Prefix, int
         const QStringView number = trimmed.sliced(Prefix.size());
         // Only the spelling that the number itself gives ("Signal3", not "Signal03" or "Signal+3").
         const bool plain = !number.isEmpty() && number.size() <= 10 && number.front() != u'0' &&
-            std::ranges::all_of(number, [](QChar c) { return c >= u'0' && c <= u'9'; });
+            std::all_of(
+                number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         const qint64 n = plain ? number.toLongLong() : 0;
         if (n >= 1 && n <= Last)
             numbers.push_back(int(n));
     }
-    std::ranges::sort(numbers);
-    numbers.erase(std::ranges::unique(numbers).begin(), numbers.end());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
 }
 
