@@ -333,7 +333,7 @@ void readHeader(const gef::GefDocument &Gef, TCpt &ACpt)
         ACpt.F_ConeInformation.SetConeSignals(ExtractMRVConeSignalsFromMRV(cone));
     }
     if (Gef.get_measurementvar_flag(13) == 1)
-        ACpt.SetPreDrill(float(Gef.get_measurementvar_waarde(13)));
+        ACpt.SetPreDrill(rtl::SingleOr(Gef.get_measurementvar_waarde(13), 0));
     if (Gef.get_starttime_flag() == 1) {
         const double second = std::clamp(std::round(Gef.get_starttime_seconde()), 0.0, 59.0);
         rtl::TDateTime time = 0;
@@ -403,7 +403,7 @@ bool isAllNines(double length)
     const double metres = std::abs(length);
     if (metres < 999)
         return false;
-    const QString digits = rtl::ShortestSingleText(float(metres)).remove(u'.');
+    const QString digits = rtl::ShortestSingleText(rtl::SingleOr(metres, 0)).remove(u'.');
     return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'9'; });
 }
 
@@ -651,15 +651,15 @@ QString InitZeroValuesFromFile(TCpt *CurrentCPT, const QString &AFileName)
         return gefFile ? gefZeroOf(ident, AFileName) : GetJVXZeroValuesFromFile(source, AFileName);
     };
     if (TSignal *qc = GetASignal(CurrentCPT, S::qc))
-        qc->FZeroValue1Start_mv = float(zeroOf(S::qc, qc->FSignalSource));
+        qc->FZeroValue1Start_mv = rtl::SingleOr(zeroOf(S::qc, qc->FSignalSource), 0);
     for (S ident : {S::fs, S::fs_SubCone}) {
         if (TSignal *fs = GetASignal(CurrentCPT, ident)) {
-            fs->FZeroValue1Start_mv = float(zeroOf(ident, fs->FSignalSource));
-            fs->FZeroValue2Start_mv = float(zeroOf(S::qc, TSignalSource::ch1));
+            fs->FZeroValue1Start_mv = rtl::SingleOr(zeroOf(ident, fs->FSignalSource), 0);
+            fs->FZeroValue2Start_mv = rtl::SingleOr(zeroOf(S::qc, TSignalSource::ch1), 0);
         }
     }
     if (TSignal *u2 = GetASignal(CurrentCPT, S::u2))
-        u2->FZeroValue1Start_mv = float(zeroOf(S::u2, u2->FSignalSource));
+        u2->FZeroValue1Start_mv = rtl::SingleOr(zeroOf(S::u2, u2->FSignalSource), 0);
     return QString();
 }
 

@@ -134,7 +134,7 @@ bool readDissipation(TPPDReadTarget *ChartForm, const QString &FName, TPPDTest &
     APPDTest.FStartTickCount = 0;
     QString parentName;
     if (Gef.get_parent_flag() == 1) {
-        APPDTest.FDepth = float(Gef.get_parent_value() * 100); // metres in the file
+        APPDTest.FDepth = rtl::SingleOr(Gef.get_parent_value() * 100, 0); // metres in the file
         parentName = Gef.get_parent_reference();
         APPDTest.F_CPTFileName = parentName;
     }

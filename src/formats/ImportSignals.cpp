@@ -1,6 +1,7 @@
 #include "formats/ImportSignals.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/MainAppFields.h"
 
@@ -228,7 +229,7 @@ void addFromTemplate(TCpt &ACpt, const SetEntry &entry, M set)
     signal->FZeroCorValue1 = zeroEnabled(v.zero1);
     signal->FZeroCorValue2 = zeroEnabled(v.zero2);
     if (const TChannelCalPtr channel = ACpt.F_ConeInformation.ChannelCal(v.maxFrom))
-        signal->FMaxValue = float(channel->FMaxValue);
+        signal->FMaxValue = rtl::SingleOr(channel->FMaxValue, signal->FMaxValue);
     signal->FFormatId = v.format;
     if (v.colour)
         signal->FColor = *v.colour;

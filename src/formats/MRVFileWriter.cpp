@@ -346,9 +346,8 @@ void WriteMRVOneFileLineAndClose(TCpt &ACpt, const QString &FileName)
 
 void AddZeroLinesToOneFile(TCpt &ACpt, double PreDrill)
 {
-    const auto rows = static_cast<int>(rtl::Round(PreDrill * 100));
     QByteArray bytes;
-    for (int row = 0; row < rows; ++row)
+    for (int row = TCpt::PreDrillZeroRows(PreDrill); row > 0; --row)
         bytes += ZeroRow.toLatin1() + LineEnd;
     rtl::writeFileAtomically(TCpt::GetZeroRowsFileName(ACpt.FFileName), bytes);
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,7 +117,7 @@ void readHeader(TCpt &ACpt, const rtl::TCustomIniFile &I)
     if (end != QLatin1String("N.A."))
         if (const auto time = ResultFileTimeOf(end))
             ACpt.SetEndDepthTimeData(*time);
-    ACpt.SetGroundLevel(static_cast<float>(DotNumberOr0(text(TestInfo, "Ground_level", "0"))));
+    ACpt.SetGroundLevel(rtl::SingleOr(DotNumberOr0(text(TestInfo, "Ground_level", "0")), 0));
     ACpt.F_Coor_N_S = text(TestInfo, "Coor_N_S");
     ACpt.F_Coor_E_W = text(TestInfo, "Coor_E_W");
     ACpt.F_Coor_system = text(TestInfo, "Coor_system");
@@ -485,9 +486,13 @@ bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName)
     const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
     const rtl::TMemIniFile &ini = *log;
     const std::map<QString, QString> zeros = sectionValues(ini, startZeroSection(ini));
+    // A value beyond a Single's range is no zero either.
     const auto zero = [&zeros](const char *Channel) -> std::optional<float> {
         const std::optional<double> value = DotNumber(valueOf(zeros, QLatin1String(Channel)));
-        return value ? std::optional(static_cast<float>(*value)) : std::nullopt;
+        if (!value || !std::isfinite(*value))
+            return std::nullopt;
+        const float single = rtl::SingleOr(*value, std::numeric_limits<float>::quiet_NaN());
+        return std::isnan(single) ? std::nullopt : std::optional(single);
     };
     const std::optional<float> ch1 = zero("ch1"), ch2 = zero("ch2"), ch3 = zero("ch3");
     TSignal *qc = GetASignal(&CurrentCPT, S::qc);
@@ -515,8 +520,11 @@ QStringList NumberOfPPDsMRVlogfile(const QString &FileName)
     const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
     const rtl::TMemIniFile &ini = *log;
     const int count = ini.ReadInteger(QStringLiteral("PPDT"), QStringLiteral("Count"), 0);
+    // Up to the last test the log holds, whatever the count promises.
+    const std::vector<int> held = rtl::NumberedNames(ini.ReadSections(), u"PPDT", count);
+    const int last = held.empty() ? 0 : held.back();
     QStringList tests;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= last; ++i) {
         const double length = ini.ReadFloat(QStringLiteral("PPDT%1").arg(i),
             QStringLiteral("Length"), 0, rtl::InvariantFormatSettings());
         tests << QString::number(i) + QStringLiteral(" At depth ") +
@@ -551,7 +559,7 @@ bool ImportPPDMRVLogfile(
     const std::map<QString, QString> values = sectionValues(ini, section);
     const double depth = DotNumberOr0(valueOf(values, QStringLiteral("Length")));
     APPDTest.FNumber = TstNumber;
-    APPDTest.FDepth = static_cast<float>(depth * 100);
+    APPDTest.FDepth = rtl::SingleOr(depth * 100, 0);
     if (PPDForm) {
         const TConeInfoObject &info = ACpt.F_ConeInformation;
         PPDForm->PPDStatusBar(info.F_MRVConeTypeStr + info.F_ConeSerialnr,

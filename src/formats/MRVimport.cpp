@@ -270,14 +270,14 @@ void applyHeader(const MrvHeader &Header, TCpt &ACpt)
     SplitConeFilename(ACpt, Header.coneDesignation);
     ExtractConeAreas(ACpt);
     TMRVConeSignals set = ExtractMRVConeSignalsFromMRV(Header.coneDesignation);
-    ACpt.SetPreDrill(static_cast<float>(Header.preDrill));
+    ACpt.SetPreDrill(rtl::SingleOr(Header.preDrill, 0));
     cone.SetConeType(coneTypeOfLetter(Header.coneTypeLetter, cone.F_ConeType));
     ACpt.SetStartDate(ExtractDateTime(Header.date));
     if (const std::optional<rtl::TDateTime> time = ResultFileTimeOf(Header.startTime))
         ACpt.SetStartTime(*time);
     ACpt.SetLocation(Header.location);
     ACpt.SetSoundingNr(Header.testNumber);
-    ACpt.SetGroundLevel(static_cast<float>(Header.groundLevel));
+    ACpt.SetGroundLevel(rtl::SingleOr(Header.groundLevel, 0));
 
     const TChannelCalPtr channels[] = {cone.F_Channel1Cal, cone.F_Channel2Cal, cone.F_Channel3Cal};
     for (std::size_t i = 0; i < Header.calFactors.size(); ++i) {
@@ -340,10 +340,7 @@ int zeroRowsBefore(const QStringList &Lines, const TCpt &ACpt)
     const QStringList fields = Lines.front().split(u'|');
     if (fields.size() < 10)
         return 0;
-    // No hole is predrilled deeper than a sounding goes.
-    constexpr double MaxRows = 100'000;
-    const double predrillRows =
-        std::clamp(static_cast<double>(ACpt.F_PreDrill) * 100, 0.0, MaxRows);
+    const double predrillRows = TCpt::PreDrillZeroRows(ACpt.F_PreDrill);
     const double before = std::clamp(DotNumberOr0(fields[8]) - 1, 0.0, predrillRows);
     return static_cast<int>(rtl::Round(before));
 }

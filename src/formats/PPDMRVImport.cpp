@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -39,7 +40,8 @@ bool porePressureFactor(const TCpt &ACpt, double &Factor)
     return true;
 }
 
-// Sample lines "t|u|qc|" into samples; false on a line whose seconds are no whole number.
+// Sample lines "t|u|qc|" into samples; false on a line whose seconds are no whole number or
+// whose reading gives no pressure.
 bool readSamples(const QStringList &Lines, double Factor, std::vector<TDispValue> &Samples)
 {
     for (qsizetype i = 2; i < Lines.size(); ++i) {
@@ -57,6 +59,8 @@ bool readSamples(const QStringList &Lines, double Factor, std::vector<TDispValue
         TDispValue sample;
         sample.F_TickCount = std::uint32_t(seconds) * 1000U;
         sample.F_Value = raw * Factor / 10;
+        if (!std::isfinite(sample.F_Value))
+            return false;
         Samples.push_back(sample);
     }
     return true;
@@ -110,7 +114,7 @@ bool LoadPPDMRVFileChart(
         if (!readSamples(lines, factor, samples))
             return false;
 
-        APPDTest.FDepth = float(depth * 100);
+        APPDTest.FDepth = rtl::SingleOr(depth * 100, 0);
         APPDTest.FStartTickCount = 0;
         APPDTest.F_CPTFileName = ACpt.FFileName;
         if (ChartForm) {

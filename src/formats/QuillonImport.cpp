@@ -350,7 +350,7 @@ bool ImportPPDQuillon(
 
     readTestSection(ACpt, file);
     APPDTest.FNumber = TstNumber;
-    APPDTest.FDepth = static_cast<float>(depth * 100);
+    APPDTest.FDepth = rtl::SingleOr(depth * 100, 0);
     if (PPDForm) {
         const TConeInfoObject &cone = ACpt.F_ConeInformation;
         PPDForm->PPDStatusBar(cone.F_MRVConeTypeStr + QLatin1Char('.') + cone.F_ConeSerialnr,

@@ -323,9 +323,14 @@ double TGpsReceiver::GetCoordinateProjectedLatidude(
 
 double TGpsReceiver::GetCoordinateProjectedLongitude(double Lat, double Long, double Heading) const
 {
-    const double offset = std::sin(radians(Heading + AngleBetweenGPS)) * DistanceTowerGPSAntenna *
-        360.0 / (std::cos(radians(Lat)) * EquatorCircumference);
-    // At a pole every longitude is the same place.
+    // At a pole every longitude is the same place; cos(90 degrees) is no exact 0, so the
+    // latitude says so.
+    if (!(std::fabs(Lat) < 90))
+        return Long;
+    // Close to a pole a few metres go round it many times: what counts is where they end.
+    const double offset = std::remainder(std::sin(radians(Heading + AngleBetweenGPS)) *
+            DistanceTowerGPSAntenna * 360.0 / (std::cos(radians(Lat)) * EquatorCircumference),
+        360.0);
     if (!std::isfinite(offset))
         return Long;
     return EastWestStr.toUpper() == QLatin1StringView("E") ? Long + offset : Long - offset;

@@ -119,7 +119,8 @@ bool TSMPObject::loadSMPcalvaluesIniFile(const rtl::TCustomIniFile &Ini)
     if (!Ini.ReadString(instrument, QStringLiteral("ChannelList"), QString()).isEmpty()) {
         const QString list = QStringLiteral("ChannelList");
         const int count = Ini.ReadInteger(list, QStringLiteral("Count"), 0);
-        for (int i = 1; i <= count; ++i) {
+        // Only the entries the section holds: a count far beyond them costs nothing.
+        for (const int i : rtl::NumberedNames(Ini.ReadSection(list), u"Entry", count)) {
             // The entry's name only says whether it is there: its values are always in
             // "Signal" + i.
             if (Ini.ReadString(list, QStringLiteral("Entry%1").arg(i), QString()).isEmpty())

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -221,12 +220,12 @@ bool ShiftSignalValues(TCpt &ACpt, TSignalIdent SignalIdent, TSignalIdent Signal
     // Values are only ever moved towards the start; nothing asks for the other way, so a
     // negative shift is refused.
     constexpr int maxShift = 50;
-    if (std::abs(ShiftIndex) > maxShift)
+    if (ShiftIndex < 0 || ShiftIndex > maxShift)
         return false;
     TSignal *signal = GetASignal(&ACpt, SignalIdent);
     if (!signal && SignalIdent2 != TSignalIdent::NoSignal)
         signal = GetASignal(&ACpt, SignalIdent2);
-    if (!signal || ShiftIndex < 0)
+    if (!signal)
         return false;
     std::vector<TSignalValue> &samples = signal->FValueList;
     const auto count = static_cast<qsizetype>(samples.size());

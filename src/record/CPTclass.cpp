@@ -3,6 +3,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CptStepWriters.h"
 #include "record/DigitiserLine.h"
@@ -66,6 +67,12 @@ void TCpt::SetLocation(const QString &Value)
 void TCpt::SetGroundLevel(float Value)
 {
     assignIfDifferent(F_GroundLevel, Value);
+}
+
+int TCpt::PreDrillZeroRows(double PreDrill)
+{
+    const double rows = PreDrill * 100;
+    return rows > 0 ? int(rtl::Round(std::min(rows, double(MaxPreDrillRows)))) : 0;
 }
 
 void TCpt::SetPreDrill(float Value)

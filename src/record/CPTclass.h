@@ -181,6 +181,11 @@ public:
     // The file of zero rows up to the predrill depth: the first of the last three characters
     // becomes "1".
     static QString GetZeroRowsFileName(const QString &FileName);
+    // The zero rows that stand for a predrilled hole of PreDrill metres: one a centimetre, none
+    // for a depth below 0 or no number, and at most MaxPreDrillRows.
+    static int PreDrillZeroRows(double PreDrill);
+    // No hole is predrilled deeper than a sounding goes: 1000 m.
+    static constexpr int MaxPreDrillRows = 100'000;
 
     // Deep copy of header, signals and tests (appended after Dest's own).
     void AssignTo(TCpt &Dest) const;

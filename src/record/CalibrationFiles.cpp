@@ -227,10 +227,14 @@ TSignalPtr readSignal(const rtl::TCustomIniFile &ini, const QString &section)
     const auto number = [&](const char *key, double fallback) {
         return ini.ReadFloat(section, QLatin1String(key), fallback, fileNumbers());
     };
-    // The chart limits and alarm limit are single precision, the markers included.
-    signal->FMaxValue = static_cast<float>(number("MaxValue", CalFileNoValue));
-    signal->FMaxChart = static_cast<float>(number("MaxChart", CalFileNoValue));
-    signal->FMinChart = static_cast<float>(number("MinChart", CalFileNoChartMin));
+    // The chart limits and alarm limit are single precision, the markers included; a value no
+    // single holds is none.
+    const auto single = [&](const char *key, double fallback) {
+        return rtl::SingleOr(number(key, fallback), float(fallback));
+    };
+    signal->FMaxValue = single("MaxValue", CalFileNoValue);
+    signal->FMaxChart = single("MaxChart", CalFileNoValue);
+    signal->FMinChart = single("MinChart", CalFileNoChartMin);
     cal.FZeroCalValue = number("ZeroValue", 0);
 
     readCalibrationPoints(ini, section, calType, *signal, cal);

@@ -239,10 +239,14 @@ TSignalPtr readChannel(const rtl::TCustomIniFile &ini, int n, const ChannelMeani
     if (signal->FSignalUnitStr.isEmpty())
         signal->FSignalUnitStr = GetSignalUnitString(signal->FSignalIdent);
 
-    // The alarm and chart limits are single precision, the markers included.
-    signal->FMaxValue = static_cast<float>(number(section, "RaiseAlarmValue", CalFileNoValue));
-    signal->FMinChart = static_cast<float>(number(section, "GraphScaleMinimum", CalFileNoChartMin));
-    signal->FMaxChart = static_cast<float>(number(section, "GraphScaleMaximum", CalFileNoValue));
+    // The alarm and chart limits are single precision, the markers included; a value no single
+    // holds is none.
+    const auto single = [&](const char *key, double fallback) {
+        return rtl::SingleOr(number(section, key, fallback), float(fallback));
+    };
+    signal->FMaxValue = single("RaiseAlarmValue", CalFileNoValue);
+    signal->FMinChart = single("GraphScaleMinimum", CalFileNoChartMin);
+    signal->FMaxChart = single("GraphScaleMaximum", CalFileNoValue);
     cal.FZeroCalValue = number(section, "CalibrationZeroPoint", 0);
 
     setCalibration(ini, section, meaning.calibration, *signal, cal);

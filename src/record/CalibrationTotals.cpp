@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <limits>
@@ -73,9 +74,9 @@ void writeInstrument(const TCalDevice &device, rtl::TCustomIniFile &ini)
     const int shift_cm = MainSettings->SpecialeModuleShiftValue;
     if (shift_cm != 0)
         // A cone in front of the module adds its own length to the module's distance.
-        ini.WriteInteger(instrumentSection,
+        ini.WriteString(instrumentSection,
             QStringLiteral("Distance between tip and extra sensor module"),
-            shift_cm * 10 + (cone ? 197 : 0));
+            rtl::IntToStr(std::int64_t(shift_cm) * 10 + (cone ? 197 : 0)));
     if (cone) {
         ini.WriteString(instrumentSection, QStringLiteral("Net area ratio"),
             rtl::FloatToStrF(device.FNet_area_ratio, rtl::TFloatFormat::ffFixed, 3, 3, dot));

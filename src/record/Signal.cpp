@@ -4,8 +4,10 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 
 void TSignal::AssignTo(TSignal &Dest) const
 {
@@ -62,7 +64,9 @@ bool TSignal::AddSignalValue(
 
     TSignalValue sample;
     sample.Time = Time;
-    sample.Length = static_cast<float>(length);
+    // A length beyond a single's range is held at its end: narrowing it is undefined.
+    constexpr double largest = std::numeric_limits<float>::max();
+    sample.Length = static_cast<float>(std::clamp(length, -largest, largest));
 
     bool failed = false;
     double value = 0;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace signalcalc;
@@ -81,12 +82,16 @@ double incl3Y(const TChannelCal &C, double m)
 // file stores the outputs in single precision, so the segment bounds are compared at that.
 double incl25(const TChannelCal &C, double m)
 {
-    const double s0 = static_cast<float>(C.FSlope0_or_Xmin20);
-    const double s5 = static_cast<float>(C.FSlope5_or_X0);
-    const double s10 = static_cast<float>(C.FSlope10_or_X20);
-    const double s15 = static_cast<float>(C.FSlope15_or_Ymin20);
-    const double s20 = static_cast<float>(C.FSlope20_or_Y0);
-    const double s25 = static_cast<float>(C.FSlope25_or_Y20);
+    // An output beyond a single's range stays as it is: narrowing it is undefined.
+    const auto single = [](double v) {
+        return std::fabs(v) <= std::numeric_limits<float>::max() ? double(float(v)) : v;
+    };
+    const double s0 = single(C.FSlope0_or_Xmin20);
+    const double s5 = single(C.FSlope5_or_X0);
+    const double s10 = single(C.FSlope10_or_X20);
+    const double s15 = single(C.FSlope15_or_Ymin20);
+    const double s20 = single(C.FSlope20_or_Y0);
+    const double s25 = single(C.FSlope25_or_Y20);
     if (m < 0)
         return 0;
     if (m >= s25)

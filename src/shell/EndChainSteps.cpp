@@ -66,8 +66,7 @@ void addPredrillZeroSamples(TCpt &ACpt, float PreDrill)
     ACpt.Fqc_zero_correction = ACpt.FQst_zero_correction = false;
     ACpt.Ffs_zero_correction = ACpt.Fu_zero_correction = false;
     const QString zeroLine = QStringLiteral("0|0|0|0|0|0|0|0|");
-    const auto rows = static_cast<int>(rtl::Round(double(PreDrill) * 100));
-    for (int row = 0; row < rows; ++row)
+    for (int row = TCpt::PreDrillZeroRows(PreDrill); row > 0; --row)
         ACpt.AddDigitiserLine(zeroLine, zeroLine, false, false, false, 12);
     if (ACpt.FOutputFileTypeSet.contains(TCPTFileType::MRV))
         writeZeroRowsFile(ACpt, PreDrill);

@@ -83,9 +83,7 @@ public:
     // For the record's single-precision fields: a value a float cannot hold is no value.
     float single(const QString &section, const char *key, float fallback) const
     {
-        const double value = real(section, key, fallback);
-        return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value)
-                                                                     : fallback;
+        return rtl::SingleOr(real(section, key, fallback), fallback);
     }
     // An enumeration's ordinal; one outside the enumeration gives the fallback.
     template<typename Enum>
@@ -523,32 +521,15 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
     }
 }
 
-// The positions n (1 <= n <= count) of the "Signal<n>" sections present, ascending. An absent
-// section would change nothing, so only these need reading, however large the count.
-std::vector<int> signalSections(const rtl::TCustomIniFile &ini, int count)
-{
-    std::vector<int> positions;
-    for (const QString &name : ini.ReadSections()) {
-        if (!name.startsWith(SignalSectionPrefix, Qt::CaseInsensitive))
-            continue;
-        const QString digits = name.mid(SignalSectionPrefix.size());
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (ok && n >= 1 && n <= count && QString::number(n) == digits)
-            positions.push_back(n);
-    }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    return positions;
-}
-
 // Step 16: which signals are shown and logged. A signal can be switched off for logging here,
 // never on.
 void readSignalList(const rtl::TCustomIniFile &ini, TCpt &cpt)
 {
     const Keys keys(ini);
     const int count = keys.integer(SignalList, "Count", 0);
-    for (const int n : signalSections(ini, count)) {
+    // An absent section would change nothing: only those present are read, however large the
+    // count.
+    for (const int n : rtl::NumberedNames(ini.ReadSections(), SignalSectionPrefix, count)) {
         const QString section = SignalSectionPrefix + QString::number(n);
         const int ident = keys.integer(section, "SignalIdent", NoSignalOrdinal);
         const auto found = std::find_if(

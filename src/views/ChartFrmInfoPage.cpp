@@ -527,8 +527,8 @@ void TChartFrm::SetNewCurrentCptInfo()
     const int appClass = ApplicationClassRadioGroup->ItemIndex();
     if (appClass >= 0 && appClass < 5)
         cpt->F_Application_class = static_cast<TApplicationclass>(appClass);
-    cpt->SetPreDrill(static_cast<float>(StrToFloatDef(PreDrillDepthEdit->text(), 0)));
-    cpt->SetGroundLevel(static_cast<float>(StrToFloatDef(GroundLevelEdit->text(), 0)));
+    cpt->SetPreDrill(rtl::SingleOr(StrToFloatDef(PreDrillDepthEdit->text(), 0), 0));
+    cpt->SetGroundLevel(rtl::SingleOr(StrToFloatDef(GroundLevelEdit->text(), 0), 0));
     cpt->F_Start_depth_relative_to_ground_surface = DepthReEdit->text();
     cpt->SetJobNumber(ProjectNumberEdit->text());
     cpt->SetSoundingNr(TestNumberEdit->text());

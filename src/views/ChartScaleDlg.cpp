@@ -28,7 +28,6 @@ TCPTChartScaleDlg *CPTChartScaleDlg = nullptr;
 
 namespace {
 
-constexpr int SignalRole = Qt::UserRole;
 constexpr int VisibleCol = 3;
 
 // The lower and upper scale globals of one quantity group.
@@ -157,7 +156,9 @@ bool TCPTChartScaleDlg::Execute(TChartFrm *AChartFrm)
     // The box shows the setting as it is now, so OK never stores what it showed last time.
     if (MainSettings)
         AutoScaleCheckBox->setChecked(MainSettings->AutoScale);
-    return vcl::ShowModal(this) == vcl::mrOk;
+    const bool ok = vcl::ShowModal(this) == vcl::mrOk;
+    rowSignals.clear();
+    return ok;
 }
 
 bool TCPTChartScaleDlg::InitDialogBox()
@@ -173,6 +174,7 @@ bool TCPTChartScaleDlg::InitDialogBox()
 
     const QSignalBlocker filling(SignalStringGrid);
     lastEditedRows.clear();
+    rowSignals.clear();
     SignalStringGrid->clearContents();
     SignalStringGrid->setRowCount(1);
     if (const TCpt *sounding = FChartForm->ASounding.get()) {
@@ -185,14 +187,14 @@ bool TCPTChartScaleDlg::InitDialogBox()
         for (const TSignalPtr &signal : sounding->FSignalList) {
             if (signal->FSignalIdent != TSignalIdent::SampleTime &&
                 signal->FGeoChartPosition != TGeoChartPosition::NoPos)
-                appendSignalRow(*signal);
+                appendSignalRow(signal);
         }
     }
     // The SMP module's own signals can be scaled and hidden too, with or without a sounding.
     if (const TSMPObject *smp = MainRunState ? MainRunState->ASMP.data() : nullptr) {
         for (const TSignalPtr &signal : smp->FSignalList) {
             if (signal->FGeoChartPosition != TGeoChartPosition::NoPos)
-                appendSignalRow(*signal);
+                appendSignalRow(signal);
         }
     }
 
@@ -204,15 +206,15 @@ bool TCPTChartScaleDlg::InitDialogBox()
     return true;
 }
 
-void TCPTChartScaleDlg::appendSignalRow(TSignal &ASignal)
+void TCPTChartScaleDlg::appendSignalRow(const TSignalPtr &ASignal)
 {
     const int row = SignalStringGrid->rowCount();
     SignalStringGrid->setRowCount(row + 1);
-    const QString texts[] = {ASignal.FSignalUnitStr, scaleText(GetMinValueChart(ASignal)),
-        scaleText(GetMaxValueChart(ASignal)), ASignal.FView ? YesStr : NoStr};
+    const QString texts[] = {ASignal->FSignalUnitStr, scaleText(GetMinValueChart(*ASignal)),
+        scaleText(GetMaxValueChart(*ASignal)), ASignal->FView ? YesStr : NoStr};
     for (int col = 0; col < 4; ++col)
         SignalStringGrid->setItem(row, col, new QTableWidgetItem(texts[col]));
-    SignalStringGrid->item(row, 0)->setData(SignalRole, QVariant::fromValue<void *>(&ASignal));
+    rowSignals.push_back(ASignal);
 }
 
 void TCPTChartScaleDlg::SignalStringGridDblClick()
@@ -228,8 +230,9 @@ void TCPTChartScaleDlg::SignalStringGridDblClick()
 
 TSignal *TCPTChartScaleDlg::signalOfRow(int Row) const
 {
-    const QTableWidgetItem *first = SignalStringGrid->item(Row, 0);
-    return first ? static_cast<TSignal *>(first->data(SignalRole).value<void *>()) : nullptr;
+    return Row >= 1 && std::size_t(Row) <= rowSignals.size()
+        ? rowSignals[std::size_t(Row - 1)].get()
+        : nullptr;
 }
 
 void TCPTChartScaleDlg::scaleCellChanged(int Row, int Col)

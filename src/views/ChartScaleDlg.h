@@ -2,6 +2,7 @@
 // of a sounding window is shown.
 #pragma once
 
+#include "record/ConeInformation.h"
 #include "record/CptTypes.h"
 
 #include <QDialog>
@@ -24,7 +25,9 @@ public:
     explicit TCPTChartScaleDlg(QWidget *parent = nullptr);
 
     // Lists AChartFrm's signals and shows the dialog modally; true when it closed with OK.
-    // Without a window nothing is shown and the result is false.
+    // Without a window nothing is shown and the result is false. The ticks run on while it is
+    // open, and the end of a sounding may free the window: the listed signals are held until
+    // the dialog closes.
     bool Execute(TChartFrm *AChartFrm);
     // Fills the grid from FChartForm's signals and the SMP module's; false without a window.
     bool InitDialogBox();
@@ -54,13 +57,15 @@ public:
     QPushButton *CancelButton;
 
 private:
-    void appendSignalRow(TSignal &ASignal);
+    void appendSignalRow(const TSignalPtr &ASignal);
     TSignal *signalOfRow(int Row) const;
     void scaleCellChanged(int Row, int Col);
 
     // Per group (by its lower-scale global) the row whose scales were typed last: when two
     // signals share a group, what the crew typed last is what counts.
     QHash<const double *, int> lastEditedRows;
+    // The signal of each data row (row 1 is the first), held while the dialog is open.
+    TSignalList rowSignals;
 };
 
 // The one chart scale dialog of the program, created at start-up.

@@ -260,6 +260,30 @@ TEST_F(MervoLogImportTest, KeysAreReadInNumberOrderAndALaggingCountLosesNoStep)
     EXPECT_EQ(values(read, I::qc), (std::vector<double> {1, 2, 3}));
 }
 
+TEST_F(MervoLogImportTest, TheDissipationListHoldsNoMoreTestsThanTheLogDoes)
+{
+    // A count of a million in a log of one test listed a million tests; the largest count
+    // listed for hours, until memory ran out.
+    ScopedUserFormat dot;
+    for (const char *count : {"1000000", "2147483647"}) {
+        writeLog({"qc [MPa]"}, {"Samples=0"},
+            {"[PPDT]", QStringLiteral("Count=%1").arg(QLatin1String(count)), "[PPDT1]",
+                "Length=0.25", "Samples=1", "S1T=2", "S1U=0.5", "S1qc=4"});
+        EXPECT_EQ(NumberOfPPDsMRVlogfile(log()), (QStringList {"1 At depth 0.25"})) << count;
+    }
+}
+
+TEST_F(MervoLogImportTest, ADissipationDepthBeyondASingleReadsAsNone)
+{
+    writeLog({"qc [MPa]"}, {"Samples=0"},
+        {"[PPDT]", "Count=1", "[PPDT1]", "Length=1e308", "Samples=1", "S1T=2", "S1U=0.5"});
+    TPPDTest test;
+    TCpt sounding;
+    ASSERT_TRUE(ImportPPDMRVLogfile(test, sounding, log(), 1, nullptr));
+    EXPECT_EQ(test.FDepth, 0);
+    EXPECT_EQ(test.FPPDVarsList.size(), 1U);
+}
+
 TEST_F(MervoLogImportTest, ALastLineCutOffMidWriteIsLeftOut)
 {
     writeLog({"qc [MPa]", "fs [MPa]", "u2 [MPa]"},

@@ -9,6 +9,7 @@
 #include "support/ScopedUserFormat.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace mrvimporttest {
 
@@ -274,6 +275,31 @@ TEST_F(MRVImportTest, OlderHeadersReadByTheirLabels)
         EXPECT_NEAR(info.F_Channel3Cal->FSingleCalValue, c.cal3, 1e-12);
         EXPECT_EQ(info.F_Channel4Cal->FSlope5_or_X0 != 0, c.slopes);
         EXPECT_DOUBLE_EQ(back.F_StartDate, rtl::EncodeDate(2023, 12, 31));
+    }
+}
+
+TEST_F(MRVImportTest, HeaderDepthsBeyondASingleReadAsNoneAndAddNoZeroRows)
+{
+    // The predrill depth became infinite, and one line of data came back behind 100,000 zero
+    // rows.
+    cone(M::CF, "C10-CF", "9");
+    record(0);
+    const QString written = QString::fromLatin1(bytesOf(header()));
+    for (const char *depth : {"1e308", "-1e308", "3.5e38"}) {
+        SCOPED_TRACE(depth);
+        QString head = written;
+        for (const char *label : {"Pre Drill", "Ground level"})
+            head.replace(
+                QRegularExpression(QStringLiteral("(%1 *:)[^\r]*").arg(QLatin1String(label))),
+                QStringLiteral("\\1") + QLatin1String(depth));
+        write(header(), head.toLatin1());
+        write(data(), "100|20|10|0|0|0|0|0|100001|100001|0|0|\r\n");
+        TCpt back;
+        ASSERT_TRUE(ImportMRV(nullptr, data(), back));
+        EXPECT_EQ(back.F_PreDrill, 0);
+        EXPECT_EQ(back.F_GroundLevel, 0);
+        ASSERT_NE(back.getSignal(I::qc), nullptr);
+        EXPECT_EQ(back.getSignal(I::qc)->FValueList.size(), 1U);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "formats/PPDReadTarget.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,20 @@ TEST_F(PPDMRVImportTest, BadFilesAreRefusedAndLeaveTheTestAsItWas)
         EXPECT_TRUE(untouched.points.empty());
         EXPECT_TRUE(untouched.status.isEmpty());
     }
+    // A reading that the channel's factor takes beyond any number: no pressure at all.
+    const QString header = formats::GetMRV0FileNameFromPPD(test.FPPDFileName);
+    const QByteArray written = bytesOf(header);
+    QString headerText = QString::fromLatin1(written);
+    headerText.replace(QRegularExpression(QStringLiteral("Cal Factor. 3 :[^\r]*")),
+        QStringLiteral("Cal Factor. 3 : 1.000000E+0003"));
+    writeFile(header, headerText.toLatin1());
+    writeFile(dir.filePath("huge.D07"), head + "Depth : 1.00\r\n0|1|2|\r\n3|-1e308|2|\r\n");
+    TPPDTest fresh;
+    DissipationWindow untouched;
+    EXPECT_FALSE(formats::ImportPPDMRVChart(&untouched, fresh, dir.filePath("huge.D07")));
+    EXPECT_TRUE(fresh.FPPDVarsList.empty());
+    EXPECT_TRUE(untouched.points.empty());
+    writeFile(header, written);
     // Ending in CR LF, the last line is no sample and no bad number.
     writeFile(dir.filePath("good.D06"), head + "Depth : 1.00\r\n0|1|2|\r\n");
     EXPECT_TRUE(formats::ImportPPDMRVChart(&window, read, dir.filePath("good.D06")));

@@ -182,6 +182,25 @@ TEST_F(GpsReceiverTest, HeadingProjectsThePositionToTheTower)
         gps.GetCoordinateProjectedLatidude(lat, 5.2, 90), lat + 8.993216059187306e-5, 1e-12);
 }
 
+TEST_F(GpsReceiverTest, AtAPoleTheLongitudeStaysAndNearOneItStaysWithinATurn)
+{
+    // cos(90 degrees) is no exact 0: the offset came out as 1.47e12 degrees.
+    gps.DistanceTowerGPSAntenna = 10;
+    gps.ProcessSentence(Hdt);
+    for (const char *pole : {"9000.0000,N", "9000.0000,S"}) {
+        updates.clear();
+        gps.ProcessSentence(
+            nmea(QStringLiteral("GPGGA,1,%1,00512.0000,E,1,08,0.9,1,M").arg(QLatin1String(pole))));
+        ASSERT_EQ(updates.size(), 1) << pole;
+        EXPECT_EQ(updates[0].CoordinateEastWest, "5.2") << pole;
+    }
+    for (const double lat : {90.0, -90.0, 91.0})
+        EXPECT_EQ(gps.GetCoordinateProjectedLongitude(lat, 5.2, 90), 5.2) << lat;
+    // The nearest latitude the receiver's text gives below the pole: a few metres east go
+    // round the pole many times, which is still a longitude.
+    EXPECT_LE(std::fabs(gps.GetCoordinateProjectedLongitude(89.9999999999, 5.2, 90) - 5.2), 180);
+}
+
 TEST_F(GpsReceiverTest, OtherSentencesAndBadChecksumsChangeNothing)
 {
     gps.ProcessSentence(Hdt);

@@ -232,6 +232,20 @@ TEST_F(SMPCalibrationFile, AnEmptyEntryIsSkipped)
     EXPECT_EQ(smp.FSmpCalConst.ECConstantx, smptest::ReferenceConstants().ECConstantx);
 }
 
+TEST_F(SMPCalibrationFile, ACountFarBeyondTheEntriesReadsTheEntriesThereAre)
+{
+    // The count overflowed the entry loop: the window froze for good. The entry at the count's
+    // very end is read with the others; the section of entry 5 has moved there.
+    const QString file = edited([](QString &Text) {
+        Text.replace(QStringLiteral("Count=5"), QStringLiteral("Count=2147483647"));
+        Text.replace(QStringLiteral("Entry5=Signal5"), QStringLiteral("Entry2147483647=Last"));
+        Text.replace(QStringLiteral("[Signal5]"), QStringLiteral("[Signal2147483647]"));
+    });
+    ASSERT_TRUE(smp.loadSMPcalvaluesIniFile(file));
+    EXPECT_EQ(smp.FSmpCalConst.WCx80, smptest::ReferenceConstants().WCx80);
+    EXPECT_EQ(smp.FSmpCalConst.ECConstantx, smptest::ReferenceConstants().ECConstantx);
+}
+
 TEST_F(SMPCalibrationFile, OnlyTheModuleTypeIsAcceptedAndARefusalChangesNothing)
 {
     const QString cone = edited(

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,7 @@ TEST(ShiftSignalValues, MovesValuesTowardsTheStart)
         {51, false, false, oneToTen()},
         {-1, false, false, oneToTen()},
         {-51, false, false, oneToTen()},
+        {std::numeric_limits<int>::min(), false, false, oneToTen()},
     };
     for (const ShiftCase &c : cases) {
         TCpt cpt;

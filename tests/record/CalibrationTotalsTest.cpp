@@ -270,6 +270,8 @@ TEST_F(LogCopy, SerialNumberDateAndModuleDistance)
         {"", "inst:MAG.0042", 5, "MAG.0042", "50"},
         {"", "", 5, "", "50"},
         {"D:XY7.1234", "MAG\\MAG.0042", 36, "XY7.1234, MAG.0042", "557"},
+        // A shift from the settings as large as they hold.
+        {"XY7.1234", "", 2147483647, "XY7.1234", "21474836667"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.serial);

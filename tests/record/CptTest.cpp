@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 using namespace recordtest;
@@ -316,6 +318,26 @@ TEST_F(CptRecord, BackupWriterFailureIsGuardedToo)
     EXPECT_EQ(quillon, 1);
     EXPECT_EQ(writers.reports.size(), 1);
     EXPECT_EQ(cpt.FStepWriteFailures, 1);
+}
+
+TEST(CptPreDrill, TheZeroRowsOfAPredrilledHoleAreOneACentimetreUpToTheDeepestHole)
+{
+    // The predrill depth is typed or read from the settings: a depth of 1e10 m made the row
+    // count overflow.
+    const std::pair<double, int> cases[] = {{1.234, 123}, {1.5, 150}, {0, 0}, {-2, 0},
+        {std::nan(""), 0}, {1000, 100000}, {1e10, 100000}, {3.4e38, 100000}};
+    for (const auto &[metres, rows] : cases)
+        EXPECT_EQ(TCpt::PreDrillZeroRows(metres), rows) << metres;
+}
+
+TEST_F(CptRecord, ALengthBeyondASingleIsHeldAtItsEnd)
+{
+    TSignal &qc = add(TSignalIdent::qc, TSignalSource::ch1);
+    qc.AddSignalValue(100, 0, 1e308, 1e308, false);
+    qc.AddSignalValue(100, 0, -1e308, -1e308, false);
+    ASSERT_EQ(qc.FValueList.size(), 2U);
+    EXPECT_EQ(qc.FValueList[0].Length, std::numeric_limits<float>::max());
+    EXPECT_EQ(qc.FValueList[1].Length, -std::numeric_limits<float>::max());
 }
 
 TEST_F(CptRecord, SignalListOperations)

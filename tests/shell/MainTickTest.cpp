@@ -10,6 +10,8 @@
 #include "support/ConeFiles.h"
 #include "support/SmallDisk.h"
 #include "views/ChartFrmPanel.h"
+#include "views/ChartScaleDlg.h"
+#include "views/ChartScaleVars.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,8 +23,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -315,6 +320,55 @@ TEST_F(MainTick, AChainWhoseWindowIsGoneReturnsToRestWithoutWritingAnything)
     EXPECT_FALSE(form->RunState.ZeroCheckActive);
     EXPECT_TRUE(steps.calls.isEmpty());
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(MainTick, ChartSettingsOpenWhileTheChainEndsTheSoundingAreStoredSafely)
+{
+    // The dialog is modal and the tick runs on inside it: the chain closes and frees the
+    // measuring window, whose signals the dialog lists, before the crew presses OK.
+    TCPTChartScaleDlg scales;
+    struct Installed
+    {
+        double qcMax = FS_qc_var;
+        ~Installed()
+        {
+            CPTChartScaleDlg = nullptr;
+            FS_qc_var = qcMax;
+        }
+    } installed;
+    CPTChartScaleDlg = &scales;
+    form->Settings.CopyToMediaEnable = false;
+    form->Settings.EMailAfterCptEnable = false;
+    form->Settings.ZeroWarnings = false;
+    QPointer<TChartFrm> window = &endedSounding(S::sd_stop_hardware_at_end);
+    // A signal of its own allocation, so that the sanitizers see the moment it is freed.
+    bool freed = false;
+    TSignalPtr qc(new TSignal, [&freed](TSignal *Signal) {
+        freed = true;
+        delete Signal;
+    });
+    qc->FSignalIdent = TSignalIdent::qc;
+    window->ASounding->AddSignal(std::exchange(qc, nullptr));
+
+    dialogs.expectForm(QStringLiteral("CPTChartScaleDlg"), [&](QDialog *) {
+        for (int guard = 0; guard < 20 && window; ++guard)
+            tick();
+        EXPECT_FALSE(window);
+        EXPECT_EQ(scales.SignalStringGrid->rowCount(), 2);
+        scales.SignalStringGrid->item(1, 2)->setText(QStringLiteral("77.00"));
+        scales.SignalStringGrid->item(1, 3)->setText(scales.NoStr);
+        scales.OKButtonClick();
+        return scales.result();
+    });
+    window->ChartSettingsMenuItem->trigger();
+    EXPECT_FALSE(window);
+    // What the crew typed holds for the next soundings' charts.
+    EXPECT_EQ(FS_qc_var, 77);
+    // The dialog keeps nothing of the window once it is closed.
+    EXPECT_TRUE(freed);
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
+    tick();
+    EXPECT_EQ(state(), S::sdIdle);
 }
 
 TEST_F(MainTick, TheMervoHeaderIsRewrittenWhateverTheFormatsAndAutoDiscWritesItsCheckFile)

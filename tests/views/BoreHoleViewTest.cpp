@@ -389,6 +389,20 @@ TEST_F(BoreHoleViewTest, AnXlsPlanIsReadUpToTheFirstEmptyNumber)
     EXPECT_EQ(marker(2).f_BoreholeNumber, 3);
 }
 
+TEST_F(BoreHoleViewTest, AnXlsThatUpsetsTheReadingLibraryGivesTheMessageAndKeepsThePlan)
+{
+    // The library reads far past a buffer of its own on this workbook: in the program's own
+    // process that could crash the program.
+    importCsv();
+    const QString plan = MainSettings->XMLBoreplanFile;
+    const QString book = TestDataFolder() + QStringLiteral("/boreplan/plan-upsets-reader.xls");
+    expectFile("OpenExcel", book);
+    dialogs.expect(TMsgDlgType::mtError, QStringLiteral("The workbook cannot be read"), vcl::mrOk);
+    form.ImportExcelMenuItem->trigger();
+    EXPECT_EQ(form.Boreholes().size(), 2);
+    EXPECT_EQ(MainSettings->XMLBoreplanFile, plan);
+}
+
 TEST_F(BoreHoleViewTest, AWorkbookThatCannotBeReadLeavesThePlanShown)
 {
     importCsv();

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -969,6 +970,14 @@ void GefDocument::parseData(const char *begin, const char *end)
         columns = MaxColumns; // no column records: as many as the records hold
     const RecordReader reader(separatorByte(singles.value(QStringLiteral("COLUMNSEPARATOR"))));
     const char recordEnd = separatorByte(singles.value(QStringLiteral("RECORDSEPARATOR")));
+    // Where the records end with their end sign, text after the last one is a record the file
+    // was cut off in, as a crash mid-write leaves it: its cut cell is no value.
+    if (recordEnd) {
+        const auto last = std::find(
+            std::make_reverse_iterator(end), std::make_reverse_iterator(begin), recordEnd);
+        if (last.base() != begin)
+            end = last.base();
+    }
 
     // Rows are laid out as wide as the widest record, up to the declared columns; a file that
     // makes one record far wider than the rest may not make the table outgrow the file.

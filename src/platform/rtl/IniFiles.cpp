@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -575,6 +576,27 @@ void TMemIniFile::Rename(const QString &FileName, bool Reload)
     fileName = FileName;
     if (Reload)
         load();
+}
+
+std::vector<int> NumberedNames(const QStringList &Names, QStringView Prefix, int Last)
+{
+    std::vector<int> numbers;
+    for (const QString &name : Names) {
+        const QStringView trimmed = trimBlanks(name);
+        if (!trimmed.startsWith(Prefix, Qt::CaseInsensitive))
+            continue;
+        const QStringView number = trimmed.sliced(Prefix.size());
+        // Only the spelling that the number itself gives ("Signal3", not "Signal03" or "Signal+3").
+        const bool plain = !number.isEmpty() && number.size() <= 10 && number.front() != u'0' &&
+            std::all_of(
+                number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const qint64 n = plain ? number.toLongLong() : 0;
+        if (n >= 1 && n <= Last)
+            numbers.push_back(int(n));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 } // namespace rtl

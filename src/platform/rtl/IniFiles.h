@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace rtl {
 
@@ -132,5 +133,11 @@ private:
 
     TTextCodec codec;
 };
+
+// The numbers n of 1 .. Last for which Names (a section's keys, or the sections) hold Prefix
+// followed by n in decimal ("Signal3", matched as the ini file matches names), ascending and
+// each once. A count read from a file promises entries 1 .. Count; this bounds the entries read
+// by the names the file holds.
+std::vector<int> NumberedNames(const QStringList &Names, QStringView Prefix, int Last);
 
 } // namespace rtl

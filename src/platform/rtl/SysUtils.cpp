@@ -188,6 +188,12 @@ std::int64_t Round(double Value)
     return static_cast<std::int64_t>(whole);
 }
 
+float SingleOr(double Value, float Default)
+{
+    return std::fabs(Value) <= std::numeric_limits<float>::max() ? static_cast<float>(Value)
+                                                                 : Default;
+}
+
 std::int64_t Trunc(double Value)
 {
     checkInt64Range(Value);

@@ -63,6 +63,9 @@ std::int64_t Round(double Value);
 std::int64_t Trunc(double Value);
 // Value - Trunc(Value), with the sign of Value (NaN for NaN and infinities).
 double Frac(double Value);
+// Value as a Single, or Default for NaN and a value beyond a Single's range: narrowing such a
+// value is undefined behaviour.
+float SingleOr(double Value, float Default);
 
 enum class TFloatFormat : std::uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 

@@ -3,11 +3,16 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QTimer>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <zip.h>
@@ -18,6 +23,10 @@ namespace {
 
 // No part of a plan's workbook comes near this; a larger one is damaged or hostile.
 constexpr zip_uint64_t MaxPartBytes = 16 * 1024 * 1024;
+// The cell lines of an older-layout workbook and the time to read it, as far beyond a plan's
+// as the parts: more is no plan, and a reader that takes longer has hung.
+constexpr qsizetype MaxCellLinesBytes = 64 * 1024 * 1024;
+constexpr std::chrono::seconds MaxReadingTime {30};
 
 const QString RelationshipsNamespace =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
@@ -307,61 +316,95 @@ QString ReadXlsxWorksheet(const QByteArray &Bytes, Worksheet &Sheet)
     return problem;
 }
 
-QString ReadXlsWorksheet(const QString &FileName, Worksheet &Sheet)
+QString XlsCellsProgram()
 {
-    const void *handle = nullptr;
-    const QByteArray path = QFile::encodeName(FileName);
-    struct Closer
-    {
-        const void *&handle;
-        ~Closer()
-        {
-            if (handle)
-                freexl_close(handle);
-        }
-    } closer {handle};
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_open(path.constData(), &handle) != FREEXL_OK ||
-        freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return damaged(FileName);
-    if (rows > unsigned(MaxRows) || columns > MaxColumns)
-        return damaged(FileName);
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/sondara-xls-cells");
+}
+
+QByteArray XlsCellLine(int Row, int Column, const Cell &Value)
+{
+    QByteArray line = QByteArray::number(Row) + '\t' + QByteArray::number(Column) + '\t';
+    if (Value.kind == Cell::Kind::Number)
+        line += "N\t" + QByteArray::number(Value.number, 'g', 17);
+    else
+        line += "T\t" + Value.text.toUtf8().toBase64();
+    return line + '\n';
+}
+
+QString ReadXlsCellLines(const QByteArray &Lines, Worksheet &Sheet)
+{
+    const QString unreadable = _("The workbook cannot be read");
+    // Every line is whole: output cut off is no sheet.
+    if (!Lines.isEmpty() && !Lines.endsWith('\n'))
+        return unreadable;
     Worksheet read;
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK)
-                return damaged(FileName);
-            Cell cell;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell.kind = Cell::Kind::Number;
-                cell.number = value.value.int_value;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.kind = Cell::Kind::Number;
-                cell.number = value.value.double_value;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cell.kind = Cell::Kind::Text;
-                cell.text = QString::fromUtf8(value.value.text_value);
-                break;
-            default:
-                continue;
-            }
-            if (cell.kind == Cell::Kind::Number)
-                cell.text = GeneralNumberText(cell.number);
-            read.setCell(int(r) + 1, int(c) + 1, cell);
+    for (qsizetype start = 0; start < Lines.size();) {
+        const qsizetype end = Lines.indexOf('\n', start);
+        const QList<QByteArray> fields = Lines.sliced(start, end - start).split('\t');
+        start = end + 1;
+        if (fields.size() != 4)
+            return unreadable;
+        bool rowOk = false;
+        bool columnOk = false;
+        const int row = fields[0].toInt(&rowOk);
+        const int column = fields[1].toInt(&columnOk);
+        if (!rowOk || !columnOk || row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
+            return unreadable;
+        Cell cell;
+        if (fields[2] == "N") {
+            bool ok = false;
+            cell.number = fields[3].toDouble(&ok);
+            if (!ok || !std::isfinite(cell.number))
+                return unreadable;
+            cell.kind = Cell::Kind::Number;
+            cell.text = GeneralNumberText(cell.number);
+        } else if (fields[2] == "T") {
+            const QByteArray::FromBase64Result text =
+                QByteArray::fromBase64Encoding(fields[3], QByteArray::AbortOnBase64DecodingErrors);
+            if (!text)
+                return unreadable;
+            cell.kind = Cell::Kind::Text;
+            cell.text = QString::fromUtf8(*text);
+        } else {
+            return unreadable;
         }
+        read.setCell(row, column, cell);
     }
     Sheet = std::move(read);
     return {};
+}
+
+QString ReadXlsWorksheet(const QString &FileName, Worksheet &Sheet, const QString &Program)
+{
+    QProcess reader;
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop waiting;
+    QByteArray lines;
+    bool tooLong = false;
+    QObject::connect(&reader, &QProcess::readyReadStandardOutput, &waiting, [&] {
+        lines += reader.readAllStandardOutput();
+        if (lines.size() > MaxCellLinesBytes && !tooLong) {
+            tooLong = true;
+            reader.kill();
+        }
+    });
+    QObject::connect(&reader, &QProcess::finished, &waiting, &QEventLoop::quit);
+    QObject::connect(&reader, &QProcess::errorOccurred, &waiting, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            waiting.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &reader, &QProcess::kill);
+    reader.start(Program, {FileName}, QIODevice::ReadOnly);
+    limit.start(MaxReadingTime);
+    if (reader.state() != QProcess::NotRunning)
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (reader.state() != QProcess::NotRunning || tooLong ||
+        reader.error() != QProcess::UnknownError || reader.exitStatus() != QProcess::NormalExit ||
+        reader.exitCode() != 0)
+        return _("The workbook cannot be read");
+    return ReadXlsCellLines(lines + reader.readAllStandardOutput(), Sheet);
 }
 
 QString ReadFirstWorksheet(const QString &FileName, Worksheet &Sheet)

@@ -46,7 +46,21 @@ QString GeneralNumberText(double Value);
 QString ReadFirstWorksheet(const QString &FileName, Worksheet &Sheet);
 // The first worksheet of a 2007-layout workbook held in memory.
 QString ReadXlsxWorksheet(const QByteArray &Bytes, Worksheet &Sheet);
-// The first worksheet of an older-layout workbook file.
-QString ReadXlsWorksheet(const QString &FileName, Worksheet &Sheet);
+
+// Older-layout workbooks are read by the helper program sondara-xls-cells beside the program:
+// a damaged workbook that upsets the reading library ends the helper, never the program. The
+// helper writes one line a cell; its failure of any kind is the one message "The workbook cannot
+// be read".
+QString XlsCellsProgram();
+// One cell as the helper writes it: row, column, "N" and the number or "T" and the text in
+// Base64, separated by tabs, and a line end.
+QByteArray XlsCellLine(int Row, int Column, const Cell &Value);
+// The helper's lines into Sheet; empty on success, else the message, and Sheet as it was.
+QString ReadXlsCellLines(const QByteArray &Lines, Worksheet &Sheet);
+// The first worksheet of an older-layout workbook file, read by Program (the helper). Timers,
+// ports and painting go on while it reads; the crew's input waits until it is done, as under a
+// modal progress window.
+QString ReadXlsWorksheet(
+    const QString &FileName, Worksheet &Sheet, const QString &Program = XlsCellsProgram());
 
 } // namespace workbook

@@ -4,6 +4,9 @@
 plan.xls: three positions, X and Y in columns A and B, the number in C (a text, a number and a
 text), then a row whose C is empty, and a row after it that the import must not reach.
 plan-bad-number.xls: two good positions, then "7a" in C.
+
+plan-upsets-reader.xls is no output of this script: the fuzz run made it from plan.xls. Its
+string table makes the reading library read far past a buffer of its own.
 """
 import os
 

@@ -322,6 +322,30 @@ TEST(GefDocumentRead, CopesWithFilesFromTheField)
     }
 }
 
+TEST(GefDocumentRead, ARecordCutOffBeforeItsEndSignIsLeftOut)
+{
+    // A file cut in the middle of its last record: the cut cell ("4" of "4.7") was read as a
+    // value. Where the records end with their end sign, one without it is no whole record.
+    const QByteArray header = "#GEFID= 1, 1, 0\r\n#COLUMN= 2\r\n#COLUMNSEPARATOR= ;\r\n"
+                              "#RECORDSEPARATOR= !\r\n#EOH=\r\n";
+    const std::vector<FieldCase> cases = {
+        {"cut in a cell", header + "1;2.5;!\r\n3;4", 1, {2.5}},
+        {"cut after a separator", header + "1;2.5;!\r\n3;", 1, {2.5}},
+        {"cut before the end sign", header + "1;2.5;!\r\n3;4.7;", 1, {2.5}},
+        {"records on one line", header + "1;2.5;!3;4.7;!5;6", 2, {2.5, 4.7}},
+        {"whole, blank lines after", header + "1;2.5;!\r\n3;4.7;!\r\n\r\n", 2, {2.5, 4.7}},
+        {"end sign not used by the file", header + "1;2.5;\r\n3;4", 2, {2.5, 4}},
+    };
+    for (const FieldCase &field : cases) {
+        SCOPED_TRACE(field.name);
+        GefDocument doc;
+        doc.read_gef(field.text);
+        ASSERT_EQ(doc.get_scancount(), field.rows);
+        for (int r = 0; r < field.rows; ++r)
+            EXPECT_EQ(doc.get_data(2, r + 1), field.column2[std::size_t(r)]) << r;
+    }
+}
+
 TEST(GefDocumentRead, HeaderFieldsOfOtherSoftware)
 {
     GefDocument doc;

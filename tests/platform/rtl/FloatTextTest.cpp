@@ -56,6 +56,17 @@ TEST(Rounding, ValuesWithoutAnIntegerRaiseInvalidOp)
     }
 }
 
+TEST(Rounding, ASingleIsTheValueOrTheDefaultWhereASingleHoldsNone)
+{
+    const double largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(rtl::SingleOr(1.5, 7), 1.5F);
+    EXPECT_EQ(rtl::SingleOr(-largest, 7), -std::numeric_limits<float>::max());
+    for (const double value : {nan, inf, -inf, 1e308, -3.5e38, largest * 1.0000001}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(rtl::SingleOr(value, 7), 7.0F);
+    }
+}
+
 struct FloatCase
 {
     double value;

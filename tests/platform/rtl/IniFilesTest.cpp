@@ -464,3 +464,17 @@ TEST_F(IniTest, FloatsUseTheGivenSeparatorBothWays)
     EXPECT_EQ(ini.ReadFloat("Plot", "Word", -1, rtl::InvariantFormatSettings()), -1);
     EXPECT_EQ(ini.ReadFloat("Plot", "Missing", -1, rtl::InvariantFormatSettings()), -1);
 }
+
+TEST(IniNumberedNames, AreTheNumbersOfOneToLastThatTheNamesHold)
+{
+    const QStringList names {QStringLiteral("Count"), QStringLiteral("entry12"),
+        QStringLiteral("Entry3"), QStringLiteral("Entry03"), QStringLiteral("Entry+4"),
+        QStringLiteral("Entry"), QStringLiteral("Entry2147483647"), QStringLiteral("Entry0"),
+        QStringLiteral("Entry99999999999"), QStringLiteral("Entry3"), QStringLiteral("Entry-1"),
+        QStringLiteral("Entry7x")};
+    EXPECT_EQ(
+        rtl::NumberedNames(names, u"Entry", 2147483647), (std::vector<int> {3, 12, 2147483647}));
+    EXPECT_EQ(rtl::NumberedNames(names, u"Entry", 12), (std::vector<int> {3, 12}));
+    EXPECT_TRUE(rtl::NumberedNames(names, u"Entry", 0).empty());
+    EXPECT_TRUE(rtl::NumberedNames(names, u"Entry", -1).empty());
+}

@@ -158,4 +158,73 @@ TEST(Workbook, TheLayoutIsToldByContentAndADamagedXlsGivesAMessage)
         workbook::ReadFirstWorksheet(dir.filePath(QStringLiteral("none.xls")), sheet).isEmpty());
 }
 
+TEST(Workbook, TheCellLinesOfTheXlsReaderGiveEveryCellAsWritten)
+{
+    const Cell cells[] = {{Cell::Kind::Number, 155000.25, {}}, {Cell::Kind::Number, -1e-300, {}},
+        {Cell::Kind::Text, 0, QStringLiteral("Bore\thole 7\r\n\u00e9\u20ac")},
+        {Cell::Kind::Text, 0, QString()}};
+    QByteArray lines;
+    int column = 0;
+    for (const Cell &cell : cells)
+        lines += workbook::XlsCellLine(workbook::MaxRows, ++column, cell);
+    lines += workbook::XlsCellLine(1, workbook::MaxColumns, cells[0]);
+    workbook::Worksheet sheet;
+    ASSERT_EQ(workbook::ReadXlsCellLines(lines, sheet), QString());
+    EXPECT_EQ(sheet.cell(workbook::MaxRows, 1).number, 155000.25);
+    EXPECT_EQ(sheet.cell(workbook::MaxRows, 1).text, QStringLiteral("155000.25"));
+    EXPECT_EQ(sheet.cell(workbook::MaxRows, 2).number, -1e-300);
+    EXPECT_EQ(sheet.cell(workbook::MaxRows, 3).text, cells[2].text);
+    EXPECT_EQ(sheet.cell(workbook::MaxRows, 4).kind, Cell::Kind::Text);
+    EXPECT_EQ(sheet.cell(1, workbook::MaxColumns).number, 155000.25);
+    ASSERT_EQ(workbook::ReadXlsCellLines({}, sheet), QString());
+    EXPECT_TRUE(sheet.isEmpty());
+}
+
+TEST(Workbook, CellLinesThatAreNoneLeaveTheSheetAndGiveTheMessage)
+{
+    const QByteArray cases[] = {"1\t1\tN\t2", "1\t1\tN\t2\n1\t2\tN", "0\t1\tN\t2\n",
+        "1048577\t1\tN\t2\n", "1\t0\tN\t2\n", "1\t16385\tN\t2\n", "-1\t1\tN\t2\n",
+        "2147483648\t1\tN\t2\n", "1\t1\tN\tnan\n", "1\t1\tN\tinf\n", "1\t1\tN\t1e309\n",
+        "1\t1\tN\t\n", "1\t1\tT\t!!\n", "1\t1\tX\t2\n", "1\t1\tN\t2\textra\n", "1 1 N 2\n", "\n"};
+    for (const QByteArray &lines : cases) {
+        workbook::Worksheet sheet;
+        sheet.setCell(9, 9, {Cell::Kind::Number, 9, QStringLiteral("9")});
+        EXPECT_EQ(
+            workbook::ReadXlsCellLines(lines, sheet), QStringLiteral("The workbook cannot be read"))
+            << lines.toStdString();
+        EXPECT_EQ(sheet.cell(9, 9).text, QStringLiteral("9")) << lines.toStdString();
+    }
+}
+
+TEST(Workbook, AnXlsReaderThatCrashesFailsOrIsMissingGivesTheMessageAndNothingElse)
+{
+    // The reading library is not ours: a damaged workbook may crash it. It runs in a process of
+    // its own, stood for here by programs that end each way a reader can.
+    QTemporaryDir dir;
+    const auto program = [&dir](const char *Name, const QByteArray &Script) {
+        const QString path = dir.filePath(QLatin1String(Name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + Script + "\n");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    const QString readers[] = {
+        program("crashes", "printf '1\\t1\\tN\\t5\\n'; kill -SEGV $$"),
+        program("aborts", "printf '1\\t1\\tN\\t5\\n'; kill -ABRT $$"),
+        program("fails", "printf '1\\t1\\tN\\t5\\n'; exit 1"),
+        program("cut", "printf '1\\t1\\tN\\t5\\n1\\t2'"),
+        dir.filePath(QStringLiteral("missing")),
+    };
+    for (const QString &reader : readers) {
+        workbook::Worksheet sheet;
+        sheet.setCell(9, 9, {Cell::Kind::Number, 9, QStringLiteral("9")});
+        EXPECT_EQ(workbook::ReadXlsWorksheet(planXls("plan.xls"), sheet, reader),
+            QStringLiteral("The workbook cannot be read"))
+            << reader.toStdString();
+        EXPECT_EQ(sheet.cell(9, 9).text, QStringLiteral("9"));
+        EXPECT_EQ(sheet.cell(1, 1).kind, Cell::Kind::Empty);
+    }
+}
+
 } // namespace
