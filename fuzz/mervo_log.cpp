@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -41,7 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!opened) {
         check(cpt.FSignalList.empty());
     } else {
-        check(InitZeroValues_MVO_File(cpt, path));
+        // A log without the cone's zero readings gives none and changes none.
+        std::vector<float> zeros;
+        for (const TSignalPtr &signal : cpt.FSignalList)
+            zeros.push_back(signal->FZeroValue1Start_mv);
+        if (!InitZeroValues_MVO_File(cpt, path))
+            for (std::size_t i = 0; i < cpt.FSignalList.size(); ++i)
+                check(cpt.FSignalList[i]->FZeroValue1Start_mv == zeros[i] ||
+                    (std::isnan(zeros[i]) && std::isnan(cpt.FSignalList[i]->FZeroValue1Start_mv)));
         for (const TSignalPtr &signal : cpt.FSignalList)
             for (const TSignalValue &sample : signal->FValueList)
                 check(std::isfinite(sample.Length));

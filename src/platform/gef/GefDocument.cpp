@@ -676,6 +676,9 @@ QByteArray GefDocument::headerText(
                 std::all_of(fields.cbegin(), fields.cend(), isEmpty)) ||
             (matches("MEASUREMENTTEXT") && isEmpty(fields.value(MeasurementTextField))))
             return;
+        // A record without a field reads back with one empty field: write it so at once.
+        if (fields.isEmpty())
+            fields.append(QString());
         while (fields.size() > 1 && isEmpty(fields.last()))
             fields.removeLast();
         for (const Compulsory &record : CompulsoryRecords)
