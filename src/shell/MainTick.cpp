@@ -75,13 +75,6 @@ private:
     bool &flag;
 };
 
-TDigitiserHiddenForm &logger()
-{
-    if (!DigitiserHiddenForm)
-        throw std::runtime_error("no logger form");
-    return *DigitiserHiddenForm;
-}
-
 bool isChainState(TSoundingStates State)
 {
     using S = TSoundingStates;
@@ -135,6 +128,13 @@ void enableItems(std::initializer_list<QToolButton *> Items, bool Enabled)
 }
 
 } // namespace
+
+TDigitiserHiddenForm &TMainAppForm::logger()
+{
+    if (!DigitiserHiddenForm)
+        throw std::runtime_error("no logger form");
+    return *DigitiserHiddenForm;
+}
 
 void TMainAppForm::MainTickTimerTimer()
 {
