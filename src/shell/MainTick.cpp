@@ -520,11 +520,6 @@ void TMainAppForm::saveDataAtEndGEF()
         // The GEF writer shifts and trims what it is given, so it gets a copy.
         TCpt copy;
         record.AssignTo(copy);
-        struct Release
-        {
-            TCpt &cpt;
-            ~Release() { cpt.ClearSignalList(); }
-        } release {copy};
         WriteGEFFile_Step(copy, true);
         WritePPDGEFFiles(record);
         if (RunState.MeasurinMRVthod == TMeasurinMRVthod::mmAutoDisc)
