@@ -546,11 +546,6 @@ void WriteQuillonFile(TCpt &ACpt, TQuillonFType FType)
 {
     TCpt copy;
     ACpt.AssignTo(copy);
-    struct ClearSignals
-    {
-        TCpt &cpt;
-        ~ClearSignals() { cpt.ClearSignalList(); }
-    } clear {copy};
     const TMainSettings &s = *MainSettings;
     if (s.ShiftFsForQuillon) {
         ShiftSignalValues(copy, I::fs, I::fs, 8, 0, true);

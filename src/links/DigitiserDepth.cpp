@@ -14,6 +14,8 @@
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -32,23 +34,6 @@ bool autoDiscMethod(TMeasurinMRVthod Method)
 {
     return Method == TMeasurinMRVthod::mmAutoDisc || Method == TMeasurinMRVthod::mmAutoFrictionDisc;
 }
-
-// Sets a re-entry flag for the life of the guard, on every path out.
-class FlagGuard
-{
-public:
-    explicit FlagGuard(bool &Flag)
-        : flag(Flag)
-    {
-        flag = true;
-    }
-    ~FlagGuard() { flag = false; }
-    FlagGuard(const FlagGuard &) = delete;
-    FlagGuard &operator=(const FlagGuard &) = delete;
-
-private:
-    bool &flag;
-};
 
 // The signals whose live values show under the charts.
 bool liveValueSignal(TSignalIdent Ident)
@@ -216,7 +201,8 @@ bool TDigitiserLink::CalculateDepth(const QString &AValue, int PulsCount)
 {
     if (DepthCalcActive)
         return false;
-    const FlagGuard active(DepthCalcActive);
+    DepthCalcActive = true;
+    const auto release = qScopeGuard([this] { DepthCalcActive = false; });
 
     const double ppc = MainSettings->puls_per_cm;
     switch (MainRunState->MeasurinMRVthod) {

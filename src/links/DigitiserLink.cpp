@@ -12,6 +12,8 @@
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace {
@@ -332,15 +334,11 @@ void TDigitiserLink::CommunicationTimerTimer()
         return;
     // The commands may show the missing-port dialog, whose event loop may fire this again.
     NoCommMessageActive = true;
+    const auto release = qScopeGuard([this] { NoCommMessageActive = false; });
     // A silent logger moves nothing: the gauges show no speed until its lines come back (and
     // not the last speed while a box about the missing port waits for the crew).
     if (watchdogState(MainRunState->SoundingStates))
         sideStep([this] { showSpeed(0); });
-    struct Release
-    {
-        bool &flag;
-        ~Release() { flag = false; }
-    } release {NoCommMessageActive};
     SetTimeBasedVar(samplingInterval());
     DigitiserContinue();
     // Outside the measuring states nothing waits for the lines: one retry, then the link waits

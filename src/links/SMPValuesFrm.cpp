@@ -1,6 +1,7 @@
 #include "links/SMPValuesFrm.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/vcl/Named.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -10,15 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vcl::named;
+
 TSMPValuesForm *SMPValuesForm = nullptr;
 
 namespace {
-
-template<typename T> T *named(T *Object, const char *Name)
-{
-    Object->setObjectName(QLatin1String(Name));
-    return Object;
-}
 
 QGroupBox *valueGroup(QWidget *Parent, const char *Name, const QString &Title, QLabel *&Values,
     const char *ValuesName)

@@ -6,6 +6,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CalibrationReading.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
@@ -205,43 +206,12 @@ TSignalPtr readSignal(const rtl::TCustomIniFile &ini, const QString &section)
     const QString channel = ini.ReadString(section, QStringLiteral("Channel"), QString());
     const int area = ini.ReadInteger(section, QStringLiteral("Area"), CalFileNoInteger);
     const int calType = ini.ReadInteger(section, QStringLiteral("CalType"), CalFileNoInteger);
-
-    auto signal = std::make_shared<TSignal>();
-    signal->FMeasured = true;
-    signal->FUnitStr = ini.ReadString(section, QStringLiteral("UnitStr"), QString());
-
-    auto holder = std::make_unique<TChanCal>();
-    TChannelCal &cal = *holder->FChannelCal;
-    cal.FArea = area;
-
-    signal->FSignalSource = GetSignalSource(channel);
-    signal->FSignalIdent = GetSignalIdent(type);
-    SetSignalColor(*signal);
-    SetCalcMethodAndZeroCorrection(*signal);
-
-    signal->FFormatId = GetFormatID(signal->FSignalIdent);
-    signal->FSignalUnitStr = ini.ReadString(section, QStringLiteral("SignalUnitStr"), QString());
-    if (signal->FSignalUnitStr.isEmpty())
-        signal->FSignalUnitStr = GetSignalUnitString(signal->FSignalIdent);
-
-    const auto number = [&](const char *key, double fallback) {
-        return ini.ReadFloat(section, QLatin1String(key), fallback, fileNumbers());
-    };
-    // The chart limits and alarm limit are single precision, the markers included; a value no
-    // single holds is none.
-    const auto single = [&](const char *key, double fallback) {
-        return rtl::SingleOr(number(key, fallback), float(fallback));
-    };
-    signal->FMaxValue = single("MaxValue", CalFileNoValue);
-    signal->FMaxChart = single("MaxChart", CalFileNoValue);
-    signal->FMinChart = single("MinChart", CalFileNoChartMin);
-    cal.FZeroCalValue = number("ZeroValue", 0);
-
-    readCalibrationPoints(ini, section, calType, *signal, cal);
-    signal->F_FullscaleValueEng = number("FullscaleValueEng", 0);
-
-    signal->FCalDataPoint = std::move(holder);
-    return signal;
+    const calfile::SignalKeys keys {
+        section, section, "UnitStr", "MaxValue", "MinChart", "MaxChart", "ZeroValue"};
+    return calfile::readSignal(ini, keys, GetSignalSource(channel), GetSignalIdent(type), area,
+        [&](TSignal &signal, TChannelCal &cal) {
+            readCalibrationPoints(ini, section, calType, signal, cal);
+        });
 }
 
 // Reads and checks the whole file; nothing when it is not a calibration file of this layout.
@@ -284,19 +254,6 @@ std::optional<CalibrationFileContent> readContent(const rtl::TCustomIniFile &ini
         content.channels.push_back(readSignal(ini, section));
     }
     return content;
-}
-
-// Loads the file and reads it; nothing when it is missing or cannot be read.
-std::optional<CalibrationFileContent> readFile(const QString &fileName)
-{
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
-        return std::nullopt;
-    try {
-        const rtl::TMemIniFile ini(fileName);
-        return readContent(ini);
-    } catch (const std::exception &) {
-        return std::nullopt; // unreadable (EInOutError) or out of memory
-    }
 }
 
 void setConeTypeFromInstrumentType(TConeInfoObject &cone, int type)
@@ -494,63 +451,29 @@ void dropSignalsAddedSince(const TSignalList &before, TCalDevice &device, TCpt &
 bool ReadCalibrationFile(
     TCalDevice &CalDevice, TCpt &ACpt, const rtl::TCustomIniFile &Ini, const QString &ConeFname)
 {
-    std::optional<CalibrationFileContent> content;
-    try {
-        content = readContent(Ini);
-    } catch (const std::exception &) {
-        return false;
-    }
-    if (!content)
-        return false;
-    applyCone(CalDevice, ACpt, std::move(*content), ConeFname);
-    return true;
+    return calfile::readInto(CalDevice, ACpt, Ini, ConeFname, readContent, applyCone);
 }
 
 bool ReadCalibrationFile(TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname)
 {
-    std::optional<CalibrationFileContent> content = readFile(ConeFname);
-    if (!content)
-        return false;
-    applyCone(CalDevice, ACpt, std::move(*content), ConeFname);
-    return true;
+    return calfile::readInto(CalDevice, ACpt, ConeFname, ConeFname, readContent, applyCone);
 }
 
 bool ReadCalibrationFile(
     std::unique_ptr<TCalDevice> &CalDevice, std::unique_ptr<TCpt> &ACpt, const QString &ConeFname)
 {
-    std::optional<CalibrationFileContent> content = readFile(ConeFname);
-    if (!content)
-        return false;
-    if (!CalDevice)
-        CalDevice = std::make_unique<TCalDevice>();
-    if (!ACpt)
-        ACpt = std::make_unique<TCpt>();
-    applyCone(*CalDevice, *ACpt, std::move(*content), ConeFname);
-    return true;
+    return calfile::readIntoNew(CalDevice, ACpt, ConeFname, readContent, applyCone);
 }
 
 bool ReadModuleFile(
     TCalDevice *CalDevice, TCpt *ACpt, const rtl::TCustomIniFile &Ini, const QString &Modulefile)
 {
-    std::optional<CalibrationFileContent> content;
-    try {
-        content = readContent(Ini);
-    } catch (const std::exception &) {
-        return false;
-    }
-    if (!content)
-        return false;
-    applyModule(CalDevice, ACpt, std::move(*content), Modulefile);
-    return true;
+    return calfile::readInto(CalDevice, ACpt, Ini, Modulefile, readContent, applyModule);
 }
 
 bool ReadModuleFile(TCalDevice *CalDevice, TCpt *ACpt, const QString &Modulefile)
 {
-    std::optional<CalibrationFileContent> content = readFile(Modulefile);
-    if (!content)
-        return false;
-    applyModule(CalDevice, ACpt, std::move(*content), Modulefile);
-    return true;
+    return calfile::readInto(CalDevice, ACpt, Modulefile, Modulefile, readContent, applyModule);
 }
 
 bool ReadCalibrationInfo(

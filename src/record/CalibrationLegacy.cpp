@@ -7,12 +7,10 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
-
-#include <QFileInfo>
+#include "record/CalibrationReading.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <optional>
 
 namespace {
@@ -214,46 +212,12 @@ TSignalPtr readChannel(const rtl::TCustomIniFile &ini, int n, const ChannelMeani
     int area, TSignalSource source)
 {
     const QString section = QStringLiteral("Channel%1").arg(n);
-    const QString signalSection = QStringLiteral("Signal%1").arg(n);
-    const auto number = [&](const QString &sectionName, const char *key, double fallback) {
-        return ini.ReadFloat(
-            sectionName, QLatin1String(key), fallback, rtl::InvariantFormatSettings());
-    };
-
-    auto signal = std::make_shared<TSignal>();
-    signal->FMeasured = true;
-    signal->FUnitStr = ini.ReadString(section, QStringLiteral("Description"), QString());
-    auto holder = std::make_unique<TChanCal>();
-    TChannelCal &cal = *holder->FChannelCal;
-    cal.FArea = area;
-
-    signal->FSignalSource = source;
-    if (meaning.ident)
-        signal->FSignalIdent = *meaning.ident;
-    SetSignalColor(*signal);
-    SetCalcMethodAndZeroCorrection(*signal);
-    signal->FFormatId = GetFormatID(signal->FSignalIdent);
-
-    signal->FSignalUnitStr =
-        ini.ReadString(signalSection, QStringLiteral("SignalUnitStr"), QString());
-    if (signal->FSignalUnitStr.isEmpty())
-        signal->FSignalUnitStr = GetSignalUnitString(signal->FSignalIdent);
-
-    // The alarm and chart limits are single precision, the markers included; a value no single
-    // holds is none.
-    const auto single = [&](const char *key, double fallback) {
-        return rtl::SingleOr(number(section, key, fallback), float(fallback));
-    };
-    signal->FMaxValue = single("RaiseAlarmValue", CalFileNoValue);
-    signal->FMinChart = single("GraphScaleMinimum", CalFileNoChartMin);
-    signal->FMaxChart = single("GraphScaleMaximum", CalFileNoValue);
-    cal.FZeroCalValue = number(section, "CalibrationZeroPoint", 0);
-
-    setCalibration(ini, section, meaning.calibration, *signal, cal);
-    signal->F_FullscaleValueEng = number(signalSection, "FullscaleValueEng", 0);
-
-    signal->FCalDataPoint = std::move(holder);
-    return signal;
+    const calfile::SignalKeys keys {section, QStringLiteral("Signal%1").arg(n), "Description",
+        "RaiseAlarmValue", "GraphScaleMinimum", "GraphScaleMaximum", "CalibrationZeroPoint"};
+    return calfile::readSignal(
+        ini, keys, source, meaning.ident, area, [&](TSignal &signal, TChannelCal &cal) {
+            setCalibration(ini, section, meaning.calibration, signal, cal);
+        });
 }
 
 // The date's text split at the first two dashes; raises EConvertError as the date routines do.
@@ -319,18 +283,6 @@ std::optional<LegacyFileContent> readLegacyContent(const rtl::TCustomIniFile &in
     return content;
 }
 
-std::optional<LegacyFileContent> readLegacyFile(const QString &fileName)
-{
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
-        return std::nullopt;
-    try {
-        const rtl::TMemIniFile ini(fileName);
-        return readLegacyContent(ini);
-    } catch (const std::exception &) {
-        return std::nullopt; // unreadable (EInOutError) or out of memory
-    }
-}
-
 void applyLegacy(
     TCalDevice &device, TCpt &record, LegacyFileContent &&content, const QString &fileName)
 {
@@ -368,39 +320,18 @@ void applyLegacy(
 bool ReadCalibrationFileLegacy(
     TCalDevice &CalDevice, TCpt &ACpt, const rtl::TCustomIniFile &Ini, const QString &ConeFname)
 {
-    std::optional<LegacyFileContent> content;
-    try {
-        content = readLegacyContent(Ini);
-    } catch (const std::exception &) {
-        return false;
-    }
-    if (!content)
-        return false;
-    applyLegacy(CalDevice, ACpt, std::move(*content), ConeFname);
-    return true;
+    return calfile::readInto(CalDevice, ACpt, Ini, ConeFname, readLegacyContent, applyLegacy);
 }
 
 bool ReadCalibrationFileLegacy(TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname)
 {
-    std::optional<LegacyFileContent> content = readLegacyFile(ConeFname);
-    if (!content)
-        return false;
-    applyLegacy(CalDevice, ACpt, std::move(*content), ConeFname);
-    return true;
+    return calfile::readInto(CalDevice, ACpt, ConeFname, ConeFname, readLegacyContent, applyLegacy);
 }
 
 bool ReadCalibrationFileLegacy(
     std::unique_ptr<TCalDevice> &CalDevice, std::unique_ptr<TCpt> &ACpt, const QString &ConeFname)
 {
-    std::optional<LegacyFileContent> content = readLegacyFile(ConeFname);
-    if (!content)
-        return false;
-    if (!CalDevice)
-        CalDevice = std::make_unique<TCalDevice>();
-    if (!ACpt)
-        ACpt = std::make_unique<TCpt>();
-    applyLegacy(*CalDevice, *ACpt, std::move(*content), ConeFname);
-    return true;
+    return calfile::readIntoNew(CalDevice, ACpt, ConeFname, readLegacyContent, applyLegacy);
 }
 
 bool ReadCalibrationInfoLegacy(TCalDevice &CalDevice, TCpt *ACpt, const QString &ConeFname)

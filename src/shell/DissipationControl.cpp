@@ -11,6 +11,8 @@
 #include "record/PPDTest.h"
 #include "record/QuillonFileName.h"
 
+#include <QScopeGuard>
+
 #include <exception>
 #include <memory>
 #include <utility>
@@ -25,22 +27,14 @@ TDissipationWindow *measuringWindow()
     return window && window->Sounding() ? window : nullptr;
 }
 
-// Holds the question flag while a command's question is open; released on every way out.
-class QuestionGuard
-{
-public:
-    QuestionGuard() { MainRunState->DissQuestionActive = true; }
-    ~QuestionGuard() { MainRunState->DissQuestionActive = false; }
-    QuestionGuard(const QuestionGuard &) = delete;
-    QuestionGuard &operator=(const QuestionGuard &) = delete;
-};
-
 // Asks Question; true when the answer was Yes.
 bool confirmed(const QString &Question, vcl::TMsgDlgButtons Buttons, int Yes)
 {
     if (MainRunState->DissQuestionActive)
         return false;
-    QuestionGuard guard;
+    // The question flag stays up while the question is open.
+    MainRunState->DissQuestionActive = true;
+    const auto release = qScopeGuard([] { MainRunState->DissQuestionActive = false; });
     return vcl::MessageDlg(Question, vcl::TMsgDlgType::mtConfirmation, Buttons) == Yes;
 }
 

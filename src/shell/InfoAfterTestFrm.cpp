@@ -4,6 +4,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventRules.h"
+#include "platform/vcl/Named.h"
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
@@ -20,18 +21,14 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using vcl::named;
+
 TInfoAfterTestForm *InfoAfterTestForm = nullptr;
 
 namespace {
 
 // Width the main loop gives the form each time it shows it.
 constexpr int FormWidth = 347;
-
-template<typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 } // namespace
 

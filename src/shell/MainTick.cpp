@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -57,30 +58,6 @@ private:
     bool &flag;
     int exceptions;
 };
-
-// Sets a flag for the scope and clears it on every way out.
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag(bool &Flag)
-        : flag(Flag)
-    {
-        flag = true;
-    }
-    ~ScopedFlag() { flag = false; }
-    ScopedFlag(const ScopedFlag &) = delete;
-    ScopedFlag &operator=(const ScopedFlag &) = delete;
-
-private:
-    bool &flag;
-};
-
-TDigitiserHiddenForm &logger()
-{
-    if (!DigitiserHiddenForm)
-        throw std::runtime_error("no logger form");
-    return *DigitiserHiddenForm;
-}
 
 bool isChainState(TSoundingStates State)
 {
@@ -136,6 +113,13 @@ void enableItems(std::initializer_list<QToolButton *> Items, bool Enabled)
 
 } // namespace
 
+TDigitiserHiddenForm &TMainAppForm::logger()
+{
+    if (!DigitiserHiddenForm)
+        throw std::runtime_error("no logger form");
+    return *DigitiserHiddenForm;
+}
+
 void TMainAppForm::MainTickTimerTimer()
 {
     // One failure box at a time: while it is open nothing else of the tick runs.
@@ -175,7 +159,8 @@ void TMainAppForm::reportMainLoopError(TSoundingStates State, const QString &Rea
         text +=
             QLatin1Char('\n') + _("It is tried again on every tick; you are told when it worked.");
     }
-    ScopedFlag showing(mainLoopErrorActive);
+    mainLoopErrorActive = true;
+    const auto showing = qScopeGuard([this] { mainLoopErrorActive = false; });
     vcl::MessageDlg(text, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
 }
 
@@ -183,7 +168,8 @@ void TMainAppForm::reportChainStepDone(TSoundingStates State)
 {
     failedChainStep.reset();
     const QString file = chainStepFile(State);
-    ScopedFlag showing(mainLoopErrorActive);
+    mainLoopErrorActive = true;
+    const auto showing = qScopeGuard([this] { mainLoopErrorActive = false; });
     vcl::MessageDlg(file.isEmpty()
             ? _("The step that failed worked after all; the end of the sounding goes on.")
             : _("Saved after all: %1.").arg(file),
@@ -415,7 +401,8 @@ bool TMainAppForm::zeroCalStart()
         return true;
     if (RunState.ZeroCheckActive)
         return false;
-    ScopedFlag guard(RunState.ZeroCheckActive);
+    RunState.ZeroCheckActive = true;
+    const auto guard = qScopeGuard([this] { RunState.ZeroCheckActive = false; });
     zeroReadingAccepted();
     if (!RunState.UsePrevZeros)
         logger().StoreZeroValuesStart(*currentCpt);
@@ -458,7 +445,8 @@ bool TMainAppForm::zeroCalSeabedStart()
         return true;
     if (RunState.ZeroCheckActive)
         return false;
-    ScopedFlag guard(RunState.ZeroCheckActive);
+    RunState.ZeroCheckActive = true;
+    const auto guard = qScopeGuard([this] { RunState.ZeroCheckActive = false; });
     zeroReadingAccepted();
     currentCpt->StoreZeroValuesSeabedStart();
     ActiveChartForm->ShowZeroSeadbedStartValues();
@@ -476,7 +464,8 @@ bool TMainAppForm::zeroCalSeabedEnd()
         return true;
     if (RunState.ZeroCheckActive)
         return false;
-    ScopedFlag guard(RunState.ZeroCheckActive);
+    RunState.ZeroCheckActive = true;
+    const auto guard = qScopeGuard([this] { RunState.ZeroCheckActive = false; });
     zeroReadingAccepted();
     ActiveChartForm->ASounding->StoreZeroValuesSeabedEnd();
     ActiveChartForm->ShowZeroSeadbedEndValues();
@@ -499,7 +488,8 @@ void TMainAppForm::infoAfter()
     }
     if (infoAfterFormActive)
         return;
-    ScopedFlag showing(infoAfterFormActive);
+    infoAfterFormActive = true;
+    const auto showing = qScopeGuard([this] { infoAfterFormActive = false; });
     ShowInfoAfterTestForm(*ActiveChartForm->ASounding, Settings.OtherStopCriterion);
     RunState.sdSaveData_atEnd_bool = false;
     RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
@@ -530,11 +520,6 @@ void TMainAppForm::saveDataAtEndGEF()
         // The GEF writer shifts and trims what it is given, so it gets a copy.
         TCpt copy;
         record.AssignTo(copy);
-        struct Release
-        {
-            TCpt &cpt;
-            ~Release() { cpt.ClearSignalList(); }
-        } release {copy};
         WriteGEFFile_Step(copy, true);
         WritePPDGEFFiles(record);
         if (RunState.MeasurinMRVthod == TMeasurinMRVthod::mmAutoDisc)

@@ -4,6 +4,7 @@
 #include "platform/serial/ComPortList.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventRules.h"
+#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/MySysUtils.h"
@@ -31,15 +32,11 @@
 #include <tuple>
 #include <utility>
 
+using vcl::named;
+
 TSettingsHambForm *SettingsHambForm = nullptr;
 
 namespace {
-
-template<typename T> T *named(T *object, const char *name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
 
 // The standard colours of the colour lists, as 0x00BBGGRR values.
 constexpr std::array<std::pair<const char *, int>, 16> standardColors {{

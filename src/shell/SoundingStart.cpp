@@ -46,13 +46,6 @@
 
 namespace {
 
-TDigitiserHiddenForm &logger()
-{
-    if (!DigitiserHiddenForm)
-        throw std::runtime_error("no logger form");
-    return *DigitiserHiddenForm;
-}
-
 bool isAutoDiscCone(TConeType Type)
 {
     return Type == TConeType::ctDiscDoubleAuto || Type == TConeType::ctDiscFrictionAuto;

@@ -8,6 +8,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/UserFolders.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
@@ -30,18 +31,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+using vcl::named;
+
 TMainAppForm *MainAppForm = nullptr;
-
-namespace {
-
-// A named child of the window, as the form description gives it.
-template<typename T> T *named(T *object, const char *name)
-{
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
-
-} // namespace
 
 TMainAppForm::TMainAppForm(QWidget *parent)
     : QMainWindow(parent)

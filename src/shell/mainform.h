@@ -37,6 +37,7 @@ class TBoreholeViewForm;
 class TChartFrm;
 class TDissipationHost;
 class TCpt;
+class TDigitiserHiddenForm;
 class TSMPObject;
 struct TSMPMeasValues;
 class TMountChangeNotifier;
@@ -400,6 +401,9 @@ private:
     // The active MDI window when it is one of the listed sounding windows.
     TChartFrm *activeListedChartForm() const;
 
+    // The logger link that start-up made; raises when there is none, which the tick reports as
+    // the failure of its step.
+    static TDigitiserHiddenForm &logger();
     // State actions of the tick; false means "leave the tick" (no HandleEnabledItems).
     bool runStateAction();
     // "Mainloop error! ", the state's description and the failure's reason, one box at a time. A

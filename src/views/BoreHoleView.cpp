@@ -4,6 +4,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Named.h"
 #include "record/MainAppFields.h"
 #include "views/ChartFrmParts.h"
 
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+
+using vcl::named;
 
 namespace {
 

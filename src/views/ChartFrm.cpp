@@ -8,6 +8,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
@@ -37,6 +38,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+using vcl::named;
 
 namespace {
 

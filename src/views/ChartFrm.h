@@ -27,6 +27,7 @@ class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -377,6 +378,11 @@ private:
     void createMagnetometerBottom();
     void createZeroValuesPage();
     void createCptInfoPage();
+    // The CPT Info page's three columns, made in the page's order, and its handlers.
+    QGroupBox *createTestDataColumn(QWidget *content);
+    QLayout *createInstrumentColumn(QWidget *content);
+    QLayout *createLocationColumn(QWidget *content);
+    void connectCptInfoPage();
     void createPopupItems();
     void fillInfoGridCaptions();
     void fillZeroGridHeaders();

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
@@ -34,6 +35,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+using vcl::named;
 
 namespace {
 
@@ -98,7 +101,15 @@ void TChartFrm::createCptInfoPage()
     outer->addWidget(scroll);
     auto *columns = new QHBoxLayout(content);
 
-    // First column: the test's identity and description.
+    columns->addWidget(createTestDataColumn(content), 5);
+    columns->addLayout(createInstrumentColumn(content), 4);
+    columns->addLayout(createLocationColumn(content), 4);
+    connectCptInfoPage();
+}
+
+// The first column: the test's identity and description.
+QGroupBox *TChartFrm::createTestDataColumn(QWidget *content)
+{
     auto *testBox = named(new QGroupBox(content), "TestDataGroupBox");
     auto *grid = new QGridLayout(testBox);
     ProjectNumberEdit = edit(testBox, "ProjectNumberEdit", MaxTextLength);
@@ -150,8 +161,12 @@ void TChartFrm::createCptInfoPage()
     addRow("Remarks beforehand:", RemarksBeforehandMemo);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
+    return testBox;
+}
 
-    // Second column: instrument, test type and class, standard, pore pressure.
+// The second column: instrument, test type and class, standard, pore pressure.
+QLayout *TChartFrm::createInstrumentColumn(QWidget *content)
+{
     auto *middle = new QVBoxLayout;
     InstrumentGroupBox =
         named(new QGroupBox(QStringLiteral("Instrument:"), content), "InstrumentGroupBox");
@@ -236,8 +251,12 @@ void TChartFrm::createCptInfoPage()
              ConusComplyRadioGroup, StandardGroupBox, PPGroupBox})
         middle->addWidget(w);
     middle->addStretch(1);
+    return middle;
+}
 
-    // Third column: hole, levels and coordinates.
+// The third column: hole, levels and coordinates, and the page's buttons.
+QLayout *TChartFrm::createLocationColumn(QWidget *content)
+{
     auto *right = new QVBoxLayout;
     auto *predrillBox =
         named(new QGroupBox(QStringLiteral("Predrilling or trenching depth:"), content),
@@ -351,12 +370,12 @@ void TChartFrm::createCptInfoPage()
         right->addWidget(w);
     right->addStretch(1);
     right->addLayout(buttons);
+    return right;
+}
 
-    columns->addWidget(testBox, 5);
-    columns->addLayout(middle, 4);
-    columns->addLayout(right, 4);
-
-    // Handlers, as the page's rules say when each runs.
+// The handlers, as the page's rules say when each runs.
+void TChartFrm::connectCptInfoPage()
+{
     for (QLineEdit *e :
         {ProjectNumberEdit, TestNumberEdit, ClientEdit, ClientRepEdit, CPTNumberClientEdit})
         vcl::onChange(e, this, [this] { ProjectNumberEditChange(); });

@@ -2,6 +2,7 @@
 #include "views/ChartFrmPanel.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Named.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTableWidget>
+
+using vcl::named;
 
 TPanel::TPanel(QWidget *parent)
     : QFrame(parent)

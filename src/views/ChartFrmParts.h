@@ -1,5 +1,5 @@
-// Small helpers that the sounding window's pages share: named components, panels, the grids
-// under the charts and texts on panels of either kind.
+// Small helpers that the sounding window's pages share: panels, the grids under the charts and
+// texts on panels of either kind.
 #pragma once
 
 #include "views/ChartFrmPanel.h"
@@ -9,12 +9,6 @@
 
 class QTableWidget;
 class QWidget;
-
-template<class T> T *named(T *Widget, const char *Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
 
 // A raised panel with its caption centred.
 TPanel *makePanel(QWidget *Parent, const char *Name);

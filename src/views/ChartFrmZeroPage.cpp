@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
@@ -32,6 +33,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+
+using vcl::named;
 
 namespace {
 

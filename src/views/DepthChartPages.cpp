@@ -1,6 +1,7 @@
 #include "views/DepthChartPages.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Named.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using vcl::named;
 
 namespace {
 
@@ -19,12 +22,6 @@ const QColor Teal(0, 128, 128);
 const QColor Green(0, 128, 0);
 const QColor Purple(128, 0, 128);
 constexpr int SeriesLineWidth = 2;
-
-template<class T> T *named(T *Widget, const char *Name)
-{
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
 
 QLabel *panel(QWidget *Parent, const char *Name, int PointSize)
 {

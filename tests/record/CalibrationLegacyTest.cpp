@@ -169,6 +169,24 @@ TEST_F(LegacyCalibrationReading, FillsTheDeviceAndTheRecordFromTheGeneralSection
     EXPECT_EQ(warning.shows, 0);
 }
 
+TEST_F(LegacyCalibrationReading, TheSignalSectionOfAChannelGivesItsFullScaleValue)
+{
+    // A full-scale value in the channel's own section is not the one read.
+    ASSERT_TRUE(read(LegacyConeFile()
+                         .set("Signal0", "FullscaleValueEng", "75.5")
+                         .set("Channel1", "FullscaleValueEng", "12")));
+
+    ASSERT_EQ(record.FSignalList.size(), 2U);
+    const TSignal &qc = *record.FSignalList[0];
+    EXPECT_EQ(qc.F_FullscaleValueEng, 75.5);
+    EXPECT_EQ(qc.FFormatId, GetFormatID(TSignalIdent::qc));
+    TSignal coloured;
+    coloured.FSignalIdent = TSignalIdent::qc;
+    SetSignalColor(coloured);
+    EXPECT_EQ(qc.FColor, coloured.FColor);
+    EXPECT_EQ(record.FSignalList[1]->F_FullscaleValueEng, 0.0);
+}
+
 TEST_F(LegacyCalibrationReading, DeviceKindGivesTheFrictionChannelAndConeType)
 {
     struct Case
