@@ -2,4 +2,4 @@
 // two-core machine running the sanitized build; a test that passes never waits that long.
 #pragma once
 
-constexpr int ConditionWaitMs = 60000;
+constexpr int ConditionWaitMs = 180000;
