@@ -9,6 +9,7 @@
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 
@@ -295,7 +296,10 @@ std::optional<CalibrationFileContent> readFile(const QString &fileName)
         const rtl::TMemIniFile ini(fileName);
         return readContent(ini);
     } catch (const std::exception &) {
-        return std::nullopt; // unreadable (EInOutError) or out of memory
+        // Unreadable (EInOutError) or out of memory.
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << fileName << "not read:" << rtl::CaughtExceptionText();
+        return std::nullopt;
     }
 }
 
@@ -498,6 +502,8 @@ bool ReadCalibrationFile(
     try {
         content = readContent(Ini);
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Ini.FileName() << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
     if (!content)
@@ -536,6 +542,8 @@ bool ReadModuleFile(
     try {
         content = readContent(Ini);
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Module file" << Ini.FileName() << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
     if (!content)
@@ -635,6 +643,8 @@ bool CheckCalFileType(const QString &Fname, int FileType)
         const rtl::TMemIniFile ini(Fname);
         return ini.ReadInteger(instrumentSection, QStringLiteral("Type"), 100) == FileType;
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Fname << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
 }
@@ -668,6 +678,8 @@ double ReadCalfileCalDate(const QString &Filename)
             return date;
         return 0;
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote() << "The calibration date of" << Filename
+                                      << "was not read:" << rtl::CaughtExceptionText();
         return 0;
     }
 }

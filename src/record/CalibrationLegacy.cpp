@@ -7,6 +7,7 @@
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 
@@ -327,7 +328,10 @@ std::optional<LegacyFileContent> readLegacyFile(const QString &fileName)
         const rtl::TMemIniFile ini(fileName);
         return readLegacyContent(ini);
     } catch (const std::exception &) {
-        return std::nullopt; // unreadable (EInOutError) or out of memory
+        // Unreadable (EInOutError) or out of memory.
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << fileName << "not read:" << rtl::CaughtExceptionText();
+        return std::nullopt;
     }
 }
 
@@ -372,6 +376,8 @@ bool ReadCalibrationFileLegacy(
     try {
         content = readLegacyContent(Ini);
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Ini.FileName() << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
     if (!content)
