@@ -1,9 +1,11 @@
 #include "formats/GefDissipationFiles.h"
 
+#include "formats/FormatsLog.h"
 #include "formats/GefRoutines.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
@@ -166,8 +168,12 @@ bool WritePPDGEFFiles(TCpt &ACpt)
         try {
             WriteDispGefFile(*test, ACpt, test->FPPDMRVFileName, QStringLiteral("test"));
         } catch (...) {
+            // The first failure goes to the caller; the log keeps the others.
             if (!firstFailure)
                 firstFailure = std::current_exception();
+            else
+                qCCritical(lcFormats).noquote() << "Dissipation GEF file" << test->FPPDMRVFileName
+                                                << "not written:" << rtl::CaughtExceptionText();
         }
     }
     if (firstFailure)

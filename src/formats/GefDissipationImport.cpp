@@ -1,5 +1,6 @@
 #include "formats/GefDissipationImport.h"
 
+#include "formats/FormatsLog.h"
 #include "formats/GEF_Import.h"
 #include "formats/PPDReadTarget.h"
 #include "platform/gef/GefDocument.h"
@@ -163,7 +164,10 @@ bool ReadGEFFileAndMakeAPPD(TPPDReadTarget *ChartForm, const QString &FName, TPP
     try {
         return readDissipation(ChartForm, FName, APPDTest);
     } catch (const std::exception &) {
-        return false; // a damaged file never ends the program
+        // A damaged file never ends the program.
+        qCWarning(lcFormats).noquote()
+            << "Dissipation GEF file" << FName << "not read:" << rtl::CaughtExceptionText();
+        return false;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "formats/GefRoutines.h"
 
+#include "formats/FormatsLog.h"
 #include "formats/GefAutoDiscRows.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ShortestText.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
@@ -371,6 +373,8 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
         Gef.set_procedurecode(QStringLiteral("GEF-CPT-Report"), 1, 1, 0, QStringLiteral("-"));
     } catch (const std::exception &) {
         // The procedure record is not worth losing the file for.
+        qCWarning(lcFormats).noquote()
+            << "The GEF file goes without #PROCEDURECODE:" << rtl::CaughtExceptionText();
     }
     // A file of GEF 1.1.0 names its report in #REPORTCODE; #PROCEDURECODE alone is the way of
     // GEF 1.0.0 files, which readers of this one do not look for.
@@ -389,6 +393,8 @@ void writeDocument(gef::GefDocument &Gef, TCpt &ACpt, bool ShiftfsAllowed)
         }
     } catch (const std::exception &) {
         // A bad dissipation entry costs the remaining child records only.
+        qCCritical(lcFormats).noquote() << "The GEF file misses dissipation tests' #CHILD records:"
+                                        << rtl::CaughtExceptionText();
     }
 
     switch (coneType) {

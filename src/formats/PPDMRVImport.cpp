@@ -1,8 +1,10 @@
 #include "formats/PPDMRVImport.h"
 
+#include "formats/FormatsLog.h"
 #include "formats/MRVimport.h"
 #include "formats/PPDReadTarget.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/FileNameCase.h"
 #include "record/CPTclass.h"
@@ -78,6 +80,8 @@ QString GetMRV0FileNameFromPPD(const QString &FileName)
     try {
         lines = rtl::ReadAnsiLines(FileName);
     } catch (const std::exception &) {
+        qCWarning(lcFormats).noquote()
+            << "Dissipation file" << FileName << "not read:" << rtl::CaughtExceptionText();
         return {};
     }
     if (lines.isEmpty())
@@ -133,6 +137,8 @@ bool LoadPPDMRVFileChart(
         }
         return true;
     } catch (const std::exception &) {
+        qCWarning(lcFormats).noquote()
+            << "Dissipation file" << FileName << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
 }
@@ -150,6 +156,8 @@ bool ImportPPDMRVChart(TPPDReadTarget *ChartForm, TPPDTest &APPDTest, const QStr
         sounding.ClearSignalList();
         return read;
     } catch (const std::exception &) {
+        qCWarning(lcFormats).noquote()
+            << "Dissipation file" << PPDFileName << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
 }

@@ -4,9 +4,11 @@
 #include "links/Auto_Discontinuous.h"
 #include "links/CableCheck.h"
 #include "links/LinkPeers.h"
+#include "links/LinksLog.h"
 #include "links/LoggerCommands.h"
 #include "links/OffshoreRouts.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "record/CPTclass.h"
@@ -93,7 +95,10 @@ void TDigitiserLink::AttachPort(serial::TApdComPort *Port)
         // A bad byte or line never stops acquisition.
         try {
             DigitiserReceive(Count);
-        } catch (...) { }
+        } catch (...) {
+            qCWarning(lcLinks).noquote()
+                << "Receiving from the logger failed:" << rtl::CaughtExceptionText();
+        }
     };
 }
 
@@ -226,6 +231,8 @@ void TDigitiserLink::DigitiserReceive(int DataSize)
             ReceiveByte(port->GetChar());
     } catch (...) {
         // The bytes not read yet are offered again with the next event.
+        qCWarning(lcLinks).noquote()
+            << "Reading from the logger stopped:" << rtl::CaughtExceptionText();
     }
 }
 

@@ -4,6 +4,8 @@
 // logger form is this class on a widget.
 #pragma once
 
+#include "links/LinksLog.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
 #include "record/CptTypes.h"
@@ -166,12 +168,19 @@ private:
     void showPenetrationLength();
 
     // Runs a step that only shows or reports something (a panel, a gauge, a chart axis, an alarm
-    // check): its failure must never keep the line from the depth intake or the zero sampler.
-    template<typename Step> static void sideStep(Step &&step)
+    // check): its failure must never keep the line from the depth intake or the zero sampler, so
+    // it is logged with the place of the step and the line goes on. The place comes from the
+    // compilers' builtins: std::source_location needs a newer clang than the sanitized build's.
+    template<typename Step>
+    static void sideStep(
+        Step &&step, const char *caller = __builtin_FUNCTION(), int line = __builtin_LINE())
     {
         try {
             step();
-        } catch (...) { }
+        } catch (...) {
+            qCWarning(lcLinks).noquote() << "A side step in" << caller << "line" << line
+                                         << "failed:" << rtl::CaughtExceptionText();
+        }
     }
 
     QPointer<serial::TApdComPort> attachedPort;

@@ -1,7 +1,9 @@
 #include "links/SMPObject.h"
 
+#include "links/LinksLog.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
@@ -105,7 +107,10 @@ bool TSMPObject::loadSMPcalvaluesIniFile(const QString &FName)
     try {
         return loadSMPcalvaluesIniFile(rtl::TMemIniFile(FName));
     } catch (const std::exception &) {
-        return false; // unreadable: nothing was changed
+        // Unreadable: nothing was changed.
+        qCWarning(lcLinks).noquote()
+            << "SMP file" << FName << "not read:" << rtl::CaughtExceptionText();
+        return false;
     }
 }
 
@@ -149,6 +154,7 @@ bool TSMPObject::handlecommdata(serial::TApdComPort &Port, int DataSize)
     } catch (...) {
         // Whatever failed, the rest of this event is left in the port and the next frame
         // starts afresh.
+        qCWarning(lcLinks).noquote() << "An SMP frame was dropped:" << rtl::CaughtExceptionText();
         FRecString.clear();
         FReceiverStates = TSMPReceiverStates::recIdle;
     }
@@ -220,6 +226,8 @@ void TSMPObject::AddSMPData(
         write();
     } catch (const std::exception &) {
         // Without a sounding there is nobody to tell; the step itself goes on.
+        qCCritical(lcLinks).noquote()
+            << "An SMP line for" << sideFile << "was not written:" << rtl::CaughtExceptionText();
     }
 }
 
@@ -250,6 +258,8 @@ QString TSMPObject::SMP_MRVDataLine(const std::optional<TSMPMeasValues> &SMPValu
             line += rtl::IntToStr(rtl::Round(value)) + u'|';
     } catch (const std::exception &) {
         // Round refuses what is not finite or does not fit 64 bits.
+        qCWarning(lcLinks).noquote()
+            << "SMP values written as zeros:" << rtl::CaughtExceptionText();
         return QStringLiteral("0|0|0|0|0|0|0|0|");
     }
     return line;

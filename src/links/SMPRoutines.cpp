@@ -1,7 +1,9 @@
 #include "links/SMPRoutines.h"
 
+#include "links/LinksLog.h"
 #include "platform/chart/Chart.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTUtilRouts.h"
@@ -115,6 +117,8 @@ bool CreateSMPObjectNew(int SMP_Port, QPointer<TSMPObject> &ASMP, QObject *Owner
         Port.SetOpen(true);
     } catch (const std::exception &) {
         // A port that cannot be opened leaves the module as unusable as a refused file.
+        qCWarning(lcLinks).noquote()
+            << "The SMP module's port did not open:" << rtl::CaughtExceptionText();
         return refuse();
     }
     return Port.Open();

@@ -9,6 +9,7 @@
 #include "record/DigitiserLine.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
+#include "record/RecordLog.h"
 
 #include <algorithm>
 #include <exception>
@@ -270,6 +271,8 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
         f_depth = GetDepthFromDepthSignal(this);
     } catch (const std::exception &) {
         // Out of memory for a sample: the step is incomplete, but the intake goes on.
+        qCCritical(lcRecord).noquote()
+            << "A depth step lost samples:" << rtl::CaughtExceptionText();
         allOk = false;
     }
 
@@ -362,6 +365,8 @@ template<typename Compute> double factorOr1(Compute &&compute)
     try {
         return compute();
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "A calibration factor failed, 1 is used:" << rtl::CaughtExceptionText();
         return 1;
     }
 }

@@ -10,6 +10,7 @@
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 
@@ -558,6 +559,8 @@ bool CheckCalFileType(const QString &Fname, int FileType)
         const rtl::TMemIniFile ini(Fname);
         return ini.ReadInteger(instrumentSection, QStringLiteral("Type"), 100) == FileType;
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Fname << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
 }
@@ -591,6 +594,8 @@ double ReadCalfileCalDate(const QString &Filename)
             return date;
         return 0;
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote() << "The calibration date of" << Filename
+                                      << "was not read:" << rtl::CaughtExceptionText();
         return 0;
     }
 }

@@ -2,9 +2,11 @@
 // device or the record is touched, and a channel's sections become a new calibrated signal.
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -25,6 +27,8 @@ auto readIni(const rtl::TCustomIniFile &Ini, Read read) -> decltype(read(Ini))
     try {
         return read(Ini);
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Ini.FileName() << "not read:" << rtl::CaughtExceptionText();
         return std::nullopt;
     }
 }
@@ -40,7 +44,10 @@ auto readIni(const QString &FileName, Read read)
         const rtl::TMemIniFile ini(FileName);
         return read(ini);
     } catch (const std::exception &) {
-        return std::nullopt; // unreadable (EInOutError) or out of memory
+        // Unreadable (EInOutError) or out of memory.
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << FileName << "not read:" << rtl::CaughtExceptionText();
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "record/CalibrationTotals.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
@@ -9,6 +10,7 @@
 #include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 
@@ -296,7 +298,10 @@ bool GetTotalMeters(TCpt &ACpt)
             const rtl::TMemIniFile ini(fileName);
             total = storedTotal(ini);
         } catch (const std::exception &) {
-            total = 0; // an unreadable file holds no total
+            // An unreadable file holds no total.
+            qCWarning(lcRecord).noquote()
+                << "The total of" << fileName << "was not read:" << rtl::CaughtExceptionText();
+            total = 0;
         }
     }
     ACpt.F_ConeInformation.SetTotalMeters(wholeMetres(total));

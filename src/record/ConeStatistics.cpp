@@ -1,12 +1,14 @@
 #include "record/ConeStatistics.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
+#include "record/RecordLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +61,8 @@ bool ReadConeStatistics(const rtl::TCustomIniFile &Ini, TConeStatistics &Stats)
     try {
         ReadCalibrationFile(device, record, Ini, QString());
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "The cone statistics show no rows:" << rtl::CaughtExceptionText();
         record.ClearSignalList();
     }
 

@@ -1,10 +1,12 @@
 #include "record/ConeStatisticsDlg.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/CalibrationFiles.h"
 #include "record/ConeStatistics.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -94,6 +96,8 @@ bool TConeStatisticsDialogForm::InitDialogBox()
         if (!ReadConeStatistics(ini, stats))
             return false;
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Cone statistics" << FileName << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
     TotalCptMetersPanel->setText(stats.TotalCptMeters);

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/CPTclass.h"
+#include "record/RecordLog.h"
 
 #include <QDir>
 #include <QtDebug>
@@ -136,8 +137,12 @@ void CatchUpStepFiles(TCpt &ACpt)
         try {
             writeWaiting(ACpt, waiting);
         } catch (...) {
+            // The first failure goes to the caller; the lines of every failed file wait.
             if (!first)
                 first = std::current_exception();
+            else
+                qCWarning(lcRecord).noquote() << "Step lines for" << waiting->first
+                                              << "still wait:" << rtl::CaughtExceptionText();
         }
         waiting = next;
     }

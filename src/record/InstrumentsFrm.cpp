@@ -1,6 +1,7 @@
 #include "record/InstrumentsFrm.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/FileFinder.h"
 #include "platform/vcl/Named.h"
@@ -12,6 +13,7 @@
 #include "record/CalibrationLegacy.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtilsWidgets.h"
+#include "record/RecordLog.h"
 #include "record/UsbDriveFrm.h"
 
 #include <QCheckBox>
@@ -115,6 +117,8 @@ bool ReadInstrumentFile(TCalDevice &Device, TCpt &Record, const QString &FileNam
                                        : ReadCalibrationFile(Device, Record, FileName);
         return current || ReadCalibrationInfoLegacy(Device, &Record, FileName);
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Instrument file" << FileName << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
 }

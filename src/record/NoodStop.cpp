@@ -5,8 +5,10 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CalDevice.h"
+#include "record/RecordLog.h"
 
 #include <QDate>
 
@@ -102,6 +104,7 @@ QString DecryptString(const QString &EncrytedString, const QString &passphrase,
     try {
         result = decryptOrThrow(EncrytedString, passphrase, Hash, Cipher);
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote() << "A text was not decrypted:" << rtl::CaughtExceptionText();
         result.clear();
     }
     Hash.Burn();

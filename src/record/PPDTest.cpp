@@ -3,12 +3,14 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
 #include "record/QuillonFileName.h"
+#include "record/RecordLog.h"
 
 #include <exception>
 #include <initializer_list>
@@ -67,6 +69,8 @@ bool TPPDTest::AddPPRec(const TDispValue &APPRec)
     try {
         FPPDVarsList.push_back(APPRec);
     } catch (const std::exception &) {
+        qCCritical(lcRecord).noquote()
+            << "A dissipation sample was lost:" << rtl::CaughtExceptionText();
         return false;
     }
     ++FSampleCount;
@@ -132,6 +136,8 @@ bool TPPDTest::AddDigitiserLine(const QString &Line)
             try {
                 point(*FGraphForm, FPPDTime / 1000, sample.F_Value, sample.F_QcValue);
             } catch (...) {
+                qCWarning(lcRecord).noquote()
+                    << "The dissipation chart did not take a point:" << rtl::CaughtExceptionText();
                 allOk = false;
             }
         }

@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
+#include "record/RecordLog.h"
 
 #include <algorithm>
 #include <array>
@@ -74,6 +75,7 @@ bool TSignal::AddSignalValue(
         value = CalcEngValue(Value1, Value2, length, Depth, ZeroCor, false, &failed);
     } catch (const std::exception &) {
         // The conversion promises not to raise; should one slip through, it counts as failed.
+        qCWarning(lcRecord).noquote() << "A conversion raised:" << rtl::CaughtExceptionText();
         failed = true;
     }
     // A failed conversion still stores a sample (value 0) so that every signal keeps one sample

@@ -1,6 +1,7 @@
 #include "record/UsbDriveFrm.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/FileFinder.h"
@@ -8,6 +9,7 @@
 #include "record/CalibrationFiles.h"
 #include "record/InstrumentsFrm.h"
 #include "record/MainAppFields.h"
+#include "record/RecordLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +35,8 @@ bool offersCalibration(const QString &Path)
                     .isEmpty() ||
             !ini.ReadString(QStringLiteral("General"), QStringLiteral("Extra"), {}).isEmpty();
     } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Path << "not read:" << rtl::CaughtExceptionText();
         return false;
     }
 }

@@ -2,6 +2,7 @@
 // GPS receiver filling the info page's coordinates, the depth sensor, devices plugged in and out
 // during a sounding, and the magnetometer charts' scaling by the keyboard.
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/DeviceChangeWatcher.h"
 #include "platform/system/UsbDriveFinder.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/KeyState.h"
 #include "record/AppStrings.h"
 #include "shell/EndChainSteps.h"
+#include "shell/ShellLog.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 
@@ -27,7 +29,10 @@ QByteArray readBytes(serial::TApdComPort &Port, int Count)
     try {
         for (int i = 0; i < Count; ++i)
             bytes.append(Port.GetChar());
-    } catch (...) { }
+    } catch (...) {
+        qCWarning(lcShell).noquote() << "The port gave" << bytes.size() << "of" << Count
+                                     << "bytes:" << rtl::CaughtExceptionText();
+    }
     return bytes;
 }
 
@@ -104,6 +109,7 @@ void TMainAppForm::ApdGPSComPortTriggerAvail(serial::TApdComPort *CP, int Count)
         GpsReceiver.Receive(readBytes(*CP, Count));
     } catch (...) {
         // A sentence that upsets the page is lost; the next one is read as usual.
+        qCWarning(lcShell).noquote() << "A GPS sentence was lost:" << rtl::CaughtExceptionText();
     }
     // The info page copies these into the record when it is confirmed.
     RunState.GPS_GGAStr = GpsReceiver.GPS_GGAStr;

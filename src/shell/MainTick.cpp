@@ -5,6 +5,7 @@
 #include "links/ZeroDriftRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "record/AppStrings.h"
@@ -16,6 +17,7 @@
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
 #include "shell/InfoAfterTestFrm.h"
+#include "shell/ShellLog.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
@@ -364,7 +366,10 @@ void TMainAppForm::detectAt(int Baud)
         ApdDigitizerPort.SetOpen(false);
         ApdDigitizerPort.SetBaud(Baud);
         ApdDigitizerPort.SetOpen(true);
-    } catch (const rtl::Exception &) { }
+    } catch (const rtl::Exception &) {
+        qCWarning(lcShell).noquote()
+            << "The logger's port did not open at" << Baud << "baud:" << rtl::CaughtExceptionText();
+    }
     logger().SetTimeBasedVar(100);
     logger().DigitiserStart();
 }

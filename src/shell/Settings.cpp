@@ -1,6 +1,7 @@
 #include "shell/Settings.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
@@ -12,6 +13,7 @@
 #include "record/CalibrationLegacy.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MySysUtils.h"
+#include "shell/ShellLog.h"
 #include "views/ChartScaleVars.h"
 
 #include <QDebug>
@@ -513,6 +515,9 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
         if (loaded)
             ApplyCalibrationToSettings(*runState.ACalDevice);
     } catch (const std::exception &) {
+        // Reported as a damaged calibration file; the log keeps the reason.
+        qCWarning(lcShell).noquote() << "Calibration files" << coneFile << moduleFile
+                                     << "not read:" << rtl::CaughtExceptionText();
         loaded = false;
     }
     if (!loaded) {
@@ -582,6 +587,8 @@ void ReadSettings(
         ini = std::make_unique<rtl::TMemIniFile>(SettingsFileName());
     } catch (const std::exception &) {
         // A file that cannot be read is no file: every setting takes its default.
+        qCWarning(lcShell).noquote()
+            << "The settings were not read, all take their defaults:" << rtl::CaughtExceptionText();
         ini = std::make_unique<rtl::TMemIniFile>(QString());
     }
     ReadSettings(*ini, Settings, CurrentCPT, RunState, Ports);
@@ -789,7 +796,9 @@ void SaveSettings(const TMainSettings &Settings, TCpt &CurrentCPT, const TSettin
         // anything fails.
         ini.UpdateFile(rtl::TFileAccess::OwnerOnly);
     } catch (...) {
-        // Saving settings never interrupts what the operator is doing.
+        // Saving settings never interrupts what the operator is doing; the changes are lost.
+        qCCritical(lcShell).noquote()
+            << "The settings were not saved:" << rtl::CaughtExceptionText();
     }
 }
 
@@ -800,6 +809,8 @@ void ReadLanguageSetting(TMainSettings &Settings)
         const rtl::TMemIniFile ini(SettingsFileName());
         index = ini.ReadInteger(General, QStringLiteral("LanguageStrIndex"), 1);
     } catch (const std::exception &) {
+        qCWarning(lcShell).noquote() << "The language setting was not read, the default is used:"
+                                     << rtl::CaughtExceptionText();
         index = 1;
     }
     Settings.LanguageGlobal = index >= 0 && index < static_cast<int>(languageCodes.size())

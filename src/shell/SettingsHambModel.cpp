@@ -1,6 +1,7 @@
 #include "shell/SettingsHambModel.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "record/CPTUtilRouts.h"
@@ -8,6 +9,7 @@
 #include "record/DigitiserRoutines.h"
 #include "record/MySysUtils.h"
 #include "shell/Settings.h"
+#include "shell/ShellLog.h"
 
 #include <QFileInfo>
 
@@ -86,6 +88,8 @@ void tryOpen(serial::TApdComPort &port)
         port.SetOpen(true);
     } catch (const std::exception &) {
         // The crew sees the port's trouble when the device is used.
+        qCWarning(lcShell).noquote()
+            << "COM" << port.ComNumber() << "did not open:" << rtl::CaughtExceptionText();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventRules.h"
@@ -16,6 +17,7 @@
 #include "record/CalibrationTotals.h"
 #include "record/NoodStop.h"
 #include "shell/EndChainSteps.h"
+#include "shell/ShellLog.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
@@ -211,6 +213,8 @@ void TMainAppForm::StartaNewSounding()
         try {
             SMPObjectActive = CreateSMPObjectNew(Settings.SMP_Port, sounding);
         } catch (...) {
+            qCWarning(lcShell).noquote()
+                << "The sounding goes on without the SMP module:" << rtl::CaughtExceptionText();
             SMPObjectActive = false;
         }
         SMPDebugTimer.SetEnabled(false);

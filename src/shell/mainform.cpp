@@ -6,6 +6,7 @@
 #include "links/SMPRoutines.h"
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/system/UserFolders.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Named.h"
@@ -15,6 +16,7 @@
 #include "record/MySysUtils.h"
 #include "shell/DissipationControl.h"
 #include "shell/SettingsHambForm.h"
+#include "shell/ShellLog.h"
 #include "views/ChartFrm.h"
 
 #include <QAction>
@@ -438,7 +440,11 @@ void TMainAppForm::shutDown(bool WriteResultFiles)
     for (auto *port : {&SMPPort, &ApdDigitizerPort, &ApdGPSComPort, &DepthSensorApdComPort}) {
         try {
             port->SetOpen(false);
-        } catch (...) { }
+        } catch (...) {
+            // The program ends all the same; the system closes what is left open.
+            qCWarning(lcShell).noquote()
+                << "A port did not close at the end:" << rtl::CaughtExceptionText();
+        }
     }
     EmailFileList.clear();
 }

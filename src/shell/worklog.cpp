@@ -12,6 +12,7 @@
 #include "record/MainAppFields.h"
 #include "record/PPDTest.h"
 #include "record/QuillonFileName.h"
+#include "shell/ShellLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,6 +237,8 @@ bool AddFileToWorkLog(const QString &AFile, const QString &FileName)
             ini.UpdateFile();
         return true;
     } catch (...) {
+        qCWarning(lcShell).noquote() << "The work log" << FileName << "misses" << AFile
+                                     << "because:" << rtl::CaughtExceptionText();
         return false;
     }
 }

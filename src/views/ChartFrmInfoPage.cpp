@@ -6,6 +6,7 @@
 #include "links/OffshoreRouts.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Dialogs.h"
@@ -20,6 +21,7 @@
 #include "record/ProjectFolders.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
+#include "views/ViewsLog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -781,6 +783,8 @@ void TChartFrm::NextAfterInfoButtonClick()
             port->SetOpen(true);
             opened = port->Open();
         } catch (const std::exception &) {
+            qCWarning(lcViews).noquote()
+                << "The logger's port did not open:" << rtl::CaughtExceptionText();
             opened = false;
         }
     }

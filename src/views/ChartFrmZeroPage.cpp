@@ -5,6 +5,7 @@
 #include "links/LoggerCommands.h"
 #include "links/ZeroDriftRoutines.h"
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Dialogs.h"
@@ -16,6 +17,7 @@
 #include "record/MainAppFields.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
+#include "views/ViewsLog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -493,7 +495,11 @@ void TChartFrm::ShowZeroValues(const QString &AValue)
                 setZeroCell(3, row,
                     mV(fromCal, 5, 2) + QStringLiteral(" (") + CalcSignalZeroBeforeTest(s, v) +
                         QStringLiteral(" )"));
-        } catch (...) { }
+        } catch (...) {
+            // The other rows still show.
+            qCWarning(lcViews).noquote()
+                << "A row of the zero values grid was not filled:" << rtl::CaughtExceptionText();
+        }
     }
     ZeroValuesFormatColWidths();
     ZeroValuesStringGrid->viewport()->update();

@@ -2,6 +2,7 @@
 #include "links/Auto_Discontinuous.h"
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
+#include "support/LogMessages.h"
 
 #include <QTemporaryDir>
 
@@ -174,6 +175,17 @@ TEST_F(DepthSteps, FailingDisplaysNeverStopTheIntakeOrTheZeroSampler)
     setState(TSoundingStates::sdGetFullScaleCounts);
     feedLine(QStringLiteral("FS=30000"));
     EXPECT_EQ(MainRunState->SoundingStates, TSoundingStates::sdStartZeroValuesBeforeTest);
+}
+
+TEST_F(DepthSteps, AFailingDisplayIsLoggedWithTheStepThatRanIt)
+{
+    peers.Failing = true;
+    const CapturedLog log;
+    feedLine(line12(35));
+    EXPECT_EQ(stored(), 3U);
+    EXPECT_TRUE(log.has(QtWarningMsg, "sondara.links", "A side step in "));
+    EXPECT_TRUE(
+        log.has(QtWarningMsg, "sondara.links", "failed: std::runtime_error: display failed"));
 }
 
 // ---------------------------------------------------------------------------------------------

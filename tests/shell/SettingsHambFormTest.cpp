@@ -6,6 +6,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
 #include "platform/vcl/EventRules.h"
+#include "support/LogMessages.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -402,12 +403,18 @@ TEST_F(SettingsDialogForm, ASettingsFileThatCannotBeWrittenStillLetsTheDialogClo
     QFile::remove(SettingsFileName());
     ASSERT_TRUE(QDir().mkpath(SettingsFileName()));
     answerForReal([this] { dialog.CPTUnitNameEdit->setText("Rig 3"); }, [this] { dialog.close(); });
-    form->SettingsToolButton->click();
+    {
+        // The crew is not interrupted; the log keeps the lost change.
+        const ExpectCritical notSaved;
+        form->SettingsToolButton->click();
+    }
     EXPECT_TRUE(dialogs.done());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(form->Settings.CPT_Unit_name, "Rig 3");
     EXPECT_TRUE(QFileInfo(SettingsFileName()).isDir());
     EXPECT_EQ(dialogs.shown().size(), 1U);
+    // The main window saves again as it closes, at the fixture's end.
+    QDir(SettingsFileName()).removeRecursively();
 }
 
 } // namespace

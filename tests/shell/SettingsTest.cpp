@@ -15,6 +15,7 @@
 #include "support/ConeFiles.h"
 #include "support/DataFolders.h"
 #include "support/LegacyConeFiles.h"
+#include "support/LogMessages.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartScaleVars.h"
 
@@ -897,7 +898,8 @@ TEST_F(SettingsFileTest, ALogAndInstrumentsFolderThatIsMissingIsMadeWithItsParen
     EXPECT_FALSE(ForceSettingsFolder(QString()));
 }
 
-TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenIsDroppedQuietly)
+// The crew is not interrupted; the lost changes are logged as critical.
+TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenIsDroppedAndLogged)
 {
     // A missing settings folder is made again.
     QDir(GetAPPDataDocsAndSettingsLocationAndMake()).removeRecursively();
@@ -910,7 +912,11 @@ TEST_F(SettingsFileTest, ASaveThatCannotBeWrittenIsDroppedQuietly)
     const QString blocker = home.filePath(QStringLiteral("blocker"));
     QFile(blocker).open(QIODevice::WriteOnly);
     sys::SetUserFolders(blocker + QStringLiteral("/appdata"), home.filePath("documents"));
-    SaveSettings(s, cpt, {});
+    {
+        const ExpectCritical lost;
+        SaveSettings(s, cpt, {});
+        EXPECT_TRUE(lost.has(QtCriticalMsg, "sondara.shell", "The settings were not saved"));
+    }
     EXPECT_FALSE(QFileInfo::exists(SettingsFileName()));
     TMainSettings back;
     read(back, cpt);
@@ -988,6 +994,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesThePreviousFileWhole)
     s.ChartLineWidth = 8;
     {
         const ScopedFileSizeLimit full(512);
+        const ExpectCritical lost;
         SaveSettings(s, cpt, {});
     }
     EXPECT_EQ(fileBytes(SettingsFileName()), before);

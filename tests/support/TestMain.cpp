@@ -2,7 +2,9 @@
 // that fails the test on any dialog it did not script, so that no test waits in a modal loop. The
 // tests of a program run in one process, each starting as a fresh process would: user folders in a
 // temporary folder of its own, so that no test reads or writes the real home folder or another
-// test's files, the clock on the system's time and no serial ports but the test's own.
+// test's files, the clock on the system's time and no serial ports but the test's own. A critical
+// message fails the test that logged it, unless the test expected it (LogMessages.h).
+#include "LogMessages.h"
 #include "ScriptedDialogs.h"
 #include "platform/rtl/Clock.h"
 #include "platform/serial/ComPortList.h"
@@ -50,6 +52,18 @@ private:
     std::unique_ptr<QTemporaryDir> home;
 };
 
+QtMessageHandler printMessage = nullptr;
+
+// Prints every message as before; a critical one that no test expected fails the current test.
+void failOnCritical(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    const bool expected = CapturedLog::take(type, context.category, text);
+    if (type == QtFatalMsg || (type == QtCriticalMsg && !expected))
+        ADD_FAILURE() << "critical message in " << (context.category ? context.category : "")
+                      << ": " << text.toStdString();
+    printMessage(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,6 +76,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    printMessage = qInstallMessageHandler(&failOnCritical);
     // The program's own application object, with its last-resort handler.
     vcl::TApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

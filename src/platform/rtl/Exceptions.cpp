@@ -3,6 +3,11 @@
 #include "platform/gettext/gnugettext.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
+#include <typeinfo>
 
 namespace rtl {
 
@@ -53,6 +58,24 @@ double Divide(double numerator, double denominator)
         throw EZeroDivide(QStringLiteral("Floating point division by zero"));
     }
     return numerator / denominator;
+}
+
+QString CaughtExceptionText()
+{
+    const std::exception_ptr caught = std::current_exception();
+    if (!caught)
+        return QStringLiteral("no exception");
+    try {
+        std::rethrow_exception(caught);
+    } catch (const std::exception &e) {
+        const char *mangled = typeid(e).name();
+        const std::unique_ptr<char, decltype(&std::free)> type(
+            abi::__cxa_demangle(mangled, nullptr, nullptr, nullptr), &std::free);
+        return QStringLiteral("%1: %2").arg(
+            QString::fromUtf8(type ? type.get() : mangled), QString::fromUtf8(e.what()));
+    } catch (...) {
+        return QStringLiteral("an exception of unknown type");
+    }
 }
 
 } // namespace rtl

@@ -70,4 +70,7 @@ class EListError : public Exception
 // 0 / 0 raises EInvalidOp.
 double Divide(double numerator, double denominator);
 
+// The type and message of the exception being handled, for a log line; called in a catch block.
+QString CaughtExceptionText();
+
 } // namespace rtl

@@ -1,0 +1,3 @@
+#include "formats/FormatsLog.h"
+
+Q_LOGGING_CATEGORY(lcFormats, "sondara.formats")

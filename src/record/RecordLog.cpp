@@ -1,0 +1,3 @@
+#include "record/RecordLog.h"
+
+Q_LOGGING_CATEGORY(lcRecord, "sondara.record")
