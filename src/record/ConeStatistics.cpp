@@ -8,6 +8,8 @@
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -93,4 +95,17 @@ bool ReadConeStatistics(const rtl::TCustomIniFile &Ini, TConeStatistics &Stats)
     }
     Stats = stats;
     return true;
+}
+
+bool ReadConeStatisticsFile(const QString &FileName, TConeStatistics &Stats)
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile() || info.size() > MaxCalibrationFileSize)
+        return false;
+    try {
+        const rtl::TMemIniFile ini(FileName);
+        return ReadConeStatistics(ini, Stats);
+    } catch (const std::exception &) {
+        return false;
+    }
 }

@@ -1,7 +1,7 @@
 #include "LinkFixtures.h"
-#include "links/ErrorMessageFrm.h"
 #include "platform/serial/ComPortDevice.h"
 #include "support/ScriptedDialogs.h"
+#include "views/ErrorMessageFrm.h"
 
 #include <QApplication>
 #include <QDialog>
