@@ -5,7 +5,7 @@
 #include "platform/rtl/AnsiText.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "record/InstrumentsFrm.h"
+#include "views/InstrumentsFrm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,11 @@
 #include "links/SMPObject.h"
 #include "record/MainAppFields.h"
 
+#include <utility>
+
 namespace {
 TLinkPeers noPeers;
+TLinkPeers *generalPeers = nullptr;
 } // namespace
 
 TLinkPeers *LinkPeers = &noPeers;
@@ -14,6 +17,17 @@ TLinkPeers *SetLinkPeers(TLinkPeers *Peers)
     TLinkPeers *previous = LinkPeers;
     LinkPeers = Peers ? Peers : &noPeers;
     return previous == &noPeers ? nullptr : previous;
+}
+
+TLinkPeers *SetGeneralLinkPeers(TLinkPeers *Peers)
+{
+    return std::exchange(generalPeers, Peers);
+}
+
+void TLinkPeers::ShowCommunicationError(int ComNumber)
+{
+    if (generalPeers && generalPeers != this)
+        generalPeers->ShowCommunicationError(ComNumber);
 }
 
 bool TLinkPeers::HasSMPObject() const

@@ -82,6 +82,12 @@ public:
     // DigitizerstringdebugPanel.Caption := Line (hidden diagnostic panel).
     virtual void ShowDigitizerstringdebugPanel(const QString & /*Line*/) { }
 
+    // --- The link's own windows ---
+
+    // The communication-error window for COM port ComNumber, shown modally. It belongs to no
+    // measuring window: whichever peers are installed, the general peers show it.
+    virtual void ShowCommunicationError(int ComNumber);
+
     // --- Dissipation test ---
 
     // CurrentPPD.AddDigitiserLine(Line): one line into the test's sampling schedule.
@@ -101,3 +107,6 @@ public:
 extern TLinkPeers *LinkPeers;
 // Installs Peers (null: the do-nothing peers) and returns the ones it replaced.
 TLinkPeers *SetLinkPeers(TLinkPeers *Peers);
+// Installs the general peers, which show the link's own windows whatever window is installed
+// (null: none, nothing is shown), and returns the ones they replaced.
+TLinkPeers *SetGeneralLinkPeers(TLinkPeers *Peers);

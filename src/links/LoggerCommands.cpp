@@ -1,6 +1,6 @@
 #include "links/LoggerCommands.h"
 
-#include "links/ErrorMessageFrm.h"
+#include "links/LinkPeers.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/serial/ApdComPort.h"
@@ -39,7 +39,7 @@ void SendString(const QString &AString)
             outageTold = true;
             vcl::MessageDlg(_("Can not find the selected com port for CPT-Logger"),
                 vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-            ShowCommunicationErrorForm(port->ComNumber());
+            LinkPeers->ShowCommunicationError(port->ComNumber());
         }
         return;
     }

@@ -1,7 +1,7 @@
 #include "links/SMPRoutines.h"
 
 #include "links/LinksLog.h"
-#include "platform/chart/Chart.h"
+#include "platform/chart/ChartSeries.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/serial/ApdComPort.h"
@@ -54,12 +54,12 @@ TSignalPtr newModuleSignal(const SignalDefinition &Definition)
     return signal;
 }
 
-void bindValueChart(
-    TSignal &Signal, chart::TChart *Chart, chart::TChartSeries *Series, double Maximum)
+void bindValueChart(TSignal &Signal, const std::function<void(double, double)> &SetRange,
+    chart::TChartSeries *Series, double Maximum)
 {
     Signal.F_Pointseries = Series;
-    if (Chart)
-        Chart->TopAxis().SetMinMax(0, Maximum);
+    if (SetRange)
+        SetRange(0, Maximum);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ void CreateSMPSignals(TSMPObject &ASMP, const TSMPValueCharts &Charts)
             break;
         case S::Er_up:
             signal->FGeoChartPosition = TGeoChartPosition::NoPos;
-            bindValueChart(*signal, Charts.MagYChart, Charts.MagY_Series, 80);
+            bindValueChart(*signal, Charts.SetMagYRange, Charts.MagY_Series, 80);
             break;
         case S::Er_lo:
             signal->FGeoChartPosition = TGeoChartPosition::NoPos;
@@ -145,7 +145,7 @@ void CreateSMPSignals(TSMPObject &ASMP, const TSMPValueCharts &Charts)
             signal->FGeoChartPosition = TGeoChartPosition::Bottom3;
             break;
         case S::conducUp:
-            bindValueChart(*signal, Charts.MagXChart, Charts.MagX_Series, 0.5);
+            bindValueChart(*signal, Charts.SetMagXRange, Charts.MagX_Series, 0.5);
             break;
         default:
             break;

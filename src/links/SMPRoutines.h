@@ -7,11 +7,12 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QObject;
 class TCpt;
 
 namespace chart {
-class TChart;
 class TChartSeries;
 } // namespace chart
 
@@ -20,12 +21,13 @@ class TApdComPort;
 }
 
 // The measuring window's two small value charts, which show the upper ring's conductivity (X)
-// and permittivity (Y) while a module is used. All null without a measuring window.
+// and permittivity (Y) while a module is used: each chart's series and the setting of its value
+// axis. All empty without a measuring window.
 struct TSMPValueCharts
 {
-    chart::TChart *MagXChart = nullptr;
+    std::function<void(double Minimum, double Maximum)> SetMagXRange;
     chart::TChartSeries *MagX_Series = nullptr;
-    chart::TChart *MagYChart = nullptr;
+    std::function<void(double Minimum, double Maximum)> SetMagYRange;
     chart::TChartSeries *MagY_Series = nullptr;
 };
 

@@ -10,6 +10,8 @@
 #include "record/CalibrationFiles.h"
 #include "record/RecordLog.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -97,4 +99,19 @@ bool ReadConeStatistics(const rtl::TCustomIniFile &Ini, TConeStatistics &Stats)
     }
     Stats = stats;
     return true;
+}
+
+bool ReadConeStatisticsFile(const QString &FileName, TConeStatistics &Stats)
+{
+    const QFileInfo info(FileName);
+    if (!info.isFile() || info.size() > MaxCalibrationFileSize)
+        return false;
+    try {
+        const rtl::TMemIniFile ini(FileName);
+        return ReadConeStatistics(ini, Stats);
+    } catch (const std::exception &) {
+        qCWarning(lcRecord).noquote()
+            << "Cone statistics" << FileName << "not read:" << rtl::CaughtExceptionText();
+        return false;
+    }
 }

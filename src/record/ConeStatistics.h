@@ -31,3 +31,5 @@ bool IsConeStatisticsFile(const rtl::TCustomIniFile &Ini);
 // The statistics of a cone file's text; false (Stats untouched) when it is no cone file of the
 // current layout. A row whose quantity the cone does not measure stays empty.
 bool ReadConeStatistics(const rtl::TCustomIniFile &Ini, TConeStatistics &Stats);
+// The same for the cone file FileName; false as well when it cannot be read.
+bool ReadConeStatisticsFile(const QString &FileName, TConeStatistics &Stats);

@@ -1,6 +1,5 @@
 #include "shell/DissipationControl.h"
 
-#include "links/DigitiserHiddenFrm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,6 +9,7 @@
 #include "record/MainAppFields.h"
 #include "record/PPDTest.h"
 #include "record/QuillonFileName.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include <QScopeGuard>
 

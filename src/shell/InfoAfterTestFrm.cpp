@@ -8,7 +8,7 @@
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
-#include "record/MySysUtilsWidgets.h"
+#include "views/MySysUtilsWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

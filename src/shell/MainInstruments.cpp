@@ -6,13 +6,14 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "record/ConeStatisticsDlg.h"
-#include "record/InstrumentsFrm.h"
-#include "record/UsbDriveFrm.h"
+#include "record/InstrumentLibrary.h"
 #include "shell/EndChainSteps.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
+#include "views/ConeStatisticsDlg.h"
+#include "views/InstrumentsFrm.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QAction>
 #include <QDir>

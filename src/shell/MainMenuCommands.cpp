@@ -1,6 +1,5 @@
 // The main window's menu commands that are not file commands: the zoom of the sounding windows,
 // the chart scale dialog, the language switch, the logger's settings view and the about box.
-#include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/serial/ApdComPort.h"
@@ -11,6 +10,7 @@
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartScaleDlg.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include <QAction>
 #include <QMdiArea>

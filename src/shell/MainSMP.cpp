@@ -39,7 +39,12 @@ TSMPValueCharts valueChartsOf(TChartFrm *Window)
     if (!Window)
         return {};
     TMagnetometerPage &page = *Window->MagnetometerPage;
-    return {page.MagXChart, page.MagX_Series, page.MagYChart, page.MagY_Series};
+    const auto topAxis = [](chart::TChart *Chart) {
+        return [Chart](double Minimum, double Maximum) {
+            Chart->TopAxis().SetMinMax(Minimum, Maximum);
+        };
+    };
+    return {topAxis(page.MagXChart), page.MagX_Series, topAxis(page.MagYChart), page.MagY_Series};
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 // The main window's 500 ms tick: logger detection, the zero-reading states, the end-of-sounding
 // chain one step per tick, and the command states of each state.
-#include "links/DigitiserHiddenFrm.h"
-#include "links/Hardware_CheckForm.h"
 #include "links/ZeroDriftRoutines.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
@@ -13,7 +11,6 @@
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
-#include "record/UsbDriveFrm.h"
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -21,6 +18,9 @@
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
+#include "views/DigitiserHiddenFrm.h"
+#include "views/Hardware_CheckForm.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QAction>
 #include <QFileInfo>

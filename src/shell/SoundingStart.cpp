@@ -1,8 +1,6 @@
 // Starting and ending a sounding: the start command, the start of recording, the stop command,
 // the copy of the header back into the next sounding's record, the measuring method, the zero
 // corrections, the command keys and the alarm override.
-#include "links/DigitiserHiddenFrm.h"
-#include "links/ErrorMessageFrm.h"
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Clock.h"
@@ -22,6 +20,8 @@
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 #include "views/DepthChartPages.h"
+#include "views/DigitiserHiddenFrm.h"
+#include "views/ErrorMessageFrm.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

@@ -1,7 +1,6 @@
 #include "shell/mainform.h"
 
 #include "formats/GefRoutines.h"
-#include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
 #include "links/SMPRoutines.h"
 #include "links/alarm.h"
@@ -18,6 +17,7 @@
 #include "shell/SettingsHambForm.h"
 #include "shell/ShellLog.h"
 #include "views/ChartFrm.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "links/GpsReceiver.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
-#include "record/InstrumentsFrm.h"
 #include "record/MainAppFields.h"
 #include "shell/MainProjects.h"
 #include "shell/Settings.h"
+#include "views/InstrumentsFrm.h"
 
 #include <QList>
 #include <QMainWindow>

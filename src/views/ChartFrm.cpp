@@ -4,7 +4,6 @@
 
 #include "formats/GEF_Import.h"
 #include "formats/MRVLogFile_Import.h"
-#include "links/DigitiserHiddenFrm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
@@ -17,6 +16,7 @@
 #include "views/ChartFrmParts.h"
 #include "views/CompassUnit.h"
 #include "views/DepthChartsGefTarget.h"
+#include "views/DigitiserHiddenFrm.h"
 #include "views/DissipationCharts.h"
 
 #include <QAction>

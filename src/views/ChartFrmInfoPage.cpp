@@ -1,7 +1,6 @@
 // The CPT Info page: the test data that the crew enters before a sounding, "Next" with its checks,
 // the output file name and the start of the logger detection, and "Stop".
 #include "formats/GefRoutines.h"
-#include "links/DigitiserHiddenFrm.h"
 #include "links/LoggerCommands.h"
 #include "links/OffshoreRouts.h"
 #include "platform/gettext/gnugettext.h"
@@ -17,10 +16,11 @@
 #include "record/CalDevice.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
-#include "record/MySysUtilsWidgets.h"
 #include "record/ProjectFolders.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
+#include "views/DigitiserHiddenFrm.h"
+#include "views/MySysUtilsWidgets.h"
 #include "views/ViewsLog.h"
 
 #include <QComboBox>

@@ -1,7 +1,5 @@
 // The Zero Values page: the grid of zero readings against the calibration, the "Zero reading"
 // command before and after the push, and the timers of the logger detection.
-#include "links/DigitiserHiddenFrm.h"
-#include "links/Hardware_CheckForm.h"
 #include "links/LoggerCommands.h"
 #include "links/ZeroDriftRoutines.h"
 #include "platform/gettext/gnugettext.h"
@@ -17,6 +15,8 @@
 #include "record/MainAppFields.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
+#include "views/DigitiserHiddenFrm.h"
+#include "views/Hardware_CheckForm.h"
 #include "views/ViewsLog.h"
 
 #include <QDir>

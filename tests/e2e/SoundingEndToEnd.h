@@ -4,7 +4,6 @@
 
 #include "SimLoggerProcess.h"
 #include "formats/GEF_Import.h"
-#include "links/DigitiserHiddenFrm.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/ComPortDevice.h"
@@ -13,13 +12,10 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
-#include "record/ConeStatisticsDlg.h"
 #include "record/CptStepWriters.h"
-#include "record/InstrumentsFrm.h"
 #include "record/MySysUtils.h"
 #include "record/NoodStop.h"
 #include "record/PPDTest.h"
-#include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
@@ -30,7 +26,11 @@
 #include "support/SmallDisk.h"
 #include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
+#include "views/ConeStatisticsDlg.h"
 #include "views/DepthChartPages.h"
+#include "views/DigitiserHiddenFrm.h"
+#include "views/InstrumentsFrm.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "links/CableCheck.h"
 
-#include "links/Hardware_CheckForm.h"
 #include "record/RecordFixtures.h"
+#include "views/Hardware_CheckForm.h"
 
 #include <QLabel>
 #include <QLayout>

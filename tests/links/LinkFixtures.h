@@ -3,7 +3,6 @@
 // peers that record what the link shows.
 #pragma once
 
-#include "links/DigitiserHiddenFrm.h"
 #include "links/LinkPeers.h"
 #include "links/LoggerCommands.h"
 #include "platform/rtl/Clock.h"
@@ -13,6 +12,7 @@
 #include "record/CPTclass.h"
 #include "record/RecordFixtures.h"
 #include "support/ScopedUserFormat.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "LinkFixtures.h"
-#include "links/ErrorMessageFrm.h"
 #include "platform/serial/ComPortDevice.h"
 #include "support/ScriptedDialogs.h"
+#include "views/ErrorMessageFrm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -134,6 +134,22 @@ TEST_F(LoggerCommands, AMissingPortIsToldOncePerOutageAndItsReturnOnce)
     dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
         .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     form.DigitiserStart();
+    form.DigitiserStart();
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 2U);
+}
+
+// The communication-error window is the link's own: a measuring window's peers, installed for a
+// sounding, do not take it away.
+TEST_F(LoggerCommands, TheCommunicationErrorWindowShowsWhateverPeersAreInstalled)
+{
+    RecordingPeers peers;
+    const ScopedPeers installed(peers);
+    port.SetOpen(false);
+    fake.setOpenFailure(QStringLiteral("No such file or directory"));
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
+        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     form.DigitiserStart();
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(dialogs.shown().size(), 2U);

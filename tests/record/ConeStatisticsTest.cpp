@@ -1,8 +1,8 @@
 #include "record/ConeStatistics.h"
 
 #include "platform/rtl/IniFiles.h"
-#include "record/ConeStatisticsDlg.h"
 #include "support/ConeFiles.h"
+#include "views/ConeStatisticsDlg.h"
 
 #include <QDir>
 #include <QLabel>

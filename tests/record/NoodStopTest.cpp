@@ -5,8 +5,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "record/CalDevice.h"
-#include "record/NoodStopFrm.h"
 #include "support/Certificates.h"
+#include "views/NoodStopFrm.h"
 
 #include <QGuiApplication>
 #include <QImage>

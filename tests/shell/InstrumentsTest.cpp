@@ -6,10 +6,10 @@
 #include "platform/system/UsbDriveFinder.h"
 #include "record/AppStrings.h"
 #include "record/CalDevice.h"
-#include "record/ConeStatisticsDlg.h"
-#include "record/InstrumentsFrm.h"
-#include "record/UsbDriveFrm.h"
 #include "support/ConeFiles.h"
+#include "views/ConeStatisticsDlg.h"
+#include "views/InstrumentsFrm.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

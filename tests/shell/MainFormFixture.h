@@ -2,7 +2,6 @@
 // held, every dialog scripted and every outside step of a sounding recorded in call order.
 #pragma once
 
-#include "links/DigitiserHiddenFrm.h"
 #include "links/LinkFixtures.h"
 #include "platform/serial/FakeComPortDevice.h"
 #include "record/CPTclass.h"
@@ -11,6 +10,7 @@
 #include "shell/mainform.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,17 +1,11 @@
 // Start-up: one copy at a time, the long-lived forms and their globals.
-#include "links/DigitiserHiddenFrm.h"
-#include "links/Hardware_CheckForm.h"
 #include "links/LoggerCommands.h"
-#include "links/SMPDataFrm.h"
-#include "links/SMPValuesFrm.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/UserFolders.h"
-#include "record/ConeStatisticsDlg.h"
 #include "record/NoodStop.h"
-#include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
@@ -21,6 +15,12 @@
 #include "shell/mainform.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "views/ConeStatisticsDlg.h"
+#include "views/DigitiserHiddenFrm.h"
+#include "views/Hardware_CheckForm.h"
+#include "views/SMPDataFrm.h"
+#include "views/SMPValuesFrm.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,17 +1,9 @@
 #include "EveryForm.h"
 
-#include "links/ErrorMessageFrm.h"
-#include "links/Hardware_CheckForm.h"
-#include "links/SMPDataFrm.h"
-#include "links/SMPValuesFrm.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/serial/FakeComPortDevice.h"
 #include "platform/vcl/Dialogs.h"
-#include "record/ConeStatisticsDlg.h"
-#include "record/InstrumentsFrm.h"
 #include "record/NoodStop.h"
-#include "record/NoodStopFrm.h"
-#include "record/UsbDriveFrm.h"
 #include "shell/AppStartUp.h"
 #include "shell/CopyProgressFrm.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -24,7 +16,15 @@
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartScaleDlg.h"
+#include "views/ConeStatisticsDlg.h"
+#include "views/ErrorMessageFrm.h"
+#include "views/Hardware_CheckForm.h"
+#include "views/InstrumentsFrm.h"
+#include "views/NoodStopFrm.h"
+#include "views/SMPDataFrm.h"
+#include "views/SMPValuesFrm.h"
 #include "views/SelectMinVlaPPD.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -2,13 +2,13 @@
 // next sounding's record holding a cone file, a projects folder of its own and scripted dialogs.
 #pragma once
 
-#include "links/DigitiserHiddenFrm.h"
 #include "links/LinkFixtures.h"
 #include "record/AppStrings.h"
 #include "record/MainAppFields.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include <QCoreApplication>
 #include <QEvent>

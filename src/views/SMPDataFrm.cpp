@@ -1,4 +1,4 @@
-#include "links/SMPDataFrm.h"
+#include "views/SMPDataFrm.h"
 
 #include <QStringList>
 #include <QTableWidget>

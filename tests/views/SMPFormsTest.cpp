@@ -1,8 +1,8 @@
 // The two SMP windows kept from start-up: the value window that only its button hides, and the
 // stay-on-top table labelled with the module's values and parameters.
 
-#include "links/SMPDataFrm.h"
-#include "links/SMPValuesFrm.h"
+#include "views/SMPDataFrm.h"
+#include "views/SMPValuesFrm.h"
 
 #include <QPushButton>
 #include <QTableWidget>

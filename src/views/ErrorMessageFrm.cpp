@@ -1,4 +1,4 @@
-#include "links/ErrorMessageFrm.h"
+#include "views/ErrorMessageFrm.h"
 
 #include "platform/gettext/gnugettext.h"
 #include "platform/serial/ComPortDevice.h"

@@ -1,4 +1,4 @@
-#include "record/MySysUtilsWidgets.h"
+#include "views/MySysUtilsWidgets.h"
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/Beep.h"

@@ -1,6 +1,8 @@
 // The communication-error dialog: what to do when a device's serial port cannot be opened.
 #pragma once
 
+#include "links/LinkPeers.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,3 +24,10 @@ public:
 
 // Shows the dialog for COM port ComNumber modally and frees it.
 void ShowCommunicationErrorForm(int ComNumber);
+
+// The link's general peers: the windows of its own that it shows whatever window is installed.
+class TLinkGeneralWindows : public TLinkPeers
+{
+public:
+    void ShowCommunicationError(int ComNumber) override { ShowCommunicationErrorForm(ComNumber); }
+};

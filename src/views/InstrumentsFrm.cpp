@@ -1,20 +1,17 @@
-#include "record/InstrumentsFrm.h"
+#include "views/InstrumentsFrm.h"
 
 #include "platform/gettext/gnugettext.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/FileFinder.h"
-#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
 #include "record/CalibrationFiles.h"
-#include "record/CalibrationLegacy.h"
+#include "record/InstrumentLibrary.h"
 #include "record/MainAppFields.h"
-#include "record/MySysUtilsWidgets.h"
-#include "record/RecordLog.h"
-#include "record/UsbDriveFrm.h"
+#include "views/MySysUtilsWidgets.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -33,8 +30,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using vcl::named;
-
 TInstrumentLibraryHost *InstrumentLibraryHost = nullptr;
 
 namespace {
@@ -46,6 +41,12 @@ constexpr int PathRole = Qt::UserRole + 1;
 // A burst of folder changes (a stick's files being copied in) refills the window once.
 constexpr int RefillDelayMs = 300;
 constexpr int InfoRows = 9;
+
+template<typename Widget> Widget *named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
 
 QString cellText(const QTableWidget *Grid, int Row, int Col)
 {
@@ -96,32 +97,6 @@ QList<QCheckBox *> rowCheckBoxes(const QTableWidget *Grid)
 }
 
 } // namespace
-
-bool IsModuleDevice(const TCalDevice &Device)
-{
-    switch (Device.FDevice) {
-    case TDevice::dMagnetometer:
-    case TDevice::dMag_Analog:
-    case TDevice::d_EC_meter:
-    case TDevice::d_Gamma_count:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ReadInstrumentFile(TCalDevice &Device, TCpt &Record, const QString &FileName, bool Certified)
-{
-    try {
-        const bool current = Certified ? ReadCalibrationInfo(Device, &Record, FileName, QString())
-                                       : ReadCalibrationFile(Device, Record, FileName);
-        return current || ReadCalibrationInfoLegacy(Device, &Record, FileName);
-    } catch (const std::exception &) {
-        qCWarning(lcRecord).noquote()
-            << "Instrument file" << FileName << "not read:" << rtl::CaughtExceptionText();
-        return false;
-    }
-}
 
 TInstrumentsForm::TInstrumentsForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
@@ -354,7 +329,7 @@ void TInstrumentsForm::chooseByCell(QTableWidget *Grid, int ARow)
     // One row of a grid is chosen: the boxes after this one go off as well.
     UnselectOthenCheckboxes(prefix + QString::number(ARow), Grid);
     showChosenRow(Grid, ARow);
-    if (readChosenFile(module, RowFilePath(Grid, ARow))) {
+    if (ReadChosenInstrumentFile(module, RowFilePath(Grid, ARow))) {
         if (!module)
             FillInstrInfo(*MainRunState->ACalDevice);
         if (InstrumentLibraryHost)
@@ -362,20 +337,6 @@ void TInstrumentsForm::chooseByCell(QTableWidget *Grid, int ARow)
     }
     clearFirstColumnExcept(Grid, ARow);
     highlightChosenRows();
-}
-
-bool TInstrumentsForm::readChosenFile(bool Module, const QString &FileName)
-{
-    TMainRunState &run = *MainRunState;
-    if (!run.CurrentCPT)
-        return false;
-    if (!run.ACalDevice)
-        run.ACalDevice = std::make_shared<TCalDevice>();
-    // A module adds to the cone: the record keeps the cone's signals, and the module's join them
-    // when the closing library reloads the calibration through the settings.
-    if (Module)
-        return ReadModuleFile(run.ACalDevice.get(), nullptr, FileName);
-    return ReadInstrumentFile(*run.ACalDevice, *run.CurrentCPT, FileName, false);
 }
 
 void TInstrumentsForm::clearFirstColumnExcept(QTableWidget *Grid, int Row)
@@ -426,7 +387,7 @@ void TInstrumentsForm::VoorbeeldCheckBoxMouseUp(QCheckBox *Sender)
         dropChoice(module);
     } else {
         showChosenRow(grid, row);
-        if (readChosenFile(module, RowFilePath(grid, row))) {
+        if (ReadChosenInstrumentFile(module, RowFilePath(grid, row))) {
             if (!module)
                 FillInstrInfo(*MainRunState->ACalDevice);
             if (InstrumentLibraryHost)
@@ -502,24 +463,15 @@ void TInstrumentsForm::FillFromFolder(const QString &Folder, const TConeInfoObje
     const auto samePath = [](const QString &a, const QString &b) {
         return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
     };
-    for (const QString &path :
-        TBWFileFinder::SearchForFiles(Folder, QStringLiteral("*.cal"), true)) {
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > MaxCalibrationFileSize)
-            continue;
-        TCalDevice device;
-        TCpt record;
-        if (!ReadInstrumentFile(device, record, path, true))
-            continue;
-        const bool module = IsModuleDevice(device);
+    for (const TInstrumentFile &file : ListInstrumentFiles(Folder)) {
+        const QString &path = file.Path;
+        const bool module = file.Module;
         QTableWidget *grid = module ? ModuleStringGrid : InstrumentsStringGrid;
-        if (FileNameExitstInGrid(QFileInfo(path).fileName(), grid))
-            continue;
-        const int row = addRow(grid, path, device.FCalDateStr);
+        const int row = addRow(grid, path, file.Device.FCalDateStr);
         if (samePath(path, module ? Chosen.FModulefile : Chosen.FConeFile)) {
             SelectInstCheckbox(row, grid, module ? ModulePrefix : InstrPrefix);
             if (!module)
-                FillInstrInfo(device);
+                FillInstrInfo(file.Device);
             const QString text = (module ? _("Selected Module:") : _("Selected Instrument:")) +
                 QLatin1Char(' ') + QFileInfo(path).fileName();
             (module ? SelectedModulePanel : SelectedInstrumentPanel)->setText(text);

@@ -1,4 +1,4 @@
-#include "record/NoodStopFrm.h"
+#include "views/NoodStopFrm.h"
 
 #include "platform/gettext/gnugettext.h"
 

@@ -1,9 +1,10 @@
-#include "record/UsbDriveFrm.h"
+#include "views/UsbDriveFrm.h"
 
-#include "record/InstrumentsFrm.h"
+#include "record/InstrumentLibrary.h"
 #include "record/RecordFixtures.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "views/InstrumentsFrm.h"
 
 #include <QDir>
 #include <QFile>

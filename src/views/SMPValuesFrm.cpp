@@ -1,4 +1,4 @@
-#include "links/SMPValuesFrm.h"
+#include "views/SMPValuesFrm.h"
 
 #include "platform/gettext/gnugettext.h"
 #include "platform/vcl/Named.h"

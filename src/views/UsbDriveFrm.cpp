@@ -1,19 +1,11 @@
-#include "record/UsbDriveFrm.h"
+#include "views/UsbDriveFrm.h"
 
 #include "platform/gettext/gnugettext.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/IniFiles.h"
-#include "platform/system/FileCopy.h"
-#include "platform/system/FileFinder.h"
 #include "platform/vcl/Dialogs.h"
-#include "record/CalibrationFiles.h"
-#include "record/InstrumentsFrm.h"
-#include "record/MainAppFields.h"
-#include "record/RecordLog.h"
+#include "record/InstrumentLibrary.h"
+#include "views/InstrumentsFrm.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -21,42 +13,6 @@
 #include <QVBoxLayout>
 
 TUsbDriveForm *UsbDriveForm = nullptr;
-
-namespace {
-
-bool offersCalibration(const QString &Path)
-{
-    const QFileInfo info(Path);
-    if (!info.isFile() || info.size() > MaxCalibrationFileSize)
-        return false;
-    try {
-        const rtl::TMemIniFile ini(Path);
-        return !ini.ReadString(QStringLiteral("Instrument"), QStringLiteral("CalDate"), {})
-                    .isEmpty() ||
-            !ini.ReadString(QStringLiteral("General"), QStringLiteral("Extra"), {}).isEmpty();
-    } catch (const std::exception &) {
-        qCWarning(lcRecord).noquote()
-            << "Calibration file" << Path << "not read:" << rtl::CaughtExceptionText();
-        return false;
-    }
-}
-
-} // namespace
-
-QStringList FindCalFilesOnDrives(const QStringList &Drives)
-{
-    QStringList files;
-    for (const QString &drive : Drives) {
-        // A drive pulled since it was found has no folder any more.
-        if (!QFileInfo(drive).isDir())
-            continue;
-        for (const QString &path :
-            TBWFileFinder::SearchForFiles(drive, QStringLiteral("*.cal"), false))
-            if (offersCalibration(path))
-                files << path;
-    }
-    return files;
-}
 
 TUsbDriveForm::TUsbDriveForm(QWidget *parent)
     : QDialog(parent)
@@ -105,19 +61,7 @@ void TUsbDriveForm::SetCalibrationFiles(const QStringList &Files)
 
 void TUsbDriveForm::ImportButtonClick()
 {
-    const QString folder = MainSettings->InstrumentDirStr;
-    QStringList failed;
-    bool copied = false;
-    for (const QString &file : CalibrationFiles()) {
-        const QString name = QFileInfo(file).fileName();
-        if (sys::CopyFileOver(file, QDir(folder).filePath(name)))
-            copied = true;
-        else
-            failed << name;
-    }
-    // The drive is searched again; the files just copied are not offered a second time.
-    if (copied)
-        MainRunState->USBDriveCheckOneTime = true;
+    const QStringList failed = ImportCalibrationFiles(CalibrationFiles());
     HandleUSBConnectForCalFile = false;
     if (!failed.isEmpty())
         vcl::MessageDlg(_("File not copied") + QStringLiteral(" (") +

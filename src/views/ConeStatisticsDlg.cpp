@@ -1,14 +1,9 @@
-#include "record/ConeStatisticsDlg.h"
+#include "views/ConeStatisticsDlg.h"
 
 #include "platform/gettext/gnugettext.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Dialogs.h"
-#include "record/CalibrationFiles.h"
 #include "record/ConeStatistics.h"
-#include "record/RecordLog.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,19 +82,9 @@ TConeStatisticsDialogForm::TConeStatisticsDialogForm(QWidget *parent)
 
 bool TConeStatisticsDialogForm::InitDialogBox()
 {
-    const QFileInfo info(FileName);
-    if (!info.isFile() || info.size() > MaxCalibrationFileSize)
-        return false;
     TConeStatistics stats;
-    try {
-        const rtl::TMemIniFile ini(FileName);
-        if (!ReadConeStatistics(ini, stats))
-            return false;
-    } catch (const std::exception &) {
-        qCWarning(lcRecord).noquote()
-            << "Cone statistics" << FileName << "not read:" << rtl::CaughtExceptionText();
+    if (!ReadConeStatisticsFile(FileName, stats))
         return false;
-    }
     TotalCptMetersPanel->setText(stats.TotalCptMeters);
     CalDatePanel->setText(stats.CalDate);
     QLabel *const rows[3][3] {{Zero1Label, Zero1CalPanel, ActualZero1Panel},

@@ -9,11 +9,6 @@ class QGroupBox;
 class QListWidget;
 class QPushButton;
 
-// The "*.cal" files at the top level of each drive's root whose [Instrument] "CalDate" or
-// [General] "Extra" is set, in drive order; a root that no longer exists and a file that cannot
-// be read are passed over.
-QStringList FindCalFilesOnDrives(const QStringList &Drives);
-
 class TUsbDriveForm : public QDialog
 {
     Q_OBJECT

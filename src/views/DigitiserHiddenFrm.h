@@ -4,6 +4,7 @@
 
 #include "links/DigitiserLink.h"
 #include "links/alarm.h"
+#include "views/ErrorMessageFrm.h"
 
 #include <QWidget>
 
@@ -13,13 +14,15 @@ class TDigitiserHiddenForm : public QWidget, public TDigitiserLink
 
 public:
     // Becomes the logger link that the data code reaches through DigitiserLine, and the one that
-    // the limit alarms drive the alarm valve through.
+    // the limit alarms drive the alarm valve through; the link's own windows are shown for it.
     explicit TDigitiserHiddenForm(QWidget *parent = nullptr);
     ~TDigitiserHiddenForm() override;
 
 private:
     TDigitiserLine *previousLine;
     TAlarmOutlets previousOutlets;
+    TLinkGeneralWindows generalWindows;
+    TLinkPeers *previousGeneralPeers;
 };
 
 // The program's logger form; null until start-up creates it.

@@ -1,4 +1,4 @@
-#include "links/Hardware_CheckForm.h"
+#include "views/Hardware_CheckForm.h"
 
 #include "links/CableCheck.h"
 #include "platform/gettext/gnugettext.h"

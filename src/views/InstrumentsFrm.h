@@ -114,10 +114,6 @@ private:
     void showChosenRow(QTableWidget *Grid, int Row);
     void highlightChosenRows();
     void clearFirstColumnExcept(QTableWidget *Grid, int Row);
-    // Reads a chosen file: a cone into the calibration in use and the record for the next
-    // sounding, a module into the calibration's module identity only. False when no reader
-    // takes it.
-    bool readChosenFile(bool Module, const QString &FileName);
     QString chosenCaption(bool Module) const;
     void refillFromHost();
 
@@ -127,11 +123,3 @@ private:
     bool refilling = false;
     bool closed = false;
 };
-
-// Reads one calibration file of the library into Device and Record, either layout; false when no
-// reader accepts it or reading it fails. Certified: the current layout's file must carry a valid
-// certificate (as the set-up of a sounding requires). An older layout's file must be dated before
-// July 2018 either way.
-bool ReadInstrumentFile(TCalDevice &Device, TCpt &Record, const QString &FileName, bool Certified);
-// Whether the device belongs in the module list.
-bool IsModuleDevice(const TCalDevice &Device);

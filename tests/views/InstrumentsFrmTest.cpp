@@ -1,13 +1,14 @@
-#include "record/InstrumentsFrm.h"
+#include "views/InstrumentsFrm.h"
 
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/InstrumentLibrary.h"
 #include "record/RecordFixtures.h"
-#include "record/UsbDriveFrm.h"
 #include "support/ConeFiles.h"
 #include "support/LegacyConeFiles.h"
+#include "views/UsbDriveFrm.h"
 
 #include <QCheckBox>
 #include <QDir>

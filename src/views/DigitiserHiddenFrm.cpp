@@ -1,4 +1,4 @@
-#include "links/DigitiserHiddenFrm.h"
+#include "views/DigitiserHiddenFrm.h"
 
 #include "platform/gettext/gnugettext.h"
 
@@ -10,6 +10,7 @@ TDigitiserHiddenForm::TDigitiserHiddenForm(QWidget *parent)
     : QWidget(parent)
     , previousLine(DigitiserLine)
     , previousOutlets(AlarmOutlets)
+    , previousGeneralPeers(SetGeneralLinkPeers(&generalWindows))
 {
     setObjectName(QStringLiteral("DigitiserHiddenForm"));
     setWindowTitle(QStringLiteral("DigitiserHiddenForm"));
@@ -35,6 +36,7 @@ TDigitiserHiddenForm::~TDigitiserHiddenForm()
     AlarmOutlets.SetAlarmValve = previousOutlets.SetAlarmValve;
     AlarmOutlets.ResetAlarmValve = previousOutlets.ResetAlarmValve;
     AlarmOutlets.ResetAlarmValveResetCounter = previousOutlets.ResetAlarmValveResetCounter;
+    SetGeneralLinkPeers(previousGeneralPeers);
     if (DigitiserHiddenForm == this)
         DigitiserHiddenForm = nullptr;
 }
