@@ -3,6 +3,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/FileFinder.h"
+#include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
@@ -34,6 +35,8 @@ TInstrumentLibraryHost *InstrumentLibraryHost = nullptr;
 
 namespace {
 
+using vcl::named;
+
 const QString InstrPrefix = QStringLiteral("InstrCheckBox");
 const QString ModulePrefix = QStringLiteral("ModuleCheckBox");
 // The row's file path is kept with the name in column 1.
@@ -41,12 +44,6 @@ constexpr int PathRole = Qt::UserRole + 1;
 // A burst of folder changes (a stick's files being copied in) refills the window once.
 constexpr int RefillDelayMs = 300;
 constexpr int InfoRows = 9;
-
-template<typename Widget> Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QString cellText(const QTableWidget *Grid, int Row, int Col)
 {
