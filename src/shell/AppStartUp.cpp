@@ -1,29 +1,37 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/GefRoutines.h"
 #include "formats/MRVLogFile.h"
 #include "formats/ResultFileWriters.h"
 #include "links/DigitiserHiddenFrm.h"
 #include "links/Hardware_CheckForm.h"
 #include "links/SMPDataFrm.h"
+#include "links/SMPRoutines.h"
 #include "links/SMPValuesFrm.h"
 #include "links/ZeroDriftRoutines.h"
+#include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Styles.h"
 #include "record/CalDevice.h"
 #include "record/ConeStatisticsDlg.h"
+#include "record/CptStepWriters.h"
+#include "record/InstrumentsFrm.h"
 #include "record/NoodStop.h"
 #include "record/NoodStopFrm.h"
 #include "record/UsbDriveFrm.h"
 #include "shell/CopyProgressFrm.h"
+#include "shell/DissipationControl.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "views/ChartFrm.h"
 #include "views/ChartScaleDlg.h"
+#include "views/DissipationCharts.h"
 #include "views/SelectMinVlaPPD.h"
 
 #include <QApplication>
@@ -49,6 +57,29 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
     vcl::MessageBox(nullptr, DefaultApplicationTitle() + _(" is already running."),
         DefaultApplicationTitle(), vcl::MB_OK);
     return false;
+}
+
+void InstallMainWindowSeams(TMainAppForm &Main)
+{
+    SetDissipationHost(&Main.dissipationView());
+    // Live dissipation points go to the measuring window's dissipation page.
+    InstallPPDChartPoint([](TChartFrm &Window) { return Window.PPDPage; });
+    InstrumentLibraryHost = &Main.instrumentLibraryView();
+    AlarmOutlets.StartAlarmVisibleTimer = [&Main] { Main.AlarmVisibleTimer.SetEnabled(true); };
+    SetStepWriteFailureReport(
+        [&Main](const QString &Message) { Main.ShowStepWriteFailure(Message); });
+    // The GEF writer takes the SMP module's signals from the object of the main window.
+    AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
+}
+
+void RemoveMainWindowSeams()
+{
+    SetDissipationHost(nullptr);
+    InstallPPDChartPoint(nullptr);
+    InstrumentLibraryHost = nullptr;
+    AlarmOutlets.StartAlarmVisibleTimer = nullptr;
+    SetStepWriteFailureReport(nullptr);
+    AddSMPSignals = nullptr;
 }
 
 int RunProgram()
@@ -80,6 +111,7 @@ TLongLivedForms::TLongLivedForms()
         &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
+    InstallMainWindowSeams(*main);
     digitiser = std::make_unique<TDigitiserHiddenForm>();
     DigitiserHiddenForm = digitiser.get();
     digitiser->AttachPort(&main->ApdDigitizerPort);
@@ -117,7 +149,9 @@ TLongLivedForms::TLongLivedForms()
 
 TLongLivedForms::~TLongLivedForms()
 {
-    // The main window shuts the sounding down while the logger form still exists.
+    // The main window shuts the sounding down while its hooks and the logger form still exist.
+    main->shutDown();
+    RemoveMainWindowSeams();
     main.reset();
     NoodStopForm = nullptr;
     noodStop.reset();

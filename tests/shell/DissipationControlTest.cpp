@@ -83,10 +83,10 @@ class DissipationControl : public ::testing::Test
 protected:
     DissipationControl()
     {
-        savedForm = std::exchange(DigitiserHiddenForm, &link.form);
+        DigitiserHiddenForm = &link.form;
         host.calls = &calls;
         host.window = &window;
-        savedHost = SetDissipationHost(&host);
+        SetDissipationHost(&host);
         page.ASounding = &link.cpt;
         window.OnSetPPDTabVisible = [this](bool Visible) { tabVisible = Visible; };
         window.OnSetActivePPD = [this](bool Active) { activePPD = Active; };
@@ -126,14 +126,6 @@ protected:
         link.setState(TSoundingStates::sdStarted);
         link.sent();
     }
-    ~DissipationControl() override
-    {
-        PPDChartPoint() = nullptr;
-        PPDTestWriters() = savedWriters;
-        SetDissipationHost(savedHost);
-        DigitiserHiddenForm = savedForm;
-    }
-
     TChartFrm *form() { return reinterpret_cast<TChartFrm *>(&formMarker); }
     TSoundingStates state() const { return MainRunState->SoundingStates; }
     void start(int Answer = vcl::mrOk)
@@ -161,7 +153,7 @@ protected:
     TCpt currentCpt;
     TDissipationPage page;
     ForwardingPeers peers {page};
-    linktest::ScopedPeers installedPeers {peers};
+    linktest::InstalledPeers installedPeers {peers};
     int formMarker = 0;
     TDissipationWindowLink window {page, form()};
     RecordingHost host;
@@ -170,9 +162,6 @@ protected:
     bool activePPD = false;
     int shownPage = -1;
     int broughtToFront = 0;
-    TDigitiserHiddenForm *savedForm = nullptr;
-    TDissipationHost *savedHost = nullptr;
-    TPPDTestWriters savedWriters = PPDTestWriters();
 };
 
 TEST_F(DissipationControl, StartMakesTheTestAndStartsEachFilesSection)
