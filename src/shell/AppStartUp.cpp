@@ -65,6 +65,7 @@ void InstallMainWindowSeams(TMainAppForm &Main)
     // Live dissipation points go to the measuring window's dissipation page.
     InstallPPDChartPoint([](TChartFrm &Window) { return Window.PPDPage; });
     InstrumentLibraryHost = &Main.instrumentLibraryView();
+    // The limit alarms start the alarm timer of the main window.
     AlarmOutlets.StartAlarmVisibleTimer = [&Main] { Main.AlarmVisibleTimer.SetEnabled(true); };
     SetStepWriteFailureReport(
         [&Main](const QString &Message) { Main.ShowStepWriteFailure(Message); });
