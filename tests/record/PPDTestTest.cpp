@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -131,7 +132,7 @@ protected:
         double qc;
     };
 
-    int windowMarker = 0;
+    alignas(std::max_align_t) int windowMarker = 0;
     QStringList reports;
     recordtest::UseCountsTo_mV counts {1000};
     TCpt cpt;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -154,7 +155,8 @@ protected:
     TDissipationPage page;
     ForwardingPeers peers {page};
     linktest::InstalledPeers installedPeers {peers};
-    int formMarker = 0;
+    // Aligned as a window is, so that its address may stand for one.
+    alignas(std::max_align_t) int formMarker = 0;
     TDissipationWindowLink window {page, form()};
     RecordingHost host;
     QStringList calls;

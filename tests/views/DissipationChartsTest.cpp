@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -176,7 +177,7 @@ TEST(DissipationStream, LinesBecomeSamplesChartPointsAndPanelTexts)
     ForwardingPeers peers(dissipation);
     linktest::InstalledPeers installed(peers);
     // The window stands for itself: any address will do, the page is found from it.
-    int windowMarker = 0;
+    alignas(std::max_align_t) int windowMarker = 0;
     auto *window = reinterpret_cast<TChartFrm *>(&windowMarker);
     InstallPPDChartPoint([&](TChartFrm &Form) { return &Form == window ? &page : nullptr; });
 
@@ -222,7 +223,7 @@ TEST(DissipationStream, AtRestUReadsAHundredPercentAndEveryPanelShowsItsWholeTex
     TDissipationLinkPeers dissipation(page);
     ForwardingPeers peers(dissipation);
     linktest::InstalledPeers installed(peers);
-    int windowMarker = 0;
+    alignas(std::max_align_t) int windowMarker = 0;
     auto *window = reinterpret_cast<TChartFrm *>(&windowMarker);
     InstallPPDChartPoint([&](TChartFrm &Form) { return &Form == window ? &page : nullptr; });
 
