@@ -1,25 +1,33 @@
 #include "shell/AppStartUp.h"
 
+#include "formats/GefRoutines.h"
 #include "formats/MRVLogFile.h"
 #include "formats/ResultFileWriters.h"
+#include "links/SMPRoutines.h"
 #include "links/ZeroDriftRoutines.h"
+#include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Styles.h"
 #include "record/CalDevice.h"
+#include "record/CptStepWriters.h"
 #include "record/NoodStop.h"
 #include "shell/CopyProgressFrm.h"
+#include "shell/DissipationControl.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "views/ChartFrm.h"
 #include "views/ChartScaleDlg.h"
 #include "views/ConeStatisticsDlg.h"
 #include "views/DigitiserHiddenFrm.h"
+#include "views/DissipationCharts.h"
 #include "views/Hardware_CheckForm.h"
+#include "views/InstrumentsFrm.h"
 #include "views/NoodStopFrm.h"
 #include "views/SMPDataFrm.h"
 #include "views/SMPValuesFrm.h"
@@ -51,6 +59,30 @@ bool CheckSecondInstance(sys::TSingleInstanceLock &Lock)
     return false;
 }
 
+void InstallMainWindowSeams(TMainAppForm &Main)
+{
+    SetDissipationHost(&Main.dissipationView());
+    // Live dissipation points go to the measuring window's dissipation page.
+    InstallPPDChartPoint([](TChartFrm &Window) { return Window.PPDPage; });
+    InstrumentLibraryHost = &Main.instrumentLibraryView();
+    // The limit alarms start the alarm timer of the main window.
+    AlarmOutlets.StartAlarmVisibleTimer = [&Main] { Main.AlarmVisibleTimer.SetEnabled(true); };
+    SetStepWriteFailureReport(
+        [&Main](const QString &Message) { Main.ShowStepWriteFailure(Message); });
+    // The GEF writer takes the SMP module's signals from the object of the main window.
+    AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
+}
+
+void RemoveMainWindowSeams()
+{
+    SetDissipationHost(nullptr);
+    InstallPPDChartPoint(nullptr);
+    InstrumentLibraryHost = nullptr;
+    AlarmOutlets.StartAlarmVisibleTimer = nullptr;
+    SetStepWriteFailureReport(nullptr);
+    AddSMPSignals = nullptr;
+}
+
 int RunProgram()
 {
     sys::TSingleInstanceLock lock(SingleInstanceLockName);
@@ -80,6 +112,7 @@ TLongLivedForms::TLongLivedForms()
         &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
     MainAppForm = main.get();
+    InstallMainWindowSeams(*main);
     digitiser = std::make_unique<TDigitiserHiddenForm>();
     DigitiserHiddenForm = digitiser.get();
     digitiser->AttachPort(&main->ApdDigitizerPort);
@@ -117,7 +150,9 @@ TLongLivedForms::TLongLivedForms()
 
 TLongLivedForms::~TLongLivedForms()
 {
-    // The main window shuts the sounding down while the logger form still exists.
+    // The main window shuts the sounding down while its hooks and the logger form still exist.
+    main->shutDown();
+    RemoveMainWindowSeams();
     main.reset();
     NoodStopForm = nullptr;
     noodStop.reset();

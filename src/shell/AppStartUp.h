@@ -49,8 +49,16 @@ constexpr int SecondCopyExitStatus = 1;
 // Returns the message loop's result, or SecondCopyExitStatus when another copy runs.
 int RunProgram();
 
-// The forms that live as long as the program, created in their order and freed in reverse
-// (the main window first, so that it shuts the sounding down while the others still exist).
+// Points the hooks of the floors below at the main window: the dissipation commands and the
+// measuring window's dissipation page, the instrument library, the limit alarms' timer, the report
+// of a failed step write and the SMP module's signals in the GEF file. RemoveMainWindowSeams
+// takes them off again.
+void InstallMainWindowSeams(TMainAppForm &Main);
+void RemoveMainWindowSeams();
+
+// The composition root: the forms that live as long as the program, created in their order and
+// freed in reverse (the main window first, so that it shuts the sounding down while the others
+// still exist), and every hook through which a lower floor reaches a higher one.
 class TLongLivedForms
 {
 public:

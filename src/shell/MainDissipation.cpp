@@ -75,21 +75,9 @@ private:
     QPointer<TChartFrm> linked;
 };
 
-void TMainAppForm::installDissipationHost()
+void TMainAppForm::createDissipationHost()
 {
     dissipationHost = std::make_unique<DissipationHost>(*this);
-    previousDissipationHost = SetDissipationHost(dissipationHost.get());
-    // Live dissipation points go to the measuring window's dissipation page.
-    InstallPPDChartPoint([](TChartFrm &Window) { return Window.PPDPage; });
-}
-
-void TMainAppForm::removeDissipationHost()
-{
-    if (!dissipationHost)
-        return;
-    SetDissipationHost(previousDissipationHost);
-    InstallPPDChartPoint(nullptr);
-    dissipationHost.reset();
 }
 
 void TMainAppForm::StartDissButtonClick()

@@ -29,15 +29,7 @@ class TMainAppForm::InstrumentHost : public TInstrumentLibraryHost
 public:
     explicit InstrumentHost(TMainAppForm &Form)
         : form(Form)
-        , previous(InstrumentLibraryHost)
-    {
-        InstrumentLibraryHost = this;
-    }
-    ~InstrumentHost() override
-    {
-        if (InstrumentLibraryHost == this)
-            InstrumentLibraryHost = previous;
-    }
+    { }
     InstrumentHost(const InstrumentHost &) = delete;
     InstrumentHost &operator=(const InstrumentHost &) = delete;
 
@@ -85,10 +77,9 @@ private:
     }
 
     TMainAppForm &form;
-    TInstrumentLibraryHost *previous;
 };
 
-void TMainAppForm::installInstrumentHost()
+void TMainAppForm::createInstrumentLibrary()
 {
     instrumentHost = std::make_unique<InstrumentHost>(*this);
     MountChangeNotifier = new TMountChangeNotifier(this);
@@ -112,11 +103,6 @@ void TMainAppForm::installInstrumentHost()
     connect(ReadFloppyMenuItem, &QAction::triggered, this, &TMainAppForm::ReadFloppyMenuItemClick);
     connect(CalConeStatusMenuItem, &QAction::triggered, this,
         &TMainAppForm::CalConeStatusMenuItemClick);
-}
-
-void TMainAppForm::removeInstrumentHost()
-{
-    instrumentHost.reset();
 }
 
 void TMainAppForm::InstrumentsButtonClick()

@@ -2,8 +2,6 @@
 
 #include "formats/GefRoutines.h"
 #include "links/LoggerCommands.h"
-#include "links/SMPRoutines.h"
-#include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/system/UserFolders.h"
@@ -11,7 +9,6 @@
 #include "platform/vcl/Named.h"
 #include "record/AppStrings.h"
 #include "record/CPTclass.h"
-#include "record/CptStepWriters.h"
 #include "record/MySysUtils.h"
 #include "shell/DissipationControl.h"
 #include "shell/SettingsHambForm.h"
@@ -46,32 +43,22 @@ TMainAppForm::TMainAppForm(QWidget *parent)
     MainSettings = &Settings;
     MainRunState = &RunState;
     createComponents();
-    installDissipationHost();
-    installInstrumentHost();
+    createDissipationHost();
+    createInstrumentLibrary();
     installSerialDevices();
-    // The limit alarms start the alarm timer of this window.
-    previousAlarmTimerOutlet = AlarmOutlets.StartAlarmVisibleTimer;
-    AlarmOutlets.StartAlarmVisibleTimer = [this] { AlarmVisibleTimer.SetEnabled(true); };
-    SetStepWriteFailureReport([this](const QString &Message) { showStepWriteFailure(Message); });
-    // The GEF writer takes the SMP module's signals from the object of the main window.
-    AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
     FormCreate();
 }
 
 TMainAppForm::~TMainAppForm()
 {
     shutDown();
-    removeDissipationHost();
-    removeInstrumentHost();
-    AlarmOutlets.StartAlarmVisibleTimer = previousAlarmTimerOutlet;
-    SetStepWriteFailureReport(nullptr);
     if (MainAppForm == this)
         MainAppForm = nullptr;
     MainSettings = previousSettings;
     MainRunState = previousRunState;
 }
 
-void TMainAppForm::showStepWriteFailure(const QString &Message)
+void TMainAppForm::ShowStepWriteFailure(const QString &Message)
 {
     // A modal box would hold up the tick and the logger's lines until the crew answers it.
     auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),

@@ -65,6 +65,19 @@ public:
     // The caption: the program's translated title and its version.
     static QString captionText();
 
+    // ---- What the floors below reach this window through (the composition root,
+    // TLongLivedForms, installs it) ----
+    // The dissipation commands' view of this window.
+    TDissipationHost &dissipationView() { return *dissipationHost; }
+    // The instrument library's view of this window.
+    TInstrumentLibraryHost &instrumentLibraryView() { return *instrumentHost; }
+    // Shows a sounding's failed file write beside the windows, without stopping acquisition.
+    void ShowStepWriteFailure(const QString &Message);
+    // Shut-down: the tick and the port events stop, the logger is told to stop when a push runs,
+    // the result files are written when asked, every sounding window closes, the settings are
+    // saved and the ports closed. Runs once; the destructor runs it when nothing did before.
+    void shutDown(bool WriteResultFiles = false);
+
     // ---- Settings fields and run-time fields (the globals point here) ----
     TMainSettings Settings;
     TMainRunState RunState;
@@ -440,23 +453,14 @@ private:
     void showInfoGrids(TChartFrm &Window);
     // The end steps shared by the land and offshore stops.
     void endSteps();
-    // Shut-down: the tick and the port events stop, the logger is told to stop when a push runs,
-    // the result files are written when asked, every sounding window closes, the settings are
-    // saved and the ports closed.
-    void shutDown(bool WriteResultFiles = false);
     // Whether a key press may act as a command key: no text field has the focus, no modal dialog.
     static bool commandKeyAllowed();
 
-    // The dissipation commands' view of this window.
     class DissipationHost;
-    void installDissipationHost();
-    // Shows a sounding's failed file write beside the windows, without stopping acquisition.
-    void showStepWriteFailure(const QString &Message);
-    void removeDissipationHost();
+    void createDissipationHost();
     // The instrument library's view of this window, the drive watch and the calibration commands.
     class InstrumentHost;
-    void installInstrumentHost();
-    void removeInstrumentHost();
+    void createInstrumentLibrary();
     std::unique_ptr<TInstrumentLibraryHost> instrumentHost;
     void createBoreholeViewForm();
     void loadBorePlanAtStart();
@@ -469,9 +473,7 @@ private:
     vcl::TKeyStateFilter *keyStateFilter = nullptr;
     QStringList knownVolumes;
     std::unique_ptr<TDissipationHost> dissipationHost;
-    TDissipationHost *previousDissipationHost = nullptr;
 
-    std::function<void()> previousAlarmTimerOutlet;
     TMainSettings *previousSettings = nullptr;
     TMainRunState *previousRunState = nullptr;
     std::unique_ptr<TCpt> currentCpt;

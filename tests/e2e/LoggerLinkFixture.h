@@ -24,13 +24,6 @@ namespace linkpush {
 class LoggerLinkPush : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        savedSettings = *MainSettings;
-        savedRunState = *MainRunState;
-        savedCounts = CountsTo_mV;
-    }
-
     void TearDown() override
     {
         link.reset();
@@ -39,11 +32,7 @@ protected:
             logger.kill();
             logger.waitForFinished(ConditionWaitMs);
         }
-        sys::SetUserFolders({}, {});
         cpt.ClearSignalList();
-        *MainSettings = savedSettings;
-        *MainRunState = savedRunState;
-        CountsTo_mV = savedCounts;
     }
 
     // Starts the simulated logger and opens its terminal as COM7 for the logger link.
@@ -67,9 +56,6 @@ protected:
     std::unique_ptr<serial::TApdComPort> port;
     std::unique_ptr<TDigitiserLink> link;
     TCpt cpt;
-    TMainSettings savedSettings;
-    TMainRunState savedRunState;
-    double savedCounts = 0;
 };
 
 } // namespace linkpush

@@ -35,7 +35,7 @@ protected:
             cpt, "backup file", [&] { hooks.writers().writebackupHeaderLine(cpt, Line); }));
     }
 
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppd;
 };
 

@@ -246,7 +246,6 @@ TEST_F(GefAutoDiscFricRows, AJacketStrokeWithoutFrictionIsFilledFromItsNeighbour
 TEST_F(GefAutoDiscFricRows, TheGefFileOfAnAutomaticConeHoldsOneRowPerStroke)
 {
     QTemporaryDir dir;
-    const TMainRunState savedRun = *MainRunState;
     MainRunState->ACalDevice = std::make_shared<TCalDevice>();
     cpt.FFileName = dir.filePath(QStringLiteral("P1_12.GEF"));
     frictionStrokes(3);
@@ -271,5 +270,4 @@ TEST_F(GefAutoDiscFricRows, TheGefFileOfAnAutomaticConeHoldsOneRowPerStroke)
         EXPECT_EQ(back.get_data(column(S::qc_a), 4), 22);
         EXPECT_EQ(back.get_data(column(S::Qt_a), 4), 40);
     }
-    *MainRunState = savedRun;
 }

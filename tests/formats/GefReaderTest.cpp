@@ -119,8 +119,6 @@ class GefReaderTest : public ::testing::Test
 {
 protected:
     GefReaderTest()
-        : savedSettings(*MainSettings)
-        , savedRun(*MainRunState)
     {
         MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
         MainRunState->ACalDevice = std::make_shared<TCalDevice>();
@@ -142,8 +140,6 @@ protected:
     {
         source.ClearSignalList();
         read.ClearSignalList();
-        *MainSettings = savedSettings;
-        *MainRunState = savedRun;
     }
 
     // A stored signal with count samples a centimetre apart from the top; value(j), j from 1.
@@ -173,10 +169,6 @@ protected:
     TCpt read;
     FakeWindow window {read};
     ScriptedDialogs dialogs;
-
-private:
-    TMainSettings savedSettings;
-    TMainRunState savedRun;
 };
 
 double qcValue(int j)

@@ -12,12 +12,10 @@ class GefTablesTest : public ::testing::Test
 {
 protected:
     GefTablesTest()
-        : saved(*MainSettings)
     {
         InitGefStrings();
         InitCptStrings();
     }
-    ~GefTablesTest() override { *MainSettings = saved; }
 
     static std::unique_ptr<TSignal> signalOf(TSignalIdent ident)
     {
@@ -25,9 +23,6 @@ protected:
         signal->FSignalIdent = ident;
         return signal;
     }
-
-private:
-    TMainSettings saved;
 };
 
 struct ColumnCase

@@ -36,9 +36,6 @@ class GefWriterTest : public ::testing::Test
 {
 protected:
     GefWriterTest()
-        : savedSettings(*MainSettings)
-        , savedRun(*MainRunState)
-        , savedStop(*AfterTestStopCriterion)
     {
         MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
         MainRunState->ACalDevice = calibration;
@@ -67,13 +64,7 @@ protected:
         cpt.F_ConeInformation.F_Channel1Cal->FArea = 10;
         cpt.F_ConeInformation.F_fs_offset_mm = 20;
     }
-    ~GefWriterTest() override
-    {
-        cpt.ClearSignalList();
-        *MainSettings = savedSettings;
-        *MainRunState = savedRun;
-        *AfterTestStopCriterion = savedStop;
-    }
+    ~GefWriterTest() override { cpt.ClearSignalList(); }
 
     // A signal with count samples, one a centimetre from startLength, valued value(j), j from 1.
     TSignal &addSignal(S ident, int count, const std::function<double(int)> &value,
@@ -119,11 +110,6 @@ protected:
     TCalDevice &device = *calibration;
     TCpt cpt;
     gef::GefDocument back;
-
-private:
-    TMainSettings savedSettings;
-    TMainRunState savedRun;
-    TAfterTestStopCriterion savedStop;
 };
 
 TEST_F(GefWriterTest, ElectricConeWithPorePressure)
@@ -455,7 +441,6 @@ TEST_F(GefWriterTest, EveryColumnHasACaptionOfItsOwnAndNoHeaderFieldIsEmpty)
         {"conductivity module beside the cone's temperature", TConeType::ctCompression,
             {{S::qc}, {S::fs}, {S::Temperature}, {S::EC_MRV_EC}, {S::EC_MRV_T}}, {}},
     };
-    const auto savedModule = AddSMPSignals;
     MainSettings->SpecialeModuleShiftValue = 0;
     cpt.F_ConeInformation.F_fs_offset_mm = 0;
     for (const Case &c : cases) {
@@ -496,7 +481,6 @@ TEST_F(GefWriterTest, EveryColumnHasACaptionOfItsOwnAndNoHeaderFieldIsEmpty)
         }
         reopened.ClearSignalList();
     }
-    AddSMPSignals = savedModule;
 }
 
 // Every identity of the column table at once: still one caption per column, in each language.

@@ -16,14 +16,7 @@ using M = TMRVConeSignals;
 class ImportSignalsTest : public ::testing::Test
 {
 protected:
-    ImportSignalsTest()
-        : saved(*MainSettings)
-    { }
-    ~ImportSignalsTest() override
-    {
-        cpt.ClearSignalList();
-        *MainSettings = saved;
-    }
+    ~ImportSignalsTest() override { cpt.ClearSignalList(); }
 
     std::vector<S> idents() const
     {
@@ -36,9 +29,6 @@ protected:
     TSignal &at(std::size_t index) const { return *cpt.FSignalList.at(index); }
 
     TCpt cpt;
-
-private:
-    TMainSettings saved;
 };
 
 TEST_F(ImportSignalsTest, PiezoConeSetBuildsItsSignalsWithCalibrationAndPlaces)

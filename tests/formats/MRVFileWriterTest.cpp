@@ -157,7 +157,7 @@ TEST_F(MRVFileWriterTest, ExactlyOneFactorLineForChannelsThreeAndFour)
 
 TEST_F(MRVFileWriterTest, SlopesFollowTheCountsFactor)
 {
-    recordtest::ScopedCountsTo_mV factor(1000);
+    recordtest::UseCountsTo_mV factor(1000);
     addSignal(I::qc, Src::ch1, 1, [](int) { return 1; });
     addSignal(I::fs, Src::ch2, 1, [](int) { return 1; });
     TSignal &incl = addSignal(I::i_res, Src::ch4, 1, [](int) { return 1; });
@@ -206,7 +206,7 @@ TEST_F(MRVFileWriterTest, ResultantInclinationTakesTheFourthField)
 
 TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
 {
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppd;
     InstallResultFileWriters(hooks.writers(), ppd);
     cpt.FOutputFileTypeSet = {TCPTFileType::MRV};
@@ -224,7 +224,7 @@ TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
 
 TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheFileCatchesUpAtTheNextStep)
 {
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppd;
     InstallResultFileWriters(hooks.writers(), ppd);
     MainSettings->QuillonDataInterval = 1;

@@ -26,7 +26,6 @@ class MervoLogTest : public ResultFileTest
 {
 protected:
     MervoLogTest()
-        : savedStop(*AfterTestStopCriterion)
     {
         rtl::Clock::SetManual(rtl::EncodeDate(2026, 5, 4) + rtl::EncodeTime(13, 7, 9, 0));
         InstallResultFileWriters(hooks.writers(), ppdWriters);
@@ -37,7 +36,6 @@ protected:
         cpt.f_DescriptionCPT = QStringList {"first", "second"};
         cpt.F_Saturation_fluit = "Glycerin";
     }
-    ~MervoLogTest() override { *AfterTestStopCriterion = savedStop; }
 
     QString log() const { return dir.filePath("P1_12.MVO"); }
     QString reference() const { return dir.filePath("reference.MVO"); }
@@ -126,11 +124,8 @@ protected:
         ASSERT_EQ(got, want) << "log of " << got.size() << " bytes, reference " << want.size();
     }
 
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppdWriters;
-
-private:
-    TAfterTestStopCriterion savedStop;
 };
 
 TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)

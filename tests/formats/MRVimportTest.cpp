@@ -117,7 +117,7 @@ TEST_F(MRVImportTest, ARecordedSoundingReadsBackWithItsHeaderAndValuesAtBothCoun
 {
     for (const double factor : {3.0, 1000.0}) {
         SCOPED_TRACE(factor);
-        recordtest::ScopedCountsTo_mV counts(factor);
+        recordtest::UseCountsTo_mV counts(factor);
         cpt.F_PenetrationLength = 0;
         cone(M::CFIP, "C10-CFIP", "123");
         record(30);

@@ -16,13 +16,11 @@ class QuillonWriteTest : public ResultFileTest
 {
 protected:
     QuillonWriteTest()
-        : savedStop(*AfterTestStopCriterion)
     {
         MainSettings->QuillonDataInterval = 2;
         MainSettings->FilterTypeQuillon = false;
         MainSettings->ShiftFsForQuillon = false;
     }
-    ~QuillonWriteTest() override { *AfterTestStopCriterion = savedStop; }
 
     QString raw() const { return dir.filePath("P1_12_RAW.QLX"); }
     QString mod() const { return dir.filePath("P1_12_MOD.QLX"); }
@@ -46,9 +44,6 @@ protected:
         cpt.FPPDList.push_back(std::move(test));
         return *cpt.FPPDList.back();
     }
-
-private:
-    TAfterTestStopCriterion savedStop;
 };
 
 TEST(QuillonTexts, FixedLengthAndConeTypes)
@@ -129,7 +124,7 @@ TEST_F(QuillonWriteTest, RawAndProcessedHeaders)
 
 TEST_F(QuillonWriteTest, LiveLinesAtTheIntervalThroughTheSoundingsHook)
 {
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppd;
     InstallResultFileWriters(hooks.writers(), ppd);
     cpt.FOutputFileTypeSet = {TCPTFileType::Quillon};

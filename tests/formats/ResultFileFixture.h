@@ -1,5 +1,5 @@
 // A sounding record for the result-file writers' tests: header fields, a temporary folder for its
-// files, signals with samples, and the settings and run-time fields put back afterwards.
+// files and signals with samples.
 #pragma once
 
 #include "platform/rtl/AnsiText.h"
@@ -75,8 +75,6 @@ protected:
 
     QTemporaryDir dir;
     TCpt cpt;
-    recordtest::ScopedSettings settings;
-    recordtest::ScopedRunState runState;
 };
 
 } // namespace resultfiletest

@@ -125,7 +125,7 @@ protected:
         }
     }
 
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppdWriters;
     int steps = 0;
 };

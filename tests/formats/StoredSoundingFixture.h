@@ -126,7 +126,7 @@ protected:
         }
     }
 
-    recordtest::ScopedStepWriters hooks;
+    recordtest::InstalledStepWriters hooks;
     TPPDTestWriters ppdWriters;
 };
 

@@ -17,8 +17,7 @@
 
 namespace {
 
-using recordtest::ScopedCountsTo_mV;
-using recordtest::ScopedRunState;
+using recordtest::UseCountsTo_mV;
 
 // The alarm routines wired to a stand-in of the logger link that logs the commands it would send
 // (the interval is 100 ms), and to peers whose panels keep their last colour.
@@ -27,7 +26,6 @@ class AlarmTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedSettings = *MainSettings;
         MainSettings->AlarmEnabled = true;
         MainSettings->AlarmSound = true;
         ClearAlarms();
@@ -53,14 +51,6 @@ protected:
         sys::SetBeepSink([this] { ++beeps; });
     }
 
-    void TearDown() override
-    {
-        sys::SetBeepSink({});
-        AlarmOutlets = {};
-        ClearAlarms();
-        *MainSettings = savedSettings;
-    }
-
     // One line of the push with a temperature of value against a limit of 50.
     void line(double value)
     {
@@ -74,13 +64,11 @@ protected:
         return found == peers.panelColors.end() ? std::nullopt : std::optional(found->second);
     }
 
-    ScopedRunState runState;
-    TMainSettings savedSettings;
     QStringList sent;
     int visibleTimerStarts = 0;
     int beeps = 0;
     linktest::RecordingPeers peers;
-    linktest::ScopedPeers installedPeers {peers};
+    linktest::InstalledPeers installedPeers {peers};
 };
 
 // A qc signal whose holder's channel has the given area; no holder when area is empty.
@@ -151,7 +139,7 @@ TEST_F(AlarmTest, QcWithoutAUsableCalibrationIsOverItsLimitOnEveryLine)
 
 TEST_F(AlarmTest, FsIsComparedAsALoadFromItsRawCounts)
 {
-    const ScopedCountsTo_mV factor(1000);
+    const UseCountsTo_mV factor(1000);
     TSignal single;
     single.FSignalIdent = TSignalIdent::fs;
     single.FMaxValue = 20;
@@ -334,8 +322,6 @@ TEST_F(AlarmTest, StartOfRecordingClearsEveryAlarmAndRestartsTheLogger)
 
 TEST(AlarmOutlets, UnconnectedOutletsDoNothing)
 {
-    const ScopedRunState runState;
-    const TMainSettings saved = *MainSettings;
     MainSettings->AlarmEnabled = true;
     AlarmOutlets = {};
     EXPECT_NO_THROW({
@@ -344,6 +330,4 @@ TEST(AlarmOutlets, UnconnectedOutletsDoNothing)
         SetResetAlarmValve();
         SwitchAlarmOverRuleOn();
     });
-    ClearAlarms();
-    *MainSettings = saved;
 }

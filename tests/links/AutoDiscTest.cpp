@@ -71,7 +71,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    calctest::ScopedFrictionCycle cycle;
     TSignal &qc_a;
     TSignal &Qt_a;
     TSignal &fs_a;

@@ -14,7 +14,7 @@
 namespace {
 
 using recordtest::loggerLine;
-using recordtest::ScopedCountsTo_mV;
+using recordtest::UseCountsTo_mV;
 
 // A 12-field line whose eight channels read these millivolts on the 10,000,000-count logger.
 QString lineOfMillivolts(const std::vector<long long> &mV)
@@ -43,7 +43,7 @@ protected:
         ranLast = !flag;
     }
 
-    ScopedCountsTo_mV factor {1000};
+    UseCountsTo_mV factor {1000};
     std::optional<bool> warning;
     bool ranLast = false;
 };
@@ -81,7 +81,7 @@ TEST_F(CableCheckTest, WarnsOnlyWhenAllEightInputsReadAnOpenInput)
 
 TEST_F(CableCheckTest, ScalesCountsByTheLoggersFactor)
 {
-    const ScopedCountsTo_mV small(3);
+    const UseCountsTo_mV small(3);
     checkNow(loggerLine({7500, 7500, 7500, 7500, 7500, 7500, 7500, 7500, 900, 0, 1, 2}));
     EXPECT_EQ(warning, true);
     checkNow(lineOfMillivolts(allOpen)); // 2,500,000 counts are far above an open input here
@@ -128,7 +128,7 @@ TEST_F(CableCheckTest, RunsInTheZeroReadingAndPushStatesOnly)
 
 TEST(CableProblemForm, IsATranslucentBorderlessWindowOnTopThatTheCheckShowsAndHides)
 {
-    const ScopedCountsTo_mV factor(1000);
+    const UseCountsTo_mV factor(1000);
     TCableProblemForm form;
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

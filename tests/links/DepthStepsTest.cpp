@@ -496,7 +496,7 @@ TEST_F(DepthSteps, ZeroValuesGoIntoTheRecordInMillivolts)
     EXPECT_EQ(aux.FZeroValue2Start_mv, 0.0F);
     EXPECT_EQ(fs.FZeroValue1End_mv, 0.0F);
 
-    recordtest::ScopedCountsTo_mV thirtyThousand(3);
+    recordtest::UseCountsTo_mV thirtyThousand(3);
     form.StoreZeroValuesEnd(cpt);
     EXPECT_EQ(fs.FZeroValue1End_mv, 2.0F / 3);
     EXPECT_EQ(fs.FZeroValue2End_mv, 1000.0F);

@@ -124,30 +124,20 @@ private:
     }
 };
 
-// Installs peers for the life of the object.
-class ScopedPeers
+// Installs peers for the test.
+class InstalledPeers
 {
 public:
-    explicit ScopedPeers(TLinkPeers &Peers)
-        : saved(SetLinkPeers(&Peers))
-    { }
-    ~ScopedPeers() { SetLinkPeers(saved); }
-    ScopedPeers(const ScopedPeers &) = delete;
-    ScopedPeers &operator=(const ScopedPeers &) = delete;
-
-private:
-    TLinkPeers *saved;
+    explicit InstalledPeers(TLinkPeers &Peers) { SetLinkPeers(&Peers); }
+    InstalledPeers(const InstalledPeers &) = delete;
+    InstalledPeers &operator=(const InstalledPeers &) = delete;
 };
 
-// Holds the main window's settings for the life of the object.
-using recordtest::ScopedSettings;
-
-// Stops the clock for the life of the object, so the timers follow Advance.
+// Stops the clock for the test, so the timers follow Advance.
 class ManualClock
 {
 public:
     ManualClock() { rtl::Clock::SetManual(45000.5, 1000); }
-    ~ManualClock() { rtl::Clock::SetAutomatic(); }
     ManualClock(const ManualClock &) = delete;
     ManualClock &operator=(const ManualClock &) = delete;
 };
@@ -220,13 +210,11 @@ public:
     }
 
     ManualClock clock;
-    ScopedSettings settings;
-    recordtest::ScopedRunState runState;
-    recordtest::ScopedCountsTo_mV counts {1000};
-    recordtest::ScopedStepWriters writers;
+    recordtest::UseCountsTo_mV counts {1000};
+    recordtest::InstalledStepWriters writers;
     ScopedUserFormat userFormat;
     RecordingPeers peers;
-    ScopedPeers installedPeers {peers};
+    InstalledPeers installedPeers {peers};
     serial::FakeComPorts fakes;
     serial::TApdComPort port;
     serial::TFakeComPortDevice &fake = *fakes.last();

@@ -250,6 +250,8 @@ TEST(LoggerRouting, EveryStateTakesEveryKindOfLineAsItShould)
         const auto state = static_cast<TSoundingStates>(s);
         for (const LineKind &kind : kinds) {
             SCOPED_TRACE(testing::Message() << "state " << s << ", " << kind.name);
+            // Each case starts from the run state of a fresh start.
+            *MainRunState = TMainRunState();
             LinkHarness h;
             h.addRawSignal(TSignalIdent::qc, TSignalSource::ch1);
             TPPDTest test;

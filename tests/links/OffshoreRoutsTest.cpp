@@ -14,8 +14,6 @@
 
 namespace {
 
-using recordtest::ScopedRunState;
-
 const QString line = QStringLiteral("1|2|3|4|5|6|7|8|900|0|12|34|");
 
 // An offshore sounding in a temporary folder, its info page confirmed at tick 100,000 ms.
@@ -25,7 +23,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        savedSettings = *MainSettings;
         MainSettings->OffshoreMode = true;
         rtl::Clock::SetManual(45000.0, 100000);
         cpt.FFileName = folder.filePath(QStringLiteral("CPT01.MVO"));
@@ -33,18 +30,10 @@ protected:
         MainRunState->SoundingStates = TSoundingStates::sdStarted;
         MainRunState->StartTijdstip_offshore_cpt = 100.0;
     }
-    void TearDown() override
-    {
-        rtl::Clock::SetAutomatic();
-        *MainSettings = savedSettings;
-    }
-
     QString logFile() const { return folder.filePath(QStringLiteral("CPT01.CPT_log.log")); }
     QStringList logLines() const { return rtl::ReadAnsiLines(logFile()); }
 
     QTemporaryDir folder;
-    ScopedRunState runState;
-    TMainSettings savedSettings;
     TCpt cpt;
     QStringList buffer;
 };

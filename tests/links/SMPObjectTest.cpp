@@ -49,8 +49,6 @@ public:
     }
 
     void feed(const QByteArray &Bytes) { fake.feed(Bytes); }
-
-    recordtest::ScopedSettings settings;
     serial::FakeComPorts fakes;
     serial::TApdComPort port;
     serial::TFakeComPortDevice &fake = *fakes.last();
@@ -188,7 +186,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    recordtest::ScopedSettings settings;
     TSMPObject smp;
 };
 
@@ -319,7 +316,7 @@ void addModuleSignals(TSMPObject &Smp)
 TEST(SMPSteps, EachStepStoresTheValuesAtTheRecordsLengthAndWritesALine)
 {
     QTemporaryDir dir;
-    recordtest::ScopedStepWriters writers;
+    recordtest::InstalledStepWriters writers;
     TCpt cpt;
     TSMPObject smp;
     addModuleSignals(smp);
@@ -365,7 +362,7 @@ TEST(SMPSteps, WithoutARecordEveryStepAdvancesOneCentimetreAndWritesNoFile)
 TEST(SMPSteps, ASideFileThatCannotBeWrittenIsReportedOnceAndStopsNoStep)
 {
     QTemporaryDir dir;
-    recordtest::ScopedStepWriters writers;
+    recordtest::InstalledStepWriters writers;
     TCpt cpt;
     TSMPObject smp;
     addModuleSignals(smp);

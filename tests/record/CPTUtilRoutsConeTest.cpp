@@ -17,26 +17,9 @@
 namespace {
 
 using recordtest::makeSignal;
-using recordtest::ScopedCountsTo_mV;
-using recordtest::ScopedRunState;
-using recordtest::ScopedSettings;
+using recordtest::UseCountsTo_mV;
 using enum TSignalIdent;
 using enum TMRVConeSignals;
-
-// Installs a calibration-file reader for the life of the object.
-class ScopedReader
-{
-public:
-    explicit ScopedReader(TCalibrationFileReader Reader)
-        : saved(SetCalibrationFileReader(std::move(Reader)))
-    { }
-    ~ScopedReader() { SetCalibrationFileReader(saved); }
-    ScopedReader(const ScopedReader &) = delete;
-    ScopedReader &operator=(const ScopedReader &) = delete;
-
-private:
-    TCalibrationFileReader saved;
-};
 
 TSignalPtr addSignal(TCpt &ACpt, TSignalIdent Ident, TSignalSource Source = TSignalSource::ch1)
 {
@@ -124,7 +107,6 @@ TEST(GetConeType, FollowsTheRulesInOrder)
 
 TEST(SignalPresence, TestsTheSignalsOfTheSounding)
 {
-    ScopedSettings settings;
     TCpt cpt;
     EXPECT_FALSE(UPressent(&cpt));
     EXPECT_TRUE(OnlyModule(&cpt));
@@ -180,7 +162,6 @@ TEST(ModuleUsed, IsAPureTest)
         {{qc, fs, EC_MRV_T, MagY}, false},
         {{}, false},
     };
-    ScopedRunState runState;
     for (const ModuleCase &c : cases) {
         TCpt cpt;
         addSignals(cpt, c.present);
@@ -195,7 +176,6 @@ TEST(ModuleUsed, IsAPureTest)
 
 TEST(RemoveASignal, RemovesWhatTheNextSoundingsRecordHolds)
 {
-    ScopedRunState runState;
     TCpt next;
     MainRunState->CurrentCPT = &next;
     addSignals(next, {qc, Qt_Hydr, fs, Qt_Hydr});
@@ -274,8 +254,6 @@ TEST(GetVirtualConeTypeStrRout, BuildsTheDesignation)
         {ctCompression, "7", {qc, fs}, true, "S10"},
         {ctCompression, "65000", {qc, fs}, true, "P10-CFPTxy.65000"},
     };
-    ScopedRunState runState;
-    ScopedSettings settings;
     ScopedUserFormat format(u'.');
     MainSettings->Use_U_if_pressent = true;
     for (const DesignationCase &c : cases) {
@@ -292,8 +270,6 @@ TEST(GetVirtualConeTypeStrRout, BuildsTheDesignation)
 
 TEST(GetVirtualConeTypeStrRout, FollowsThePorePressureSettingAndTheUsersNumbers)
 {
-    ScopedRunState runState;
-    ScopedSettings settings;
     TCpt cpt;
     cpt.F_ConeInformation.F_ConeType = TConeType::ctCompression;
     cpt.F_ConeInformation.F_ConeSerialnr = QStringLiteral("12345");
@@ -313,8 +289,6 @@ TEST(GetVirtualConeTypeStrRout, FollowsThePorePressureSettingAndTheUsersNumbers)
 class SecundarySignals : public ::testing::Test
 {
 protected:
-    ScopedSettings settings;
-    ScopedRunState runState;
     TCpt cpt;
 };
 
@@ -557,7 +531,7 @@ TEST_F(SecundarySignals, TotalForceComesFromItsOwnCalibrationFile)
 {
     FakeCalibrationFiles files;
     files.files[QStringLiteral("total.cal")] = {qc, Qt_Hydr};
-    ScopedReader reader(files.reader());
+    SetCalibrationFileReader(files.reader());
     MainSettings->UseTotalForce = true;
     MainSettings->TotalForceFileName = QStringLiteral("total.cal");
     addSignals(cpt, {qc, fs});
@@ -588,7 +562,7 @@ TEST_F(SecundarySignals, FfdSignalsComeFromTheirOwnCalibrationFile)
     FakeCalibrationFiles files;
     files.files[QStringLiteral("ffd.cal")] = {ffd_signal2, ffd_signal1};
     files.files[QStringLiteral("half.cal")] = {ffd_signal2};
-    ScopedReader reader(files.reader());
+    SetCalibrationFileReader(files.reader());
     MainSettings->FFDFileName = QStringLiteral("ffd.cal");
 
     AddFFDSignals(cpt);
@@ -609,14 +583,12 @@ TEST_F(SecundarySignals, AnUnreadableOrUnfittingFileAddsNothing)
     files.files[QStringLiteral("cone.cal")] = {qc, fs};
     MainSettings->TotalForceFileName = QStringLiteral("cone.cal");
     MainSettings->FFDFileName = QStringLiteral("missing.cal");
-    {
-        ScopedReader reader(files.reader());
-        AddTotalForceSignal(cpt);
-        AddFFDSignals(cpt);
-    }
+    SetCalibrationFileReader(files.reader());
+    AddTotalForceSignal(cpt);
+    AddFFDSignals(cpt);
     EXPECT_EQ(files.asked.size(), 2);
     // The real reader: a file that is not there adds nothing.
-    ScopedReader none(nullptr);
+    SetCalibrationFileReader(nullptr);
     AddTotalForceSignal(cpt);
     EXPECT_TRUE(cpt.FSignalList.empty());
     EXPECT_EQ(files.asked.size(), 2);
@@ -734,7 +706,7 @@ TEST(InstrumentLibraryTexts, FullScaleByConversion)
         {M::calcm4, T::ctLine, 0},
         {M::calcm13, T::ctLine, 0},
     };
-    ScopedCountsTo_mV counts(1000);
+    UseCountsTo_mV counts(1000);
     for (const FullScaleCase &c : cases) {
         TSignalPtr signal = calibrated(qc, c.method);
         signal->FCaltype = c.caltype;
@@ -754,7 +726,7 @@ TEST(InstrumentLibraryTexts, FullScaleByConversion)
     EXPECT_EQ(GetFullScaleValue(nullptr), 0);
 
     // A conversion that cannot divide gives no full scale, not a failure.
-    ScopedCountsTo_mV broken(0);
+    UseCountsTo_mV broken(0);
     EXPECT_EQ(GetFullScaleValue(calibrated(qc, TCalcMethod::calcm16).get()), 0);
 }
 

@@ -57,28 +57,15 @@ bool writeCatalogue(
 class TranslatedTexts : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        gnugettext::UseLanguage(QStringLiteral("en"));
-        gnugettext::SetCatalogueRoot(QString());
-    }
     QTemporaryDir root;
 };
 
 class UsePorePressure
 {
 public:
-    explicit UsePorePressure(bool use)
-        : saved(MainSettings->Use_U_if_pressent)
-    {
-        MainSettings->Use_U_if_pressent = use;
-    }
-    ~UsePorePressure() { MainSettings->Use_U_if_pressent = saved; }
+    explicit UsePorePressure(bool use) { MainSettings->Use_U_if_pressent = use; }
     UsePorePressure(const UsePorePressure &) = delete;
     UsePorePressure &operator=(const UsePorePressure &) = delete;
-
-private:
-    bool saved;
 };
 
 } // namespace

@@ -22,8 +22,7 @@ namespace {
 
 using recordtest::loggerLine;
 using recordtest::makeSignal;
-using recordtest::ScopedCountsTo_mV;
-using recordtest::ScopedRunState;
+using recordtest::UseCountsTo_mV;
 using recordtest::valuesOf;
 using enum TSignalIdent;
 
@@ -200,7 +199,7 @@ TEST(ZeroReadings, InEngineeringUnitsByConversion)
         {M::calcm10, T::ctLine, 7, 0, 0},
         {M::calcm1007, T::ctLine, 7, 0, 0},
     };
-    ScopedCountsTo_mV counts(1000);
+    UseCountsTo_mV counts(1000);
     for (const ZeroCase &c : cases) {
         TSignalPtr signal = calibrated(c.method, c.caltype);
         SCOPED_TRACE(static_cast<int>(c.method));
@@ -212,7 +211,7 @@ TEST(ZeroReadings, InEngineeringUnitsByConversion)
 TEST(ZeroReadings, LoadCurveLeavesTheLiveCorrectionOut)
 {
     // The correction the live conversion subtracts belongs to the live values, not to zeros.
-    ScopedCountsTo_mV counts(3);
+    UseCountsTo_mV counts(3);
     TSignalPtr signal = calibrated(TCalcMethod::calcm1000);
     signal->FZeroCorrectionEngUnits = 7;
     EXPECT_NEAR(GetDifZeroToCalVal(signal.get(), 4), 10, 1e-9);
@@ -234,7 +233,7 @@ TSignalPtr subtractionSleeve(std::unique_ptr<TChanSubfsCal> Holder)
 
 TEST(ZeroReadings, TwoChannelSleeveUsesItsOwnChannel)
 {
-    ScopedCountsTo_mV counts(1000);
+    UseCountsTo_mV counts(1000);
     // 10 kN over 150 cm² per 5 mV: 2/15 MPa per millivolt.
     const double perMillivolt = 10.0 * 10 / (150 * 5);
     for (TSignalPtr signal : {subtractionSleeve(std::make_unique<TChanSubfsCal>()),
@@ -280,7 +279,7 @@ TEST(GetEngUnits, ConvertsTheSignalsOwnFieldFromZeroMillivolts)
         {M::calcm15, T::ctLine, S::ch6, 0}, // a field the line does not have
         {M::calcm10, T::ctLine, S::ch1, 0},
     };
-    ScopedCountsTo_mV counts(1000);
+    UseCountsTo_mV counts(1000);
     for (const LineCase &c : cases) {
         TSignalPtr signal = calibrated(c.method, c.caltype);
         signal->FSignalSource = c.source;
@@ -333,8 +332,6 @@ protected:
     {
         write(name, text.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
-
-    ScopedRunState runState;
     QTemporaryDir dir;
 };
 
@@ -363,9 +360,8 @@ TEST_F(ZeroFile, ReadsDotsWhateverTheUsersNumbersAndTakesCommas)
         lines({QStringLiteral("12.3   mV"), QStringLiteral("7,5   mV"),
             QStringLiteral("1,234.5 mV"), QStringLiteral("mV 2.5 mV")}));
     const QString one = path(QStringLiteral("S1.100"));
-    const rtl::TFormatSettings saved = rtl::UserFormatSettings();
     for (const QChar decimal : {QChar(u'.'), QChar(u',')}) {
-        rtl::TFormatSettings format = saved;
+        rtl::TFormatSettings format = rtl::UserFormatSettings();
         format.DecimalSeparator = decimal;
         format.ThousandSeparator = decimal == u',' ? QChar(u'.') : QChar(u',');
         rtl::SetUserFormatSettings(format);
@@ -375,7 +371,6 @@ TEST_F(ZeroFile, ReadsDotsWhateverTheUsersNumbersAndTakesCommas)
         EXPECT_EQ(GetJVXZeroValuesFromFile(TSignalSource::ch3, one), 0);
         EXPECT_EQ(GetJVXZeroValuesFromFile(TSignalSource::ch4, one), 0);
     }
-    rtl::SetUserFormatSettings(saved);
 }
 
 TEST_F(ZeroFile, ShortOrDamagedFilesGiveZero)

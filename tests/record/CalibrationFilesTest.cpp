@@ -27,8 +27,6 @@
 
 namespace {
 
-using recordtest::ScopedSettings;
-
 // ---------------------------------------------------------------------------------------------
 // Calibration files written from the layout.
 
@@ -267,7 +265,6 @@ protected:
 
     QTemporaryDir dir;
     RecordingWarning warning;
-    ScopedSettings settings;
 };
 
 // A device and record holding an earlier read, to see what a refused read leaves alone.
@@ -485,7 +482,7 @@ TEST_F(CalibrationFileReading, CalibrationTypes)
 
 TEST_F(CalibrationFileReading, SixPointInclinationsConvertWithTheirPoints)
 {
-    const recordtest::ScopedCountsTo_mV counts(1000);
+    const recordtest::UseCountsTo_mV counts(1000);
     // Outputs 0, 10, ..., 50 mV at 0, 5, ..., 25 degrees on both axes.
     const Keys sixPoints {{"CalType", "4"}, {"p0y", "0"}, {"p1y", "10"}, {"p2y", "20"},
         {"p3y", "30"}, {"p4y", "40"}, {"p5y", "50"}};

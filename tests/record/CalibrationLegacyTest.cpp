@@ -26,8 +26,6 @@
 
 namespace {
 
-using recordtest::ScopedSettings;
-
 class LegacyExpiryWarning : public TExpiryWarning
 {
 public:
@@ -77,7 +75,6 @@ protected:
 
     QTemporaryDir dir;
     LegacyExpiryWarning warning;
-    ScopedSettings settings;
     TCalDevice device;
     TCpt record;
 };

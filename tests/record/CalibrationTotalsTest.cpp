@@ -21,8 +21,7 @@
 
 namespace {
 
-using recordtest::ScopedSettings;
-using recordtest::ScopedStepWriters;
+using recordtest::InstalledStepWriters;
 
 // ---------------------------------------------------------------------------------------------
 // The calibration copy in a log
@@ -150,8 +149,6 @@ protected:
     {
         return ini.ReadString(section, key, QStringLiteral("<absent>"));
     }
-
-    ScopedSettings settings;
     rtl::TMemIniFile ini {QString()};
 };
 
@@ -337,7 +334,7 @@ protected:
 
     QTemporaryDir dir;
     TCpt record;
-    ScopedStepWriters writers; // catches the failure reports
+    InstalledStepWriters writers; // catches the failure reports
 };
 
 } // namespace

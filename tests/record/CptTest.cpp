@@ -46,9 +46,8 @@ protected:
             Line, QStringLiteral("raw ") + Line, StoreInFile, false, ValueAtZeroDepth, 12);
     }
 
-    ScopedCountsTo_mV counts {1000};
-    ScopedRunState runState;
-    ScopedStepWriters writers;
+    UseCountsTo_mV counts {1000};
+    InstalledStepWriters writers;
     TCpt cpt;
 };
 
@@ -411,7 +410,7 @@ TEST_F(CptRecord, ZeroValuesBySource)
 
 TEST_F(CptRecord, SeabedZerosComeFromTheLoggerInMillivolts)
 {
-    ScopedZeroLine logger;
+    InstalledZeroLine logger;
     logger.zeros = {{1, 1000}, {2, 2000}, {3, 3000}};
     TSignal &fs = add(TSignalIdent::fs, TSignalSource::ch2);
     TSignal &u2 = add(TSignalIdent::u2, TSignalSource::ch3);
@@ -428,7 +427,7 @@ TEST_F(CptRecord, SeabedZerosComeFromTheLoggerInMillivolts)
     EXPECT_EQ(fs.FZeroValue2EndSeabed_mv, 1);
     EXPECT_EQ(fs.FZeroValue1StartSeabed_mv, 2);
 
-    ScopedCountsTo_mV noFactor(0);
+    UseCountsTo_mV noFactor(0);
     EXPECT_NO_THROW(cpt.StoreZeroValuesSeabedEnd());
     EXPECT_EQ(fs.FZeroValue1EndSeabed_mv, 0);
 }

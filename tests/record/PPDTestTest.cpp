@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -90,11 +91,10 @@ protected:
     PPDIntake()
     {
         rtl::Clock::SetManual(45000.5, 1000);
-        savedChart = std::exchange(
-            PPDChartPoint(), [this](TChartFrm &Form, std::uint32_t Sec, double U, double Qc) {
-                EXPECT_EQ(&Form, window());
-                chartPoints.push_back({Sec, U, Qc});
-            });
+        PPDChartPoint() = [this](TChartFrm &Form, std::uint32_t Sec, double U, double Qc) {
+            EXPECT_EQ(&Form, window());
+            chartPoints.push_back({Sec, U, Qc});
+        };
         PPDTestWriters() = {};
         SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
         for (auto [ident, source] : {std::pair {TSignalIdent::qc, TSignalSource::ch1},
@@ -106,14 +106,7 @@ protected:
         test.FGraphForm = window();
         test.F_CPTFileName = QStringLiteral("/data/P_1.GEF");
     }
-    ~PPDIntake() override
-    {
-        rtl::Clock::SetAutomatic();
-        PPDChartPoint() = savedChart;
-        PPDTestWriters() = savedWriters;
-        SetStepWriteFailureReport(nullptr);
-        cpt.ClearSignalList();
-    }
+    ~PPDIntake() override { cpt.ClearSignalList(); }
 
     // The test only hands the window on, so any distinct address stands for it.
     TChartFrm *window() { return reinterpret_cast<TChartFrm *>(&windowMarker); }
@@ -139,11 +132,9 @@ protected:
         double qc;
     };
 
-    int windowMarker = 0;
-    TPPDChartPoint savedChart;
-    TPPDTestWriters savedWriters = PPDTestWriters();
+    alignas(std::max_align_t) int windowMarker = 0;
     QStringList reports;
-    recordtest::ScopedCountsTo_mV counts {1000};
+    recordtest::UseCountsTo_mV counts {1000};
     TCpt cpt;
     TPPDTest test;
     std::vector<ChartPoint> chartPoints;

@@ -29,99 +29,44 @@ public:
     void Clear() override { points.clear(); }
 };
 
-// Sets the counts factor for the life of the object.
-class ScopedCountsTo_mV
+// Sets the counts factor for the test (every test starts with the program's own).
+class UseCountsTo_mV
 {
 public:
-    explicit ScopedCountsTo_mV(double Value)
-        : saved(CountsTo_mV)
-    {
-        CountsTo_mV = Value;
-    }
-    ~ScopedCountsTo_mV() { CountsTo_mV = saved; }
-    ScopedCountsTo_mV(const ScopedCountsTo_mV &) = delete;
-    ScopedCountsTo_mV &operator=(const ScopedCountsTo_mV &) = delete;
-
-private:
-    double saved;
-};
-
-// Sets the main window's settings fields for the life of the object.
-class ScopedSettings
-{
-public:
-    ScopedSettings()
-        : saved(*MainSettings)
-    { }
-    ~ScopedSettings() { *MainSettings = saved; }
-    ScopedSettings(const ScopedSettings &) = delete;
-    ScopedSettings &operator=(const ScopedSettings &) = delete;
-
-private:
-    TMainSettings saved;
-};
-
-// Sets the main window's run-time fields for the life of the object.
-class ScopedRunState
-{
-public:
-    ScopedRunState()
-        : saved(*MainRunState)
-    { }
-    ~ScopedRunState() { *MainRunState = saved; }
-    ScopedRunState(const ScopedRunState &) = delete;
-    ScopedRunState &operator=(const ScopedRunState &) = delete;
-
-private:
-    TMainRunState saved;
+    explicit UseCountsTo_mV(double Value) { CountsTo_mV = Value; }
+    UseCountsTo_mV(const UseCountsTo_mV &) = delete;
+    UseCountsTo_mV &operator=(const UseCountsTo_mV &) = delete;
 };
 
 // A logger link whose zero readings the test gives, installed as the global one.
-class ScopedZeroLine : public TDigitiserLine
+class InstalledZeroLine : public TDigitiserLine
 {
 public:
     std::map<int, float> zeros; // counts by line field
-    ScopedZeroLine()
-        : saved(DigitiserLine)
-    {
-        DigitiserLine = this;
-    }
-    ~ScopedZeroLine() override { DigitiserLine = saved; }
-    ScopedZeroLine(const ScopedZeroLine &) = delete;
-    ScopedZeroLine &operator=(const ScopedZeroLine &) = delete;
+    InstalledZeroLine() { DigitiserLine = this; }
+    InstalledZeroLine(const InstalledZeroLine &) = delete;
+    InstalledZeroLine &operator=(const InstalledZeroLine &) = delete;
 
     float GetZeroValue(int Position) const override
     {
         const auto found = zeros.find(Position);
         return found == zeros.end() ? 0.0F : found->second;
     }
-
-private:
-    TDigitiserLine *saved;
 };
 
-// Installs writer doubles and a failure-report catcher; puts the previous writers back after.
-class ScopedStepWriters
+// Installs empty step writers for the test to fill in, and a catcher of the failure reports.
+class InstalledStepWriters
 {
 public:
     QStringList reports;
-    ScopedStepWriters()
-        : saved(CptStepWriters())
+    InstalledStepWriters()
     {
         CptStepWriters() = {};
         SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
     }
-    ~ScopedStepWriters()
-    {
-        CptStepWriters() = saved;
-        SetStepWriteFailureReport(nullptr);
-    }
-    ScopedStepWriters(const ScopedStepWriters &) = delete;
-    ScopedStepWriters &operator=(const ScopedStepWriters &) = delete;
+    InstalledStepWriters(const InstalledStepWriters &) = delete;
+    InstalledStepWriters &operator=(const InstalledStepWriters &) = delete;
     TCptStepWriters &writers() { return CptStepWriters(); }
-
-private:
-    TCptStepWriters saved;
 };
 
 // A single-channel holder with a one-point (stress) calibration.

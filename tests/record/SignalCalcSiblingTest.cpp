@@ -83,7 +83,7 @@ TEST(SignalLookup, DepthIsTheValueOfTheLastDepthSample)
 
 TEST(SubtractionConeFriction, SubtractsTheTipForceOfTheQcSignal)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     TSignal &friction = record.add(
         TSignalIdent::fs_SubCone, TCalcMethod::calcm102, chanCal(sleeveCal()), TCaltype::ctLine);
@@ -110,7 +110,7 @@ TEST(SubtractionConeFriction, SubtractsTheTipForceOfTheQcSignal)
 
 TEST(FrictionRatioOfTheRecord, UsesQcAndTheFsOrSubtractionFrictionSignal)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     record.list.push_back(nullptr);
     TSignal &ratio = record.add(TSignalIdent::Rf, TCalcMethod::calcm104);
@@ -132,7 +132,7 @@ TEST(FrictionRatioOfTheRecord, UsesQcAndTheFsOrSubtractionFrictionSignal)
 
 TEST(FrictionRatioOfTheRecord, NeedsTheQcSignal)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     TSignal &ratio = record.add(TSignalIdent::Rf, TCalcMethod::calcm104);
     record.add(TSignalIdent::fs, TCalcMethod::calcm101, chanCal(sleeveCal()));
@@ -141,7 +141,7 @@ TEST(FrictionRatioOfTheRecord, NeedsTheQcSignal)
 
 TEST(ResultantOfTheInclinometer, CombinesTheXAndYSignals)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     TSignal &resultant = record.add(TSignalIdent::i_res, TCalcMethod::calcm108);
     record.add(TSignalIdent::i_x, TCalcMethod::calcm106, chanCal(inclCal(-100, 0, 100)),
@@ -157,7 +157,7 @@ TEST(ResultantOfTheInclinometer, CombinesTheXAndYSignals)
 
 TEST(TotalForceOfAMechanicalCone, AddsTheTipAndTheRodForce)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     TSignal &total = record.add(TSignalIdent::Qt, TCalcMethod::calcm110);
     record.add(TSignalIdent::qc_a, TCalcMethod::calcm101, chanCal(tipCal()));
@@ -187,8 +187,7 @@ protected:
         measuring.FSignalList.clear();
     }
 
-    ScopedCountsFactor k {1000};
-    ScopedRunState runState;
+    UseCountsFactor k {1000};
     TCpt next;
     TCpt measuring;
     TSignalPtr depth;
@@ -223,7 +222,6 @@ TEST_F(InclinationCorrectedDepth, StaysAtThePreviousDepthWhileMeasuringAtTheStar
 
 TEST(MagnetometerDifference, IsTheLatestUpperMinusLowerValueOfTheMeasuringRecord)
 {
-    const ScopedRunState runState;
     TCpt measuring;
     SignalSet record;
     TSignal &difX = record.add(TSignalIdent::MagX_dif, TCalcMethod::calcm1007);
@@ -272,8 +270,7 @@ protected:
         e.Valid = true;
     }
 
-    ScopedCountsFactor k {1000};
-    ScopedFrictionCycle cycle;
+    UseCountsFactor k {1000};
     SignalSet record;
     TSignal &qc;
     TSignal &fs;

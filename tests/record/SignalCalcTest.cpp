@@ -162,7 +162,7 @@ class Conversion : public testing::TestWithParam<ConversionCase>
 TEST_P(Conversion, GivesTheTableValue)
 {
     const ConversionCase &c = GetParam();
-    const ScopedCountsFactor k(c.countsFactor);
+    const UseCountsFactor k(c.countsFactor);
     SignalSet record;
     TSignal &signal = record.add(TSignalIdent::qc, c.method);
     c.setup(record, signal);
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(ReportedFailures, Conversion,
 
 TEST(CalcEngValue, CorrectsByTheStartZerosInCountsAndWritesThemBack)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     TSignal &signal = record.add(TSignalIdent::qc, TCalcMethod::calcm10);
     signal.FZeroValue1Start_mv = 2.5F;
@@ -414,7 +414,7 @@ TEST(CalcEngValue, CorrectsByTheStartZerosInCountsAndWritesThemBack)
 
 TEST(CalcEngValue, AFailedConversionStillHandsBackTheCorrectedCounts)
 {
-    const ScopedCountsFactor k(1000);
+    const UseCountsFactor k(1000);
     SignalSet record;
     TSignal &signal =
         record.add(TSignalIdent::qc, TCalcMethod::calcm13001, chanCal(loadCal(1, 1, 0)));
@@ -430,7 +430,7 @@ TEST(CalcEngValue, AFailedConversionStillHandsBackTheCorrectedCounts)
 
 TEST(CalcEngValue, ReportsSuccessAndNeedsNoFlag)
 {
-    const ScopedCountsFactor k(0);
+    const UseCountsFactor k(0);
     SignalSet record;
     TSignal &signal = record.add(TSignalIdent::qc, TCalcMethod::calcm16);
     double v1 = 5;
@@ -468,7 +468,7 @@ TEST(ThreePointInclination, IsLinearOnEachSideAndLimitedTo20Degrees)
 
 TEST(ResultantInclination, FollowsTheSixSlopesAndStaysWithin0To25)
 {
-    const ScopedCountsFactor k(1);
+    const UseCountsFactor k(1);
     SignalSet record;
     TSignal &signal = record.add(
         TSignalIdent::i_res, TCalcMethod::calcm109, chanCal(slopes()), TCaltype::ct6Points);
@@ -485,7 +485,7 @@ TEST(ResultantInclination, FollowsTheSixSlopesAndStaysWithin0To25)
 
 TEST(ResultantInclination, ComparesWithTheSlopesInSinglePrecision)
 {
-    const ScopedCountsFactor k(1);
+    const UseCountsFactor k(1);
     SignalSet record;
     // 10.1 in single precision lies above 10.1 in double precision; a value between the two is
     // still on the first segment.
@@ -559,7 +559,7 @@ TEST(Interpolation, PassesThroughBothPoints)
 
 TEST(Ch1ZeroCounts, IsTheStartZeroInCountsRoundedHalfToEven)
 {
-    const ScopedCountsFactor k(1);
+    const UseCountsFactor k(1);
     EXPECT_EQ(getCh1ZeroCounts(nullptr), 0);
     TSignal signal;
     const struct

@@ -1,5 +1,5 @@
 // Builders for conversion tests: channel calibrations, holders, a signal list standing for a
-// record, and guards that restore the globals a conversion reads.
+// record, and the counts factor a conversion reads.
 #pragma once
 
 #include "RecordFixtures.h"
@@ -15,37 +15,8 @@
 
 namespace calctest {
 
-// The guards of the record tests, under the names these tests use.
-using ScopedCountsFactor = recordtest::ScopedCountsTo_mV;
-using recordtest::ScopedRunState;
-
-// Restores the counts of the friction-jacket cycle.
-class ScopedFrictionCycle
-{
-public:
-    ScopedFrictionCycle()
-        : qc(qcCountsArray)
-        , fs(fsCountsArray)
-        , toUse(qcCountsToUse)
-    {
-        qcCountsArray = {};
-        fsCountsArray = {};
-        qcCountsToUse = 0;
-    }
-    ~ScopedFrictionCycle()
-    {
-        qcCountsArray = qc;
-        fsCountsArray = fs;
-        qcCountsToUse = toUse;
-    }
-    ScopedFrictionCycle(const ScopedFrictionCycle &) = delete;
-    ScopedFrictionCycle &operator=(const ScopedFrictionCycle &) = delete;
-
-private:
-    decltype(qcCountsArray) qc;
-    decltype(fsCountsArray) fs;
-    double toUse;
-};
+// The counts factor of the record tests, under the name these tests use.
+using UseCountsFactor = recordtest::UseCountsTo_mV;
 
 inline TChannelCalPtr loadCal(
     double load, double area, double calValue, TChannelType type = TChannelType::ch1PCalValue)

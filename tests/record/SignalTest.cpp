@@ -18,7 +18,7 @@ protected:
     static constexpr rtl::TDateTime moment = 45000.25;
     void SetUp() override { rtl::Clock::SetManual(moment, 1000); }
     void TearDown() override { rtl::Clock::SetAutomatic(); }
-    ScopedCountsTo_mV counts {1000};
+    UseCountsTo_mV counts {1000};
     RecordingSeries series;
 };
 
@@ -106,7 +106,7 @@ TEST_F(SignalIntake, DisabledIntakeStoresAndChartsNothing)
 TEST_F(SignalIntake, FailedConversionStoresANeutralSampleWithoutChartPoint)
 {
     // The direct-force conversion divides by the counts factor and fails without one.
-    ScopedCountsTo_mV noFactor(0);
+    UseCountsTo_mV noFactor(0);
     auto signal = makeSignal(TSignalIdent::Aux1, TSignalSource::ch6, TCalcMethod::calcm1000);
     signal->FCalDataPoint = stressHolder(100, 10, 2);
     signal->F_Pointseries = &series;

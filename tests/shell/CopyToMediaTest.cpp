@@ -47,8 +47,6 @@ struct CopyToMediaFixture : ::testing::Test
     ScriptedDialogs dialogs;
     bool noSettingsFile = QFile::remove(SettingsFileName()) || true;
     std::unique_ptr<TMainAppForm> form = std::make_unique<TMainAppForm>();
-    TMainAppForm *previousMain = std::exchange(MainAppForm, form.get());
-    TSoundingSteps previousSteps = std::exchange(SoundingSteps(), DefaultSoundingSteps());
     QString mediaParent = dir.filePath("media");
     QString stick = mediaParent + "/STICK";
     // The free bytes the stick reports, one per reading; the last stays.
@@ -58,6 +56,8 @@ struct CopyToMediaFixture : ::testing::Test
 
     CopyToMediaFixture()
     {
+        MainAppForm = form.get();
+        SoundingSteps() = DefaultSoundingSteps();
         QDir().mkpath(stick);
         USBDrive.SetMediaParents({mediaParent});
         USBDrive.SetVolumeSource([this] {
@@ -81,12 +81,7 @@ struct CopyToMediaFixture : ::testing::Test
     }
     ~CopyToMediaFixture() override
     {
-        USBDrive.SetVolumeSource({});
-        USBDrive.SetMediaParents({});
-        SoundingSteps() = previousSteps;
-        MainAppForm = previousMain;
         form.reset();
-        mail::SetTestCaFile({});
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }
 
@@ -571,11 +566,11 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
 // The end of a sounding with the program's own copy and mail steps and today's list.
 struct CopyAtTheEnd : shelltest::MainFormFixture
 {
-    TMainAppForm *previousMain = std::exchange(MainAppForm, form.get());
     QTemporaryDir stick;
 
     CopyAtTheEnd()
     {
+        MainAppForm = form.get();
         const TSoundingSteps program = DefaultSoundingSteps();
         TSoundingSteps &s = SoundingSteps();
         s.CopyToMedia = program.CopyToMedia;
@@ -590,12 +585,6 @@ struct CopyAtTheEnd : shelltest::MainFormFixture
             return QList<TMountedVolume> {{stick.path(), "/dev/sdz1", "STICK", 1'000'000, 0}};
         });
     }
-    ~CopyAtTheEnd() override
-    {
-        USBDrive.SetVolumeSource({});
-        MainAppForm = previousMain;
-    }
-
     // Ticks the chain from State to rest.
     void finish(TSoundingStates State)
     {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <utility>
 
@@ -83,10 +84,10 @@ class DissipationControl : public ::testing::Test
 protected:
     DissipationControl()
     {
-        savedForm = std::exchange(DigitiserHiddenForm, &link.form);
+        DigitiserHiddenForm = &link.form;
         host.calls = &calls;
         host.window = &window;
-        savedHost = SetDissipationHost(&host);
+        SetDissipationHost(&host);
         page.ASounding = &link.cpt;
         window.OnSetPPDTabVisible = [this](bool Visible) { tabVisible = Visible; };
         window.OnSetActivePPD = [this](bool Active) { activePPD = Active; };
@@ -126,14 +127,6 @@ protected:
         link.setState(TSoundingStates::sdStarted);
         link.sent();
     }
-    ~DissipationControl() override
-    {
-        PPDChartPoint() = nullptr;
-        PPDTestWriters() = savedWriters;
-        SetDissipationHost(savedHost);
-        DigitiserHiddenForm = savedForm;
-    }
-
     TChartFrm *form() { return reinterpret_cast<TChartFrm *>(&formMarker); }
     TSoundingStates state() const { return MainRunState->SoundingStates; }
     void start(int Answer = vcl::mrOk)
@@ -161,8 +154,9 @@ protected:
     TCpt currentCpt;
     TDissipationPage page;
     ForwardingPeers peers {page};
-    linktest::ScopedPeers installedPeers {peers};
-    int formMarker = 0;
+    linktest::InstalledPeers installedPeers {peers};
+    // Aligned as a window is, so that its address may stand for one.
+    alignas(std::max_align_t) int formMarker = 0;
     TDissipationWindowLink window {page, form()};
     RecordingHost host;
     QStringList calls;
@@ -170,9 +164,6 @@ protected:
     bool activePPD = false;
     int shownPage = -1;
     int broughtToFront = 0;
-    TDigitiserHiddenForm *savedForm = nullptr;
-    TDissipationHost *savedHost = nullptr;
-    TPPDTestWriters savedWriters = PPDTestWriters();
 };
 
 TEST_F(DissipationControl, StartMakesTheTestAndStartsEachFilesSection)

@@ -22,17 +22,6 @@ namespace {
 class InfoAfterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        savedSettings = *MainSettings;
-        savedCriterion = *AfterTestStopCriterion;
-    }
-    void TearDown() override
-    {
-        *MainSettings = savedSettings;
-        *AfterTestStopCriterion = savedCriterion;
-    }
-
     // The user picks item index in the drop-down list.
     void choose(int index)
     {
@@ -41,8 +30,6 @@ protected:
     }
 
     TInfoAfterTestForm form;
-    TMainSettings savedSettings;
-    TAfterTestStopCriterion savedCriterion;
 };
 
 TEST_F(InfoAfterTest, FreshFormHasTheGivenControlsAndDefaults)

@@ -6,6 +6,7 @@
 #include "platform/serial/FakeComPortDevice.h"
 #include "record/CPTclass.h"
 #include "record/RecordFixtures.h"
+#include "shell/AppStartUp.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
 #include "support/ScriptedDialogs.h"
@@ -33,7 +34,6 @@ public:
     bool smpCanStart = true;
 
     RecordingSteps()
-        : saved(SoundingSteps())
     {
         TSoundingSteps &s = SoundingSteps();
         s = {};
@@ -75,7 +75,6 @@ public:
         s.ShowInfoAfterTestForm = [this](TCpt &, QString &) { step("ShowInfoAfterTestForm"); };
         s.HideCalProgessDlg = [this] { step("HideCalProgessDlg"); };
     }
-    ~RecordingSteps() { SoundingSteps() = saved; }
     RecordingSteps(const RecordingSteps &) = delete;
     RecordingSteps &operator=(const RecordingSteps &) = delete;
 
@@ -93,8 +92,6 @@ private:
             throw std::runtime_error("step failed");
         }
     }
-
-    TSoundingSteps saved;
 };
 
 struct MainFormFixture : ::testing::Test
@@ -102,7 +99,7 @@ struct MainFormFixture : ::testing::Test
     QTemporaryDir files;
     linktest::ManualClock clock;
     linktest::ScopedUserFormat userFormat;
-    recordtest::ScopedCountsTo_mV counts {1000};
+    recordtest::UseCountsTo_mV counts {1000};
     serial::FakeComPorts fakes;
     ScriptedDialogs dialogs;
     RecordingSteps steps;
@@ -115,6 +112,8 @@ struct MainFormFixture : ::testing::Test
 
     MainFormFixture()
     {
+        // Wired as the program wires it.
+        InstallMainWindowSeams(*form);
         DigitiserHiddenForm = &logger;
         logger.AttachPort(&form->ApdDigitizerPort);
         form->ApdDigitizerPort.SetComNumber(4);
@@ -128,7 +127,6 @@ struct MainFormFixture : ::testing::Test
     {
         form.reset();
         logger.AttachPort(nullptr);
-        DigitiserHiddenForm = nullptr;
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }
 

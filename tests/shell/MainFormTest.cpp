@@ -16,7 +16,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -117,6 +116,7 @@ TEST(MainForm, AFailedFileWriteIsShownOnceBesideTheWindowsWithoutHoldingUpTheSou
 {
     QFile::remove(SettingsFileName());
     TMainAppForm form;
+    InstallMainWindowSeams(form);
     TCpt cpt;
     for (int step = 0; step < 3; ++step)
         EXPECT_FALSE(RunStepWriter(
@@ -216,11 +216,6 @@ TEST_F(MainFormShutDown, ClosingMidPushWritesNoEndZeroAndSaysTheSoundingWasBroke
 {
     TInfoAfterTestForm afterTest;
     InfoAfterTestForm = &afterTest;
-    const TAfterTestStopCriterion savedCriterion = *AfterTestStopCriterion;
-    const auto restore = qScopeGuard([&] {
-        InfoAfterTestForm = nullptr;
-        *AfterTestStopCriterion = savedCriterion;
-    });
     form->Settings.CPTFileTypeSet = {
         TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
     const TSoundingSteps program = DefaultSoundingSteps();

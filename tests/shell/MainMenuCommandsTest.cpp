@@ -25,21 +25,14 @@ namespace {
 
 using S = TSoundingStates;
 
-// The program's one chart scale dialog, and the qc scales as they were.
+// The program's one chart scale dialog.
 struct MainMenuCommands : shelltest::MainFormFixture
 {
     TCPTChartScaleDlg dialog;
-    double savedMin = MS_qc_var;
-    double savedMax = FS_qc_var;
 
     MainMenuCommands() { CPTChartScaleDlg = &dialog; }
-    ~MainMenuCommands() override
-    {
-        CPTChartScaleDlg = nullptr;
-        MS_qc_var = savedMin;
-        FS_qc_var = savedMax;
-        gnugettext::UseLanguage(QStringLiteral("en"));
-    }
+    // The main window goes after the dialog: it must not reach the dialog on its way out.
+    ~MainMenuCommands() override { CPTChartScaleDlg = nullptr; }
 
     QAction *item(const char *Name) { return form->findChild<QAction *>(QLatin1String(Name)); }
 

@@ -85,7 +85,7 @@ TEST(SettingsDialogCoordinates, EachDialogEntryMapsToTheInfoPageEntryOfItsSystem
 struct SettingsDialogModel : ::testing::Test
 {
     serial::FakeComPorts fakes;
-    recordtest::ScopedCountsTo_mV counts {1000};
+    recordtest::UseCountsTo_mV counts {1000};
     ScopedUserFormat userFormat;
     serial::TApdComPort logger;
     serial::TApdComPort smp;

@@ -234,7 +234,7 @@ TMainSettings otherThanDefaults(const QString &base)
     return s;
 }
 
-// Restores everything that reading and saving settings change outside the structs.
+// Settings read from and saved in a temporary user folder.
 class SettingsFileTest : public ::testing::Test
 {
 protected:
@@ -244,18 +244,6 @@ protected:
         sys::SetUserFolders(
             home.filePath(QStringLiteral("appdata")), home.filePath(QStringLiteral("documents")));
         runState.RootDir = GetMyDocsAndSettingsLocationAndMake(QString());
-        for (double *limit : chartLimits())
-            savedLimits.push_back(*limit);
-    }
-    void TearDown() override
-    {
-        sys::SetUserFolders(QString(), QString());
-        CountsTo_mV = savedCounts;
-        ConeFileNamePath = savedCone;
-        ModuleFileNamePath = savedModule;
-        for (std::size_t i = 0; i < savedLimits.size(); ++i)
-            *chartLimits()[i] = savedLimits[i];
-        rtl::SetUserFormatSettings(savedFormat);
     }
 
     void writeFile(const QStringList &lines)
@@ -285,13 +273,6 @@ protected:
 
     QTemporaryDir home;
     TMainRunState runState;
-
-private:
-    double savedCounts = CountsTo_mV;
-    QString savedCone = ConeFileNamePath;
-    QString savedModule = ModuleFileNamePath;
-    std::vector<double> savedLimits;
-    rtl::TFormatSettings savedFormat = rtl::UserFormatSettings();
 };
 
 // The three ports of the main window on fake devices.

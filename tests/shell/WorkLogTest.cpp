@@ -33,13 +33,6 @@ protected:
         cpt.FFileName = "/data/Projects/P1/P1_7.GEF";
         cpt.F_ConeInformation.FConeFile = "/data/Instruments/C10-1234.cal";
     }
-    ~WorkLog() override
-    {
-        rtl::Clock::SetAutomatic();
-        *MainSettings = savedSettings;
-        MainRunState->MAG_CPT_Force_MRV_format = savedForceMRV;
-    }
-
     QString todayLog() const
     {
         QFile file(worklog::TodayLogFileName());
@@ -64,8 +57,6 @@ protected:
         file.write(Bytes);
     }
 
-    TMainSettings savedSettings = *MainSettings;
-    bool savedForceMRV = MainRunState->MAG_CPT_Force_MRV_format;
     QTemporaryDir dir;
     TCpt cpt;
 };

@@ -2,9 +2,11 @@
 // that fails the test on any dialog it did not script, so that no test waits in a modal loop. The
 // tests of a program run in one process, each starting as a fresh process would: user folders in a
 // temporary folder of its own, so that no test reads or writes the real home folder or another
-// test's files, the clock on the system's time and no serial ports but the test's own. A critical
-// message fails the test that logged it, unless the test expected it (LogMessages.h).
+// test's files, the clock on the system's time and no serial ports but the test's own, and every
+// global of the program as it starts. A critical message fails the test that logged it, unless
+// the test expected it (LogMessages.h).
 #include "LogMessages.h"
+#include "ResetGlobals.h"
 #include "ScriptedDialogs.h"
 #include "platform/rtl/Clock.h"
 #include "platform/serial/ComPortList.h"
@@ -35,6 +37,8 @@ class FreshStartForEachTest : public ::testing::EmptyTestEventListener
 public:
     void OnTestStart(const ::testing::TestInfo &) override
     {
+        // The program's own globals and seams as a fresh process has them.
+        resetGlobals();
         home = std::make_unique<QTemporaryDir>();
         if (!home->isValid())
             ADD_FAILURE() << "no temporary user folder: " << home->errorString().toStdString();

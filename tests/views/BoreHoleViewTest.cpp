@@ -31,7 +31,6 @@ const QByteArray CsvExample = "Nr;X;Y\r\n1;10.5;20\r\n2;12;22.5\r\n";
 struct BoreHoleViewTest : ::testing::Test
 {
     linktest::ManualClock clock;
-    recordtest::ScopedSettings settings;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     TBoreholeViewForm form;

@@ -68,17 +68,9 @@ struct ChartScaleDlgFixture : ::testing::Test
     ScriptedDialogs dialogs;
     TChartFrm window;
     TCPTChartScaleDlg dialog;
-    double savedAuxMin = MS_aux_var;
-    double savedAuxMax = FS_aux_var;
 
     ChartScaleDlgFixture() { window.ASounding = std::make_unique<TCpt>(); }
-    ~ChartScaleDlgFixture() override
-    {
-        MS_aux_var = savedAuxMin;
-        FS_aux_var = savedAuxMax;
-        window.ASounding->ClearSignalList();
-        gnugettext::UseLanguage(QStringLiteral("en"));
-    }
+    ~ChartScaleDlgFixture() override { window.ASounding->ClearSignalList(); }
 
     TSignal &add(I Ident, const char *Caption, TGeoChartPosition Position = TGeoChartPosition::Top1)
     {
@@ -161,7 +153,6 @@ TEST_F(ChartScaleDlgFixture, InGermanTheToggleAndTheStoreUseTheTranslatedYes)
 
 TEST_F(ChartScaleDlgFixture, ListsTheSMPModulesChartedSignalsAfterTheSoundings)
 {
-    const TSMPType savedType = MainSettings->SMPType;
     add(I::qc, "qc");
     const QStringList moduleRows = {
         "Perm. Ave", "cond.[S/m]", "cond. up [S/m]", "cond. low [s/m]", "T [\u00B0C]"};
@@ -205,7 +196,6 @@ TEST_F(ChartScaleDlgFixture, ListsTheSMPModulesChartedSignalsAfterTheSoundings)
             window.ASounding->FSignalList.resize(1);
         }
     }
-    MainSettings->SMPType = savedType;
 }
 
 } // namespace

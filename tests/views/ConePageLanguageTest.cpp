@@ -16,11 +16,10 @@ namespace {
 
 using chartfrmtest::ChartFrmFixture;
 
-// German from before the window is made until after it is gone.
+// German from before the window is made.
 struct InGerman
 {
     InGerman() { gnugettext::UseLanguage(QStringLiteral("de")); }
-    ~InGerman() { gnugettext::UseLanguage(QStringLiteral("en")); }
     InGerman(const InGerman &) = delete;
     InGerman &operator=(const InGerman &) = delete;
 };

@@ -113,7 +113,6 @@ struct ConeWindow
 
 struct ConePageRepaint : ::testing::Test
 {
-    TMainSettings savedSettings = *MainSettings;
     // Time passes only as the lines say; the window starts with a 5 m depth window.
     struct Setup
     {
@@ -126,12 +125,7 @@ struct ConePageRepaint : ::testing::Test
     std::unique_ptr<ConeWindow> live = std::make_unique<ConeWindow>();
     int fed = 0;
 
-    ~ConePageRepaint() override
-    {
-        live.reset();
-        *MainSettings = savedSettings;
-        rtl::Clock::SetAutomatic();
-    }
+    ~ConePageRepaint() override { live.reset(); }
 
     void runTo(int Cm)
     {

@@ -37,12 +37,6 @@ protected:
         cpt.F_PreDrill = 1.5F;
         cpt.F_ConeInformation.F_ConeSerialnr = "4711";
     }
-    ~DailyReport() override
-    {
-        rtl::Clock::SetAutomatic();
-        *MainSettings = saved;
-    }
-
     TSignal &addSignal(TSignalIdent Ident, TSignalSource Source)
     {
         auto signal = std::make_shared<TSignal>();
@@ -58,7 +52,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    TMainSettings saved = *MainSettings;
     ScopedUserFormat format;
     QTemporaryDir dir;
     TCpt cpt;

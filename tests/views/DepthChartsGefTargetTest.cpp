@@ -15,7 +15,6 @@ namespace {
 // inclination and friction ratio on theirs, with the ranges the reader gives them.
 TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
 {
-    const TMainSettings saved = *MainSettings;
     TConePage cone;
     TMagnetometerPage mag;
     TDepthCharts charts {&cone, &mag};
@@ -51,7 +50,6 @@ TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
     EXPECT_EQ(GetASignal(&sounding, TSignalIdent::i_x)->F_Pointseries, nullptr)
         << "the axes themselves have no chart";
     sounding.ClearSignalList();
-    *MainSettings = saved;
 }
 
 } // namespace

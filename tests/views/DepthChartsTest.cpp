@@ -33,7 +33,6 @@ public:
 
 struct DepthChartsTest : ::testing::Test
 {
-    TMainSettings savedSettings = *MainSettings;
     TConePage cone;
     TMagnetometerPage mag;
     TDepthCharts charts {&cone, &mag};
@@ -41,7 +40,6 @@ struct DepthChartsTest : ::testing::Test
     Untouched untouched;
 
     DepthChartsTest() { charts.ASounding = &sounding; }
-    ~DepthChartsTest() override { *MainSettings = savedSettings; }
 
     TSignal &addSignal(TSignalIdent Ident, float Min = -3, float Max = 33)
     {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -174,11 +175,10 @@ TEST(DissipationStream, LinesBecomeSamplesChartPointsAndPanelTexts)
     page.ASounding = &link.cpt;
     TDissipationLinkPeers dissipation(page);
     ForwardingPeers peers(dissipation);
-    linktest::ScopedPeers installed(peers);
+    linktest::InstalledPeers installed(peers);
     // The window stands for itself: any address will do, the page is found from it.
-    int windowMarker = 0;
+    alignas(std::max_align_t) int windowMarker = 0;
     auto *window = reinterpret_cast<TChartFrm *>(&windowMarker);
-    const TPPDChartPoint savedPoint = PPDChartPoint();
     InstallPPDChartPoint([&](TChartFrm &Form) { return &Form == window ? &page : nullptr; });
 
     link.addRawSignal(TSignalIdent::qc, TSignalSource::ch1);
@@ -197,7 +197,6 @@ TEST(DissipationStream, LinesBecomeSamplesChartPointsAndPanelTexts)
             rtl::Clock::Advance(250);
         link.feedLine(recordtest::loggerLine({7, 2, u[i], 4, 5, 6, 7, 8, 35, 0, 0, 0}));
     }
-    PPDChartPoint() = savedPoint;
 
     EXPECT_EQ(test.FSampleCount, 3U); // 0, 1000 and 2000 ms
     EXPECT_EQ(test.FPPDVarsList[1].F_Value, 2);
@@ -223,10 +222,9 @@ TEST(DissipationStream, AtRestUReadsAHundredPercentAndEveryPanelShowsItsWholeTex
     page.ASounding = &link.cpt;
     TDissipationLinkPeers dissipation(page);
     ForwardingPeers peers(dissipation);
-    linktest::ScopedPeers installed(peers);
-    int windowMarker = 0;
+    linktest::InstalledPeers installed(peers);
+    alignas(std::max_align_t) int windowMarker = 0;
     auto *window = reinterpret_cast<TChartFrm *>(&windowMarker);
-    const TPPDChartPoint savedPoint = PPDChartPoint();
     InstallPPDChartPoint([&](TChartFrm &Form) { return &Form == window ? &page : nullptr; });
 
     link.addRawSignal(TSignalIdent::qc, TSignalSource::ch1);
@@ -243,7 +241,6 @@ TEST(DissipationStream, AtRestUReadsAHundredPercentAndEveryPanelShowsItsWholeTex
             rtl::Clock::Advance(250);
         link.feedLine(recordtest::loggerLine({16, 2, 23, 4, 5, 6, 7, 8, 35, 0, 0, 0}));
     }
-    PPDChartPoint() = savedPoint;
 
     TPanelStatusBar *values = page.ValuePanelPPDStatusBar;
     EXPECT_EQ(values->PanelText(9), QStringLiteral("U [%]: 100.000"));

@@ -128,8 +128,6 @@ protected:
     void fill() { form.FillFromFolder(dir.path(), current.F_ConeInformation); }
 
     QTemporaryDir dir;
-    recordtest::ScopedSettings settings;
-    recordtest::ScopedRunState runState;
     TCpt current;
     RecordingHost host;
     TInstrumentsForm form;

@@ -47,8 +47,6 @@ protected:
     QString stick(const QString &Name) const { return dir.filePath("stick/" + Name); }
 
     QTemporaryDir dir;
-    recordtest::ScopedSettings settings;
-    recordtest::ScopedRunState runState;
     ScriptedDialogs dialogs;
     RefillCounter host;
     TUsbDriveForm form;

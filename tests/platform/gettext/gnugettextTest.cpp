@@ -17,21 +17,7 @@
 
 using namespace gnugettext;
 
-namespace {
-
-class Gettext : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        SetCatalogueRoot({});
-        UseLanguage("en");
-    }
-};
-
-} // namespace
-
-TEST_F(Gettext, TranslatesWithTheCatalogueOfTheLanguageInUse)
+TEST(Gettext, TranslatesWithTheCatalogueOfTheLanguageInUse)
 {
     EXPECT_EQ(CurrentLanguage(), "en");
     EXPECT_EQ(_("Cancel"), "Cancel");
@@ -61,7 +47,7 @@ TEST_F(Gettext, TranslatesWithTheCatalogueOfTheLanguageInUse)
 }
 
 // Qt's file dialog and sub-window menus speak the chosen language too.
-TEST_F(Gettext, QtsOwnTextsFollowTheLanguage)
+TEST(Gettext, QtsOwnTextsFollowTheLanguage)
 {
     const auto qtText = [] { return QCoreApplication::translate("QFileDialog", "File &name:"); };
     ASSERT_EQ(qtText(), "File &name:");
@@ -75,7 +61,7 @@ TEST_F(Gettext, QtsOwnTextsFollowTheLanguage)
     EXPECT_EQ(qtText(), "File &name:");
 }
 
-TEST_F(Gettext, ReadsCataloguesFromTheRootItIsGiven)
+TEST(Gettext, ReadsCataloguesFromTheRootItIsGiven)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -147,7 +133,7 @@ struct Form
 
 } // namespace
 
-TEST_F(Gettext, RetranslatesFormsFromTheirOriginalTexts)
+TEST(Gettext, RetranslatesFormsFromTheirOriginalTexts)
 {
     Form form;
     const QStringList english = form.texts();
@@ -172,7 +158,7 @@ TEST_F(Gettext, RetranslatesFormsFromTheirOriginalTexts)
     EXPECT_EQ(form.texts(), english);
 }
 
-TEST_F(Gettext, LeavesTextsThatTheProgramSetAfterTheWalk)
+TEST(Gettext, LeavesTextsThatTheProgramSetAfterTheWalk)
 {
     Form form;
     UseLanguage("nl");
@@ -193,7 +179,7 @@ TEST_F(Gettext, LeavesTextsThatTheProgramSetAfterTheWalk)
     EXPECT_EQ(form.dialog.windowTitle(), "Einstellungen");
 }
 
-TEST_F(Gettext, ListsTheMsgidsOfTheWalkAndTheTextsShownNow)
+TEST(Gettext, ListsTheMsgidsOfTheWalkAndTheTextsShownNow)
 {
     Form form;
     UseLanguage("nl");

@@ -69,13 +69,6 @@ protected:
         message.AttachmentFile = dir.filePath("E2E.Zip");
         message.AttachmentContentId = "123454";
     }
-    void TearDown() override
-    {
-        mail::SetTestCaFile({});
-        mail::SetTestImplicitTlsPort(0);
-        mail::SetTestStallTimeoutMs(0);
-    }
-
     void startServer(SmtpTestServer::Mode mode, bool trusted = true)
     {
         QString error;

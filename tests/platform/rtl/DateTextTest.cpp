@@ -183,11 +183,9 @@ TEST(FormatSettings, UserSettingsComeFromTheLocaleUntilSet)
     EXPECT_EQ(american.ShortDateFormat, "m/d/yy");
     EXPECT_EQ(american.ShortDayNames[0], "Sun");
 
-    const rtl::TFormatSettings saved = rtl::UserFormatSettings();
     rtl::SetUserFormatSettings(german);
     EXPECT_EQ(rtl::FloatToStr(1.5, rtl::UserFormatSettings()), "1,5");
     EXPECT_EQ(rtl::FloatToStr(1.5, rtl::InvariantFormatSettings()), "1.5");
-    rtl::SetUserFormatSettings(saved);
 }
 
 } // namespace

@@ -13,20 +13,11 @@
 
 namespace {
 
-// The system's serial ports as a test says, for the time of the test.
-class ScopedSystemSerialPorts
+// The system's serial ports as a test says.
+void useSystemSerialPorts(const QStringList &devices)
 {
-public:
-    explicit ScopedSystemSerialPorts(const QStringList &devices)
-        : saved(serial::SetSystemSerialPortSource([devices] { return devices; }))
-    { }
-    ~ScopedSystemSerialPorts() { serial::SetSystemSerialPortSource(saved); }
-    ScopedSystemSerialPorts(const ScopedSystemSerialPorts &) = delete;
-    ScopedSystemSerialPorts &operator=(const ScopedSystemSerialPorts &) = delete;
-
-private:
-    serial::SystemSerialPortSource saved;
-};
+    serial::SetSystemSerialPortSource([devices] { return devices; });
+}
 
 QList<int> numbers(const QList<serial::TPresentComPort> &ports)
 {
@@ -53,7 +44,7 @@ TEST(PresentComPorts, LinksToPresentDevicesAndTheSystemsSerialPortsInNumberOrder
     ASSERT_TRUE(QFile::link(devices.filePath("ttyUSB1"), ports + "/com3"));
     ASSERT_TRUE(QFile::link(devices.filePath("ttyUSB2"), ports + "/com6"));
 
-    const ScopedSystemSerialPorts system(
+    useSystemSerialPorts(
         {"/dev/ttyS1", "/dev/ttyS5", "/dev/ttyS31", "/dev/ttyS32", "/dev/ttyUSB7", "/dev/ttyACM0"});
     const QList<serial::TPresentComPort> present = serial::PresentComPorts();
     EXPECT_EQ(numbers(present), (QList<int> {1, 2, 4, 32}));
@@ -66,11 +57,9 @@ TEST(PresentComPorts, LinksToPresentDevicesAndTheSystemsSerialPortsInNumberOrder
 TEST(PresentComPorts, WithoutALinkFolderOnlyTheSystemsPortsAreListed)
 {
     ASSERT_FALSE(QFileInfo::exists(serial::ComPortLinkFolder()));
-    {
-        const ScopedSystemSerialPorts system({"/dev/ttyS0", "/dev/ttyS3"});
-        EXPECT_EQ(numbers(serial::PresentComPorts()), (QList<int> {1, 4}));
-    }
-    const ScopedSystemSerialPorts none({});
+    useSystemSerialPorts({"/dev/ttyS0", "/dev/ttyS3"});
+    EXPECT_EQ(numbers(serial::PresentComPorts()), (QList<int> {1, 4}));
+    useSystemSerialPorts({});
     EXPECT_TRUE(serial::PresentComPorts().isEmpty());
 }
 

@@ -6,27 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Restores the environment and the folders a test changed.
-class UserFoldersTest : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        qputenv("XDG_CONFIG_HOME", config);
-        qputenv("XDG_DOCUMENTS_DIR", documents);
-        sys::SetUserFolders({}, {});
-    }
-
-private:
-    QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    QByteArray documents = qgetenv("XDG_DOCUMENTS_DIR");
-};
-
-} // namespace
-
-TEST_F(UserFoldersTest, FollowTheEnvironment)
+TEST(UserFolders, FollowTheEnvironment)
 {
     qputenv("XDG_CONFIG_HOME", "/tmp/sondara-config/");
     qputenv("XDG_DOCUMENTS_DIR", "/tmp/sondara-docs");
@@ -34,7 +14,7 @@ TEST_F(UserFoldersTest, FollowTheEnvironment)
     EXPECT_EQ(sys::PersonalFolder(), "/tmp/sondara-docs");
 }
 
-TEST_F(UserFoldersTest, FallBackToTheHomeFolder)
+TEST(UserFolders, FallBackToTheHomeFolder)
 {
     // Unset, or relative (which the XDG rules say to ignore).
     qunsetenv("XDG_CONFIG_HOME");
@@ -46,7 +26,7 @@ TEST_F(UserFoldersTest, FallBackToTheHomeFolder)
     EXPECT_EQ(sys::AppDataFolder(), QDir::homePath() + "/.config");
 }
 
-TEST_F(UserFoldersTest, SetUserFoldersOverridesUntilCleared)
+TEST(UserFolders, SetUserFoldersOverridesUntilCleared)
 {
     sys::SetUserFolders("/tmp/a/", "/tmp/b");
     EXPECT_EQ(sys::AppDataFolder(), "/tmp/a");

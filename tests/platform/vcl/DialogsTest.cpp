@@ -39,11 +39,7 @@ std::vector<std::string> failuresOf(const std::function<void()> &run)
     return messages;
 }
 
-class Dialogs : public ::testing::Test
-{
-protected:
-    void TearDown() override { gnugettext::UseLanguage("en"); }
-};
+using Dialogs = ::testing::Test;
 
 } // namespace
 
@@ -177,10 +173,7 @@ namespace {
 class RealDialogs : public Dialogs
 {
 protected:
-    RealDialogs()
-        : saved(vcl::SetDialogHandler({}))
-    { }
-    ~RealDialogs() override { vcl::SetDialogHandler(std::move(saved)); }
+    RealDialogs() { vcl::SetDialogHandler({}); }
 
     // Runs act on the modal window as soon as its event loop runs.
     static void whenModal(std::function<void(QWidget *)> act, int triesLeft = 100)
@@ -194,8 +187,6 @@ protected:
                 ADD_FAILURE() << "no modal window came";
         });
     }
-
-    vcl::DialogHandler saved;
 };
 
 QPushButton *buttonWithText(QMessageBox *box, const QString &text)

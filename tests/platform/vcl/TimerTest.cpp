@@ -10,7 +10,6 @@ namespace {
 struct ManualClock
 {
     ManualClock() { rtl::Clock::SetManual(45000.0, 0); }
-    ~ManualClock() { rtl::Clock::SetAutomatic(); }
 };
 
 // A timer counting its ticks, under a clock that only the test moves, from the timer's start on.
