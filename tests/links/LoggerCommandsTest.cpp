@@ -144,7 +144,7 @@ TEST_F(LoggerCommands, AMissingPortIsToldOncePerOutageAndItsReturnOnce)
 TEST_F(LoggerCommands, TheCommunicationErrorWindowShowsWhateverPeersAreInstalled)
 {
     RecordingPeers peers;
-    const ScopedPeers installed(peers);
+    const InstalledPeers installed(peers);
     port.SetOpen(false);
     fake.setOpenFailure(QStringLiteral("No such file or directory"));
     ScriptedDialogs dialogs;
