@@ -200,9 +200,9 @@ std::vector<double> TChartAxis::TickValues(double LengthPixels) const
     if (logarithmic) {
         if (lo <= 0)
             return ticks;
-        // NOLINTNEXTLINE(cert-flp30-c): times ten each step, it passes a finite maximum soon
+        // Times ten each step, it passes a finite maximum soon.
         for (double d = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9)); d <= hi * (1 + 1e-9);
-             d *= 10)
+             d *= 10) // NOLINT(cert-flp30-c)
             ticks.push_back(d);
         return ticks;
     }

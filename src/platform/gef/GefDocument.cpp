@@ -75,6 +75,7 @@ bool isBlank(char c)
 // std::from_chars: the locale-free reading that keeps a 30,000-row file fast.
 bool readNumber(const char *begin, const char *end, double &value)
 {
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): only copied bytes are read
     if (begin != end && *begin == '+')
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, value);
@@ -803,6 +804,7 @@ QByteArray GefDocument::dataText(qsizetype offset, int columns,
             *end++ = ';';
             used = end - out;
         }
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the line's end, not a C string
         std::memcpy(out + used, "!\r\n", 3);
         used += 3;
     }
