@@ -235,7 +235,7 @@ struct LogStep
     {
         if (Column <= 1)
             return 0;
-        const auto field = static_cast<std::size_t>(Column - 1 + (Column >= 3 ? shift : 0));
+        const auto field = static_cast<std::size_t>(Column) - 1 + (Column >= 3 ? shift : 0);
         return field < numbers.size() ? numbers[field] : 0;
     }
 };

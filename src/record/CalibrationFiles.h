@@ -20,7 +20,7 @@ inline constexpr double CalFileNoValue = 9999999999.0;
 inline constexpr double CalFileNoChartMin = -9999999999.0;
 inline constexpr int CalFileNoInteger = 1410065407;
 // A file larger than this is no calibration file; the lists of calibration files skip it unread.
-inline constexpr qint64 MaxCalibrationFileSize = 1024 * 1024;
+inline constexpr qint64 MaxCalibrationFileSize = qint64(1024) * 1024;
 
 // Reads a cone file (or any file with its sections, such as a log's copy of the calibration)
 // into the device and the record: both lose their previous signals and identity, then receive

@@ -26,7 +26,7 @@ QString decryptOrThrow(
     const QString &text, const QString &passphrase, dcp::TDCP_sha512 &hash, dcp::TDCP_3des &cipher)
 {
     QByteArray salt(SaltSize, '\0');
-    for (int i = 0; i < SaltSize; ++i)
+    for (qsizetype i = 0; i < SaltSize; ++i)
         salt[i] = char(rtl::StrToInt(text.mid(3 * i, 3)) & 0xff);
 
     hash.Init();

@@ -171,7 +171,7 @@ bool ReadStoredSoundingFile(const TStoredFileReaders &Readers, TChartFrm &Window
 
 void TMainAppForm::createProjectsCommands()
 {
-    auto item = [this](QMenu *Menu, const char *Name, const char *Caption) {
+    auto item = [](QMenu *Menu, const char *Name, const char *Caption) {
         QAction *action = Menu->addAction(QString::fromUtf8(Caption));
         action->setObjectName(QLatin1String(Name));
         return action;

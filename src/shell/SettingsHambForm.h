@@ -84,7 +84,7 @@ public:
 
     // The controls' values, and showing values in them.
     TSettingsFormModel Values() const;
-    void ShowValues(const TSettingsFormModel &Values);
+    void ShowValues(const TSettingsFormModel &m);
 
     // The panels: "Basic settings", "Graph settings", "Output formats and storage", "Email
     // settings", "Hardware settings".

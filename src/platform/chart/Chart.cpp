@@ -200,16 +200,23 @@ std::vector<double> TChartAxis::TickValues(double LengthPixels) const
     if (logarithmic) {
         if (lo <= 0)
             return ticks;
+        // Times ten each step, it passes a finite maximum soon.
         for (double d = std::pow(10.0, std::ceil(std::log10(lo) - 1e-9)); d <= hi * (1 + 1e-9);
-             d *= 10)
+             d *= 10) // NOLINT(cert-flp30-c)
             ticks.push_back(d);
         return ticks;
     }
     const double step = Step(LengthPixels);
     if (step <= 0 || hi == lo)
         return ticks;
-    for (double k = std::ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; k += 1)
+    // Counted in whole steps, no more than fit: far from zero a double plus one is the same
+    // double, and an axis out there (a damaged file's values) would never end its ticks.
+    const double first = std::ceil(lo / step - 1e-9);
+    const double fit = (hi - lo) / step + 1;
+    for (int i = 0; i <= fit && (first + i) * step <= hi + step * 1e-9; ++i) {
+        const double k = first + i;
         ticks.push_back(std::abs(k * step) < step * 1e-9 ? 0.0 : k * step);
+    }
     return ticks;
 }
 
@@ -220,6 +227,7 @@ std::vector<double> TChartAxis::MinorTickValues() const
     const double hi = std::max(minimum, maximum);
     if (!logarithmic || lo <= 0)
         return ticks;
+    // NOLINTNEXTLINE(cert-flp30-c): times ten each step, it passes a finite maximum soon
     for (double d = std::pow(10.0, std::floor(std::log10(lo))); d <= hi; d *= 10)
         for (int m = 2; m <= 9; ++m)
             if (m * d >= lo && m * d <= hi)

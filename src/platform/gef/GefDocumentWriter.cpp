@@ -219,6 +219,7 @@ QByteArray GefDocument::dataText(qsizetype offset, int columns,
             *end++ = ';';
             used = end - out;
         }
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the line's end, not a C string
         std::memcpy(out + used, "!\r\n", 3);
         used += 3;
     }

@@ -30,6 +30,7 @@ inline bool isBlank(char c)
 // std::from_chars: the locale-free reading that keeps a 30,000-row file fast.
 inline bool readNumber(const char *begin, const char *end, double &value)
 {
+    // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): only copied bytes are read
     if (begin != end && *begin == '+')
         ++begin;
     const auto [stop, error] = std::from_chars(begin, end, value);

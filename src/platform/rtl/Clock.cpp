@@ -48,6 +48,7 @@ TDateTime systemNow()
     static const QDate epoch(1899, 12, 30);
     const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     const double ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 +
+        // NOLINTNEXTLINE(bugprone-integer-division): whole milliseconds, as the clock keeps them
         static_cast<double>(now.tv_nsec / 1000000);
     return static_cast<double>(epoch.daysTo(day)) + ms / msPerDay;
 }

@@ -171,7 +171,7 @@ QString withCurrency(const QString &number, bool negative, const TFormatSettings
             return c + number;
         }
     }
-    const QString n = number;
+    const QString &n = number;
     switch (s.NegCurrFormat) {
     case 1:
         return u'-' + c + n;

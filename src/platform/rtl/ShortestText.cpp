@@ -28,6 +28,7 @@ constexpr std::array<std::int8_t, LargestQuickExponent + 1> DecimalsFinerThanGap
         for (std::uint32_t e = exponent; e < LargestQuickExponent; ++e)
             gap /= 2;
         int k = 0;
+        // NOLINTNEXTLINE(cert-flp30-c): the count k ends the loop
         for (double step = 1; k <= QuickDecimals && step >= gap; step /= 10)
             ++k;
         decimals[exponent] = std::int8_t(k);
@@ -85,7 +86,7 @@ char *writeShortestUsualSingle(char *first, float value)
         // Powers of two, whose lower neighbour is nearer than the upper, go to the library.
         if (exponent > LargestQuickExponent || fractionBits == 0)
             return nullptr;
-        decimals = DecimalsFinerThanGap[exponent];
+        decimals = DecimalsFinerThanGap[exponent]; // NOLINT(bugprone-signed-char-misuse): a count
         if (decimals > QuickDecimals)
             return nullptr;
         const std::uint64_t five = PowersOfFive[std::size_t(decimals)];

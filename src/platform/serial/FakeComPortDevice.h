@@ -36,7 +36,7 @@ public:
     // The next opens fail with this message, until called with an empty one.
     void setOpenFailure(const QString &message) { openFailure = message; }
     // While stalled, written bytes wait in the output (bytesToWrite grows); unstalling sends them.
-    void setWritesStalled(bool stalled);
+    void setWritesStalled(bool value);
     // The device goes away: it closes and reports unplugged.
     void unplug();
     void raiseLineError(int errorCode, bool lineBreak) { emit lineError(errorCode, lineBreak); }

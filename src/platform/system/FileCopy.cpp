@@ -31,7 +31,7 @@ bool CopyFileOver(const QString &Source, const QString &Target, QString *Error)
     QSaveFile out(Target);
     if (!out.open(QIODevice::WriteOnly))
         return fail(Error, out.errorString());
-    constexpr qint64 Chunk = 64 * 1024;
+    constexpr qint64 Chunk = qint64(64) * 1024;
     while (!in.atEnd()) {
         const QByteArray bytes = in.read(Chunk);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)

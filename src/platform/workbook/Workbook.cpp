@@ -22,10 +22,10 @@ namespace workbook {
 namespace {
 
 // No part of a plan's workbook comes near this; a larger one is damaged or hostile.
-constexpr zip_uint64_t MaxPartBytes = 16 * 1024 * 1024;
+constexpr zip_uint64_t MaxPartBytes = zip_uint64_t(16) * 1024 * 1024;
 // The cell lines of an older-layout workbook and the time to read it, as far beyond a plan's
 // as the parts: more is no plan, and a reader that takes longer has hung.
-constexpr qsizetype MaxCellLinesBytes = 64 * 1024 * 1024;
+constexpr qsizetype MaxCellLinesBytes = qsizetype(64) * 1024 * 1024;
 constexpr std::chrono::seconds MaxReadingTime {30};
 
 const QString RelationshipsNamespace =

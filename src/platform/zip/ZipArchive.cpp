@@ -65,7 +65,7 @@ void CreateArchive(const QString &Archive, const QStringList &Files)
         QFile::remove(Archive);
         raise(_("Cannot write archive \"%1\": %2"), Archive, reason);
     }
-    archive.release();
+    archive.release(); // NOLINT(bugprone-unused-return-value): zip_close has freed it
 }
 
 } // namespace archive

@@ -362,6 +362,21 @@ TEST(ChartAxis, LabelsFollowTheIncrementOrARoundStep)
     EXPECT_EQ(left.LabelText(3, 1), QStringLiteral("3"));
 }
 
+TEST(ChartAxis, AnAxisFarFromZeroGetsTheTicksThatFit)
+{
+    // 1e17 over a step of 5 is a tick number where adding one changes no double.
+    TChart chart;
+    auto &left = chart.LeftAxis();
+    left.SetMinMax(1e17, 1e17 + 64);
+    const std::vector<double> ticks = left.TickValues(500);
+    EXPECT_FALSE(ticks.empty());
+    EXPECT_LE(ticks.size(), 500 / 20 + 1); // labels at least 20 px apart
+    for (double tick : ticks) {
+        EXPECT_GE(tick, 1e17);
+        EXPECT_LE(tick, 1e17 + 64);
+    }
+}
+
 TEST(ChartOwnership, SeriesDeletedBeforeTheChartLeavesIt)
 {
     TChart chart;
