@@ -115,6 +115,7 @@ TLongLivedForms::TLongLivedForms()
     InstallMainWindowSeams(*main);
     digitiser = std::make_unique<TDigitiserHiddenForm>();
     DigitiserHiddenForm = digitiser.get();
+    digitiser->InstallHooks();
     digitiser->AttachPort(&main->ApdDigitizerPort);
     overwriteFile = std::make_unique<TOverwriteFileDlg>();
     OverwriteFileDlg = overwriteFile.get();

@@ -8,9 +8,6 @@ TDigitiserHiddenForm *DigitiserHiddenForm = nullptr;
 
 TDigitiserHiddenForm::TDigitiserHiddenForm(QWidget *parent)
     : QWidget(parent)
-    , previousLine(DigitiserLine)
-    , previousOutlets(AlarmOutlets)
-    , previousGeneralPeers(SetGeneralLinkPeers(&generalWindows))
 {
     setObjectName(QStringLiteral("DigitiserHiddenForm"));
     setWindowTitle(QStringLiteral("DigitiserHiddenForm"));
@@ -22,21 +19,36 @@ TDigitiserHiddenForm::TDigitiserHiddenForm(QWidget *parent)
         timer->setObjectName(QLatin1String(name));
         timer->setParent(this);
     }
-    DigitiserLine = this;
-    AlarmOutlets.SetAlarmValve = [this] { SetAlarmValve(); };
-    AlarmOutlets.ResetAlarmValve = [this] { ResetAlarmValve(); };
-    AlarmOutlets.ResetAlarmValveResetCounter = [this] { ResetAlarmValveResetCounter(); };
     gnugettext::TranslateComponent(this);
 }
 
 TDigitiserHiddenForm::~TDigitiserHiddenForm()
 {
+    if (hooksInstalled)
+        RemoveHooks();
+    if (DigitiserHiddenForm == this)
+        DigitiserHiddenForm = nullptr;
+}
+
+void TDigitiserHiddenForm::InstallHooks()
+{
+    previousLine = std::exchange(DigitiserLine, this);
+    previousOutlets = AlarmOutlets;
+    AlarmOutlets.SetAlarmValve = [this] { SetAlarmValve(); };
+    AlarmOutlets.ResetAlarmValve = [this] { ResetAlarmValve(); };
+    AlarmOutlets.ResetAlarmValveResetCounter = [this] { ResetAlarmValveResetCounter(); };
+    previousGeneralPeers = SetGeneralLinkPeers(&generalWindows);
+    hooksInstalled = true;
+}
+
+void TDigitiserHiddenForm::RemoveHooks()
+{
     if (DigitiserLine == this)
         DigitiserLine = previousLine;
+    // Only the valve's three: the alarm-visible timer is the main window's hook.
     AlarmOutlets.SetAlarmValve = previousOutlets.SetAlarmValve;
     AlarmOutlets.ResetAlarmValve = previousOutlets.ResetAlarmValve;
     AlarmOutlets.ResetAlarmValveResetCounter = previousOutlets.ResetAlarmValveResetCounter;
     SetGeneralLinkPeers(previousGeneralPeers);
-    if (DigitiserHiddenForm == this)
-        DigitiserHiddenForm = nullptr;
+    hooksInstalled = false;
 }

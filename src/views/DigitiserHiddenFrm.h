@@ -13,16 +13,23 @@ class TDigitiserHiddenForm : public QWidget, public TDigitiserLink
     Q_OBJECT
 
 public:
-    // Becomes the logger link that the data code reaches through DigitiserLine, and the one that
-    // the limit alarms drive the alarm valve through; the link's own windows are shown for it.
     explicit TDigitiserHiddenForm(QWidget *parent = nullptr);
+    // Takes its hooks away if they are still installed.
     ~TDigitiserHiddenForm() override;
 
+    // Makes the form the logger link that the data code reaches through DigitiserLine, and the
+    // one that the limit alarms drive the alarm valve through, and shows the link's own windows
+    // for it; start-up calls it once the form is made.
+    void InstallHooks();
+    // Puts back the hooks that InstallHooks replaced.
+    void RemoveHooks();
+
 private:
-    TDigitiserLine *previousLine;
+    bool hooksInstalled = false;
+    TDigitiserLine *previousLine = nullptr;
     TAlarmOutlets previousOutlets;
     TLinkGeneralWindows generalWindows;
-    TLinkPeers *previousGeneralPeers;
+    TLinkPeers *previousGeneralPeers = nullptr;
 };
 
 // The program's logger form; null until start-up creates it.

@@ -179,6 +179,7 @@ public:
     {
         port.SetComNumber(3);
         port.SetOpen(true);
+        form.InstallHooks();
         form.AttachPort(&port);
         if (BetweenLines)
             feed("\r");

@@ -375,6 +375,8 @@ TEST(DigitiserHiddenForm, IsTheLoggerLinkOfTheDataCodeWhileItLives)
     TDigitiserLine *before = DigitiserLine;
     {
         TDigitiserHiddenForm form;
+        EXPECT_EQ(DigitiserLine, before);
+        form.InstallHooks();
         EXPECT_EQ(DigitiserLine, &form);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.findChild<vcl::TTimer *>(QStringLiteral("CommunicationTimer")),

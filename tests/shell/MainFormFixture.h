@@ -115,6 +115,7 @@ struct MainFormFixture : ::testing::Test
         // Wired as the program wires it.
         InstallMainWindowSeams(*form);
         DigitiserHiddenForm = &logger;
+        logger.InstallHooks();
         logger.AttachPort(&form->ApdDigitizerPort);
         form->ApdDigitizerPort.SetComNumber(4);
         form->ApdDigitizerPort.SetOpen(true);
