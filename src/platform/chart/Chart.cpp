@@ -27,6 +27,17 @@ constexpr double Gap = 4;
 // How many plot sizes beyond the plot a drawn point may lie.
 constexpr double OffPlotBand = 100;
 
+// The pixel of Value on Axis between Low and High. The painter's rasteriser breaks down on
+// coordinates far beyond the device, so a point far off the axis is brought in to a band around
+// the plot: its line still runs off the edge, at a slope no eye can tell from the true one.
+// Points with no place at all stay out.
+double pixelInBand(const TChartAxis &Axis, double Value, double Low, double High)
+{
+    const double far = OffPlotBand * std::max(1.0, High - Low);
+    const double p = Axis.ToPixel(Value, Low, High);
+    return std::isfinite(p) ? std::clamp(p, Low - far, High + far) : p;
+}
+
 double roundStep(double Raw)
 {
     const double decade = std::pow(10.0, std::floor(std::log10(Raw)));
@@ -347,29 +358,18 @@ bool TSortedLineSeries::thinned(std::pair<int, int> Range, const QRectF &Plot) c
     return Range.second - Range.first > (orderedByY ? Plot.height() : Plot.width());
 }
 
-// The painter's rasteriser breaks down on coordinates far beyond the device, so a point far off
-// an axis is brought in to a band around the plot: its line still runs off the edge, at a slope
-// no eye can tell from the true one. Points with no place at all stay out.
 double TSortedLineSeries::alongPixel(int Index, const QRectF &Plot) const
 {
     const auto i = std::size_t(Index);
-    const double far = OffPlotBand * std::max(1.0, orderedByY ? Plot.height() : Plot.width());
-    const double p = orderedByY ? VertAxis().ToPixel(ys[i], Plot.top(), Plot.bottom())
-                                : HorizAxis().ToPixel(xs[i], Plot.left(), Plot.right());
-    const double low = orderedByY ? Plot.top() : Plot.left();
-    const double high = orderedByY ? Plot.bottom() : Plot.right();
-    return std::isfinite(p) ? std::clamp(p, low - far, high + far) : p;
+    return orderedByY ? pixelInBand(VertAxis(), ys[i], Plot.top(), Plot.bottom())
+                      : pixelInBand(HorizAxis(), xs[i], Plot.left(), Plot.right());
 }
 
 double TSortedLineSeries::acrossPixel(int Index, const QRectF &Plot) const
 {
     const auto i = std::size_t(Index);
-    const double far = OffPlotBand * std::max(1.0, orderedByY ? Plot.width() : Plot.height());
-    const double p = orderedByY ? HorizAxis().ToPixel(xs[i], Plot.left(), Plot.right())
-                                : VertAxis().ToPixel(ys[i], Plot.top(), Plot.bottom());
-    const double low = orderedByY ? Plot.left() : Plot.top();
-    const double high = orderedByY ? Plot.right() : Plot.bottom();
-    return std::isfinite(p) ? std::clamp(p, low - far, high + far) : p;
+    return orderedByY ? pixelInBand(HorizAxis(), xs[i], Plot.left(), Plot.right())
+                      : pixelInBand(VertAxis(), ys[i], Plot.top(), Plot.bottom());
 }
 
 int TSortedLineSeries::lineStart(int Index, int First, const QRectF &Plot) const
