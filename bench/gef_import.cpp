@@ -1,7 +1,9 @@
 // Opening a GEF file of a 300 m sounding (30,000 rows, 10 columns) into a sounding record whose
 // signals feed chart series, beside parsing the same file into numbers only and beside the plain
 // read of its bytes with std::from_chars. The "InAFreshProcess" runs do one pass, so that run
-// alone (--benchmark_filter) they give the figure of a program that opens its first file.
+// alone (--benchmark_filter) they give the figure of a program that opens its first file. The
+// "LfLineEnds" runs read the same file with LF alone ending its lines, as files made on other
+// systems do: they take as long as the CR LF file.
 #include "formats/GEF_Import.h"
 
 #include "BenchGef.h"
@@ -11,6 +13,7 @@
 #include "record/CPTclass.h"
 #include "record/Signal.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -64,6 +67,7 @@ struct Fixture
 {
     Fixture()
         : path(dir.filePath(QStringLiteral("S.GEF")))
+        , lfPath(dir.filePath(QStringLiteral("LF.GEF")))
     {
         gef::GefDocument doc;
         doc.init_gef_for_editing(Columns, Rows);
@@ -81,9 +85,14 @@ struct Fixture
                 doc.set_data_single(c, r, float(10.0 * std::sin(r * 0.001 * c) + c / 3.0));
         }
         doc.write_gef(path);
+        QFile crlf(path);
+        QFile lf(lfPath);
+        if (crlf.open(QIODevice::ReadOnly) && lf.open(QIODevice::WriteOnly))
+            lf.write(crlf.readAll().replace("\r\n", "\n"));
     }
     QTemporaryDir dir;
     QString path;
+    QString lfPath;
 };
 
 Fixture &fixture()
@@ -92,13 +101,13 @@ Fixture &fixture()
     return f;
 }
 
-void GefOpenIntoRecordWithSeries(benchmark::State &state)
+void GefOpenIntoRecordWithSeries(benchmark::State &state, QString Fixture::*file)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
         TCpt cpt;
         Window window(cpt);
-        const bool opened = ReadGEFFileAndMakeACPT(&window, f.path, cpt);
+        const bool opened = ReadGEFFileAndMakeACPT(&window, f.*file, cpt);
         if (!opened || cpt.FSignalList.size() != std::size_t(Columns - 1)) {
             state.SkipWithError("the file did not open");
             break;
@@ -108,10 +117,15 @@ void GefOpenIntoRecordWithSeries(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
-BENCHMARK(GefOpenIntoRecordWithSeries)->Unit(benchmark::kMillisecond);
-BENCHMARK(GefOpenIntoRecordWithSeries)
+BENCHMARK_CAPTURE(GefOpenIntoRecordWithSeries, , &Fixture::path)
+    ->Name("GefOpenIntoRecordWithSeries")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GefOpenIntoRecordWithSeries, , &Fixture::path)
     ->Name("GefOpenIntoRecordWithSeriesInAFreshProcess")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GefOpenIntoRecordWithSeries, , &Fixture::lfPath)
+    ->Name("GefOpenIntoRecordWithSeriesLfLineEnds")
     ->Unit(benchmark::kMillisecond);
 
 // The memory an open fills, alone: sample lists and point arrays of the record's sizes, filled
@@ -138,18 +152,23 @@ void SampleAndPointArraysOfAnOpen(benchmark::State &state)
 }
 BENCHMARK(SampleAndPointArraysOfAnOpen)->Unit(benchmark::kMillisecond);
 
-void GefParseIntoNumbers(benchmark::State &state)
+void GefParseIntoNumbers(benchmark::State &state, QString Fixture::*file)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadEveryGefCell(f.path));
+        benchmark::DoNotOptimize(ReadEveryGefCell(f.*file));
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }
-BENCHMARK(GefParseIntoNumbers)->Unit(benchmark::kMillisecond);
-BENCHMARK(GefParseIntoNumbers)
+BENCHMARK_CAPTURE(GefParseIntoNumbers, , &Fixture::path)
+    ->Name("GefParseIntoNumbers")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GefParseIntoNumbers, , &Fixture::path)
     ->Name("GefParseIntoNumbersInAFreshProcess")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GefParseIntoNumbers, , &Fixture::lfPath)
+    ->Name("GefParseIntoNumbersLfLineEnds")
     ->Unit(benchmark::kMillisecond);
 
 void PlainReadWithFromChars(benchmark::State &state)

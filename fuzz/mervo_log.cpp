@@ -54,12 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (const TSignalValue &sample : signal->FValueList)
                 check(std::isfinite(sample.Length));
     }
+    // One entry per test held, and each test read by its own number.
     const QStringList tests = NumberOfPPDsMRVlogfile(path);
+    const std::vector<int> numbers = PPDTestNumbersMRVlogfile(path);
+    check(std::size_t(tests.size()) == numbers.size());
     PPDWindow window;
-    for (int n = 1; n <= tests.size() && n <= 3; ++n) {
+    for (std::size_t i = 0; i < numbers.size() && i < 3; ++i) {
+        check(tests[qsizetype(i)].startsWith(QString::number(numbers[i]) + u' '));
         TPPDTest test;
         TCpt sounding;
-        ImportPPDMRVLogfile(test, sounding, path, n, &window);
+        ImportPPDMRVLogfile(test, sounding, path, numbers[i], &window);
     }
     cpt.ClearSignalList();
     return 0;

@@ -407,22 +407,33 @@ bool isAllNines(double length)
     return std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == u'9'; });
 }
 
-// A length of nines is a void unless it lies between the lengths of the rows on either side, as
-// 999.99 m does in a sounding that passes it; at either end of the data it is a void.
-bool isUndeclaredVoid(const std::vector<std::optional<double>> &lengths, std::size_t index)
+// Runs of rows of one length of nines that are voids the file did not declare: a run is a length
+// where it lies between the lengths of the rows on either side of it, as 999.99 m does in a
+// sounding that passes it (rows of one length are a cone that stood still); at either end of the
+// data, or beside a row without a length, it is a void. One walk over the rows.
+std::vector<bool> undeclaredVoids(const std::vector<std::optional<double>> &lengths)
 {
-    const std::optional<double> &length = lengths[index];
-    if (!length || !isAllNines(*length))
-        return false;
-    if (index == 0 || index + 1 == lengths.size())
-        return true;
-    const std::optional<double> &before = lengths[index - 1];
-    const std::optional<double> &after = lengths[index + 1];
-    if (!before || !after)
-        return true;
-    const bool between =
-        (*before < *length && *length < *after) || (*before > *length && *length > *after);
-    return !between;
+    std::vector<bool> voids(lengths.size(), false);
+    for (std::size_t first = 0; first < lengths.size();) {
+        std::size_t end = first + 1;
+        while (end < lengths.size() && lengths[end] == lengths[first])
+            ++end;
+        const std::optional<double> &length = lengths[first];
+        if (length && isAllNines(*length)) {
+            const std::optional<double> before =
+                first > 0 ? lengths[first - 1] : std::optional<double>();
+            const std::optional<double> after =
+                end < lengths.size() ? lengths[end] : std::optional<double>();
+            const bool between = before && after &&
+                ((*before < *length && *length < *after) ||
+                    (*before > *length && *length > *after));
+            if (!between)
+                std::fill(voids.begin() + std::ptrdiff_t(first),
+                    voids.begin() + std::ptrdiff_t(end), true);
+        }
+        first = end;
+    }
+    return voids;
 }
 
 // The length of every row walked, by row - rows.first; none where the row has no place on the
@@ -435,10 +446,11 @@ std::vector<std::optional<double>> lengthsOf(
     for (int row = rows.first; row <= rows.last; ++row)
         written.push_back(cell(Gef, column, row));
     std::vector<std::optional<double>> lengths = written;
+    const std::vector<bool> voids = undeclaredVoids(written);
     bool downwards = true;
     for (std::size_t i = 0; i < lengths.size(); ++i) {
         std::optional<double> &length = lengths[i];
-        if (isUndeclaredVoid(written, i))
+        if (voids[i])
             length.reset();
         downwards = downwards && (!length || *length <= 0);
     }

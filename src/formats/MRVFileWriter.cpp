@@ -168,6 +168,9 @@ namespace formats {
 
 QString MRVScientific(double Value)
 {
+    // A factor that is no number is written as the header's void text, in the same width.
+    if (!std::isfinite(Value))
+        return QStringLiteral("N.A.").rightJustified(15, QLatin1Char(' '));
     // printf gives "1.000000E+01"; the layout wants a sign position and four exponent digits.
     const QString text = QString::asprintf("%.6E", std::abs(Value));
     const auto e = text.indexOf(QLatin1Char('E'));

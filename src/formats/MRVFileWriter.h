@@ -34,7 +34,8 @@ QString SoundingMachineID(const QByteArray &MachineId);
 // The same for the id in /etc/machine-id (an empty id when it cannot be read).
 QString SoundingMachineID();
 
-// A number in the header's scientific form: exactly 15 characters, " 1.000000E+0001".
+// A number in the header's scientific form: exactly 15 characters, " 1.000000E+0001"; an
+// infinite or NaN value gives the void text "N.A." in those 15.
 QString MRVScientific(double Value);
 
 } // namespace formats

@@ -302,6 +302,14 @@ bool readCalibration(
     return true;
 }
 
+// The numbers of the dissipation tests the log holds, from the sections there are: a count or a
+// number far beyond them costs nothing.
+std::vector<int> testNumbers(const rtl::TCustomIniFile &Log)
+{
+    const int count = Log.ReadInteger(QStringLiteral("PPDT"), QStringLiteral("Count"), 0);
+    return rtl::NumberedNames(Log.ReadSections(), u"PPDT", count);
+}
+
 bool isReadable(const TCpt &ACpt)
 {
     return std::ranges::any_of(ACpt.FSignalList, [](const TSignalPtr &s) {
@@ -515,19 +523,19 @@ bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName)
     return true;
 }
 
+std::vector<int> PPDTestNumbersMRVlogfile(const QString &FileName)
+{
+    return testNumbers(*completeLog(FileName));
+}
+
 QStringList NumberOfPPDsMRVlogfile(const QString &FileName)
 {
     const std::unique_ptr<rtl::TMemIniFile> log = completeLog(FileName);
-    const rtl::TMemIniFile &ini = *log;
-    const int count = ini.ReadInteger(QStringLiteral("PPDT"), QStringLiteral("Count"), 0);
-    // Up to the last test the log holds, whatever the count promises.
-    const std::vector<int> held = rtl::NumberedNames(ini.ReadSections(), u"PPDT", count);
-    const int last = held.empty() ? 0 : held.back();
     QStringList tests;
-    for (int i = 1; i <= last; ++i) {
-        const double length = ini.ReadFloat(QStringLiteral("PPDT%1").arg(i),
+    for (const int number : testNumbers(*log)) {
+        const double length = log->ReadFloat(QStringLiteral("PPDT%1").arg(number),
             QStringLiteral("Length"), 0, rtl::InvariantFormatSettings());
-        tests << QString::number(i) + QStringLiteral(" At depth ") +
+        tests << QString::number(number) + QStringLiteral(" At depth ") +
                 rtl::FloatToStrF(
                     length, rtl::TFloatFormat::ffFixed, 4, 2, rtl::UserFormatSettings());
     }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TGefReadTarget;
 class TPPDReadTarget;
 class TPPDTest;
@@ -45,7 +47,10 @@ void Create_MagDiff_Signals(TCpt &ACpt);
 // calibration file holds none.
 bool InitZeroValues_MVO_File(TCpt &CurrentCPT, const QString &FileName);
 
-// "1 At depth 12.34", one entry per dissipation test of the log.
+// The numbers n of the dissipation tests the log holds (its [PPDT<n>] sections, n from 1 to
+// [PPDT] Count), ascending; however large a number, the list is as long as the tests held.
+std::vector<int> PPDTestNumbersMRVlogfile(const QString &FileName);
+// "3 At depth 12.34", one entry per test of PPDTestNumbersMRVlogfile, in its order.
 QStringList NumberOfPPDsMRVlogfile(const QString &FileName);
 // Reads dissipation test TstNumber of the log into APPDTest and its window (null: none), and
 // the sounding's identity into ACpt. False when [General] Software_version is empty.

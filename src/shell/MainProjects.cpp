@@ -38,6 +38,7 @@
 
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -418,21 +419,25 @@ bool TMainAppForm::openDissipationFile(const QString &FileName)
     TCpt sounding;
     test.FGraphForm = window.get();
     TChartFrmPPDTarget target(*window);
-    // A log or Quillon file holds several tests: the crew picks one.
-    const auto chosenTest = [](const QStringList &Entries) {
+    // A log or Quillon file holds several tests: the crew picks one. The row of the entry chosen,
+    // -1 for none.
+    const auto chosenRow = [](const QStringList &Entries) {
         if (Entries.isEmpty() || !PPDsInCPTFileDlg)
-            return 0;
+            return -1;
         PPDsInCPTFileDlg->Fill(Entries);
-        return PPDsInCPTFileDlg->Execute() ? PPDsInCPTFileDlg->PPDList->currentRow() + 1 : 0;
+        return PPDsInCPTFileDlg->Execute() ? PPDsInCPTFileDlg->PPDList->currentRow() : -1;
     };
     bool read = false;
     try {
         if (IsItAMRVLogfileFile(FileName)) {
-            const int number = chosenTest(NumberOfPPDsMRVlogfile(FileName));
-            read = number > 0 && ImportPPDMRVLogfile(test, sounding, FileName, number, &target);
+            // A log numbers its tests itself, not always 1, 2, 3: each entry is one test held.
+            const std::vector<int> numbers = PPDTestNumbersMRVlogfile(FileName);
+            const int row = chosenRow(NumberOfPPDsMRVlogfile(FileName));
+            read = row >= 0 && std::size_t(row) < numbers.size() &&
+                ImportPPDMRVLogfile(test, sounding, FileName, numbers[std::size_t(row)], &target);
         } else if (IsItAQuillonFile(FileName)) {
-            const int number = chosenTest(NumberOfPPDsQuillon(FileName));
-            read = number > 0 && ImportPPDQuillon(test, sounding, FileName, number, &target);
+            const int row = chosenRow(NumberOfPPDsQuillon(FileName));
+            read = row >= 0 && ImportPPDQuillon(test, sounding, FileName, row + 1, &target);
         } else {
             read = formats::ReadGEFFileAndMakeAPPD(&target, FileName, test) ||
                 formats::ImportPPDMRVChart(&target, test, FileName);

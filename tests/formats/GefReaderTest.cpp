@@ -392,6 +392,46 @@ TEST_F(GefReaderTest, LengthsComeFromTheLengthColumnOfEveryRecord)
     EXPECT_TRUE(read.FSignalList.empty());
 }
 
+// A length of nines is a void the file did not declare only where it breaks the order of the
+// lengths around it; rows of one length (a cone that stood still) are one place in that order.
+TEST_F(GefReaderTest, RowsOfOneLengthOfNinesAreVoidsOnlyOutOfOrder)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList lengths;
+        std::vector<double> qc;
+        std::vector<float> kept;
+    };
+    const Case cases[] = {
+        {"two rows of 999.00 m in a sounding that passes it", {"998.99", "999", "999", "999.01"},
+            {1, 2, 3, 4}, {998.99F, 999.0F, 999.0F, 999.01F}},
+        {"three rows of 999.99 m", {"999.98", "999.99", "999.99", "999.99", "1000"},
+            {1, 2, 3, 4, 5}, {999.98F, 999.99F, 999.99F, 999.99F, 1000.0F}},
+        {"two rows of 999.00 m written downwards", {"-998.99", "-999", "-999", "-999.01"},
+            {1, 2, 3, 4}, {998.99F, 999.0F, 999.0F, 999.01F}},
+        {"two voids between shallow rows", {"1.00", "999", "999", "1.01"}, {1, 4}, {1.0F, 1.01F}},
+        {"two voids between equal rows", {"1.00", "9999", "9999", "1.00"}, {1, 4}, {1.0F, 1.0F}},
+        {"one void past the order", {"998.98", "998.99", "999", "998.97"}, {1, 2, 4},
+            {998.98F, 998.99F, 998.97F}},
+        {"rows of nines at the start", {"999", "999", "999.01"}, {3}, {999.01F}},
+        {"rows of nines at the end", {"998.99", "999", "999"}, {1}, {998.99F}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        read.ClearSignalList();
+        QStringList data;
+        for (qsizetype i = 0; i < c.lengths.size(); ++i)
+            data << QStringLiteral("%1;%2!").arg(c.lengths[i]).arg(i + 1);
+        ASSERT_TRUE(
+            MakeACPTFromGef(&window, gefOf(cptFile({"MPa, Tip resistance, 2"}, data)), read));
+        const TSignal *qc = GetASignal(&read, S::qc);
+        ASSERT_NE(qc, nullptr);
+        EXPECT_EQ(valuesOf(*qc), c.qc);
+        EXPECT_EQ(lengthsOf(*qc), c.kept);
+    }
+}
+
 // A sounding of 3000 m passes lengths written all in nines (999.00, 999.90, 999.99 m): they lie
 // between their neighbours, so they are lengths, not voids the file did not declare.
 TEST_F(GefReaderTest, AThreeHundredThousandRowSoundingReopensWithEveryRow)

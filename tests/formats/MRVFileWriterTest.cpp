@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace mrvwritertest {
 
 using namespace resultfiletest;
@@ -49,6 +51,14 @@ TEST(MRVScientific, IsFifteenCharactersWithAFourDigitExponent)
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(formats::MRVScientific(value), text) << value;
+}
+
+// A factor that is no number is written as the header's void text, in the same 15 characters.
+TEST(MRVScientific, AValueThatIsNoNumberIsTheVoidText)
+{
+    for (const double value : {std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(formats::MRVScientific(value), "           N.A.") << value;
 }
 
 TEST(SoundingMachineID, IsAKeyedHashNeverTheIdItself)
@@ -105,6 +115,20 @@ TEST_F(MRVFileWriterTest, StartPartLabelsAndValues)
         (QStringList {"Channel 1  : 12.3   mV", "Channel 2  : -0.1   mV", "Channel 3  : 0.0   mV",
             "Channel 4  : 0.0   mV"}));
     EXPECT_TRUE(lines.contains("Start of Test : 13:07:09"));
+}
+
+// A calibration factor that overflows when scaled for the header is written as the void text.
+TEST_F(MRVFileWriterTest, AFactorThatOverflowsIsWrittenAsTheVoidText)
+{
+    TSignal &qc = addSignal(I::qc, Src::ch1, 1, [](int) { return 1; });
+    auto holder = std::make_unique<TChanCal>();
+    holder->FChannelCal->FChannelType = TChannelType::chSingleCalvalue;
+    holder->FChannelCal->FSingleCalValue = 1e308;
+    qc.FCalDataPoint = std::move(holder);
+    addSignal(I::fs, Src::ch2, 1, [](int) { return 1; });
+    const QStringList lines = start();
+    EXPECT_TRUE(lines.contains("Cal Factor. 1 :           N.A.")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Cal Factor. 2 : 1.000000E+0001"));
 }
 
 TEST_F(MRVFileWriterTest, FewChannelsAndNoInclinationGiveNeutralFactorsAndNoSlopes)

@@ -273,6 +273,50 @@ TEST_F(MervoLogImportTest, TheDissipationListHoldsNoMoreTestsThanTheLogDoes)
     }
 }
 
+// The list names the tests the log holds by their own numbers, however far apart, and the test
+// chosen reads its own section: a log with one test numbered a million listed a million, and
+// the largest number never finished.
+TEST_F(MervoLogImportTest, TheDissipationListNamesEachTestTheLogHoldsByItsNumber)
+{
+    ScopedUserFormat dot;
+    const auto test = [](int Number, const char *Length, const char *Pressure) {
+        return QStringList {QStringLiteral("[PPDT%1]").arg(Number),
+            QStringLiteral("Length=%1").arg(QLatin1String(Length)), "Samples=1", "S1T=2",
+            QStringLiteral("S1U=%1").arg(QLatin1String(Pressure)), "S1qc=4"};
+    };
+    struct Case
+    {
+        const char *name;
+        QStringList sections;
+        QStringList list;
+        std::vector<int> numbers;
+        // The pore pressure of the last test's sample.
+        double lastPressure;
+    };
+    const Case cases[] = {
+        {"a gap",
+            QStringList {"[PPDT]", "Count=3"} + test(1, "0.25", "0.5") + test(3, "0.45", "0.7"),
+            {"1 At depth 0.25", "3 At depth 0.45"}, {1, 3}, 0.7},
+        {"a million", QStringList {"[PPDT]", "Count=1000000"} + test(1000000, "1.5", "0.8"),
+            {"1000000 At depth 1.50"}, {1000000}, 0.8},
+        {"the largest number",
+            QStringList {"[PPDT]", "Count=2147483647"} + test(2147483647, "2", "0.9"),
+            {"2147483647 At depth 2.00"}, {2147483647}, 0.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLog({"qc [MPa]"}, {"Samples=0"}, c.sections);
+        EXPECT_EQ(NumberOfPPDsMRVlogfile(log()), c.list);
+        ASSERT_EQ(PPDTestNumbersMRVlogfile(log()), c.numbers);
+        TPPDTest last;
+        TCpt sounding;
+        ASSERT_TRUE(ImportPPDMRVLogfile(last, sounding, log(), c.numbers.back(), nullptr));
+        EXPECT_EQ(last.FNumber, c.numbers.back());
+        ASSERT_EQ(last.FPPDVarsList.size(), 1U);
+        EXPECT_DOUBLE_EQ(last.FPPDVarsList[0].F_Value, c.lastPressure);
+    }
+}
+
 TEST_F(MervoLogImportTest, ADissipationDepthBeyondASingleReadsAsNone)
 {
     writeLog({"qc [MPa]"}, {"Samples=0"},

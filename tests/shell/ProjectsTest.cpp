@@ -5,10 +5,12 @@
 #include "platform/gettext/gnugettext.h"
 #include "record/CPTclass.h"
 #include "support/ConditionWait.h"
+#include "support/ScopedUserFormat.h"
 #include "views/BoreHoleView.h"
 #include "views/ChartFrm.h"
 #include "views/DepthCharts.h"
 #include "views/DissipationCharts.h"
+#include "views/SelectMinVlaPPD.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -573,6 +576,38 @@ TEST_F(Projects, OpenDissOnAFileOfNoDissipationTestEndsSilently)
     form->ChartPpdOpenMenuItem->trigger();
     EXPECT_EQ(chartWindows(), 0);
     EXPECT_EQ(form->CptOpenDialog->nameFilters(), filters);
+}
+
+// "Open diss" on a log whose tests are numbered 1 and 3: the crew picks from those two, and the
+// second entry opens test 3.
+TEST_F(Projects, OpenDissOnALogOpensTheTestChosenByItsOwnNumber)
+{
+    QFile log(path("P1_12.MVO"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("[General]\r\nSoftware_version=Sondara V0.86\r\n[Instrument]\r\n"
+              "SerialNumber=C10-CFIP.123\r\n[PPDT]\r\nCount=3\r\n"
+              "[PPDT1]\r\nLength=0.25\r\nSamples=1\r\nS1T=2\r\nS1U=0.5\r\nS1qc=4\r\n"
+              "[PPDT3]\r\nLength=0.45\r\nSamples=1\r\nS1T=2\r\nS1U=0.7\r\nS1qc=6\r\n");
+    log.close();
+    ScopedUserFormat dot;
+    TPPDsInCPTFileDlg list;
+    PPDsInCPTFileDlg = &list;
+    choose("PPD_Vista_FileOpenDialog", {"P1_12.MVO"});
+    QStringList offered;
+    dialogs.expectForm("PPDsInCPTFileDlg", [&offered](QDialog *) {
+        for (int row = 0; row < PPDsInCPTFileDlg->PPDList->count(); ++row)
+            offered << PPDsInCPTFileDlg->PPDList->item(row)->text();
+        PPDsInCPTFileDlg->PPDList->setCurrentRow(1);
+        return int(vcl::mrOk);
+    });
+    form->ChartPpdOpenMenuItem->trigger();
+    EXPECT_EQ(offered, (QStringList {"1 At depth 0.25", "3 At depth 0.45"}));
+    ASSERT_EQ(frames().size(), 1);
+    const TDissipationPage &page = *windowOf(frames().front()).PPDPage;
+    EXPECT_TRUE(page.PPDStatusBar->PanelText(1).endsWith(" 3"))
+        << page.PPDStatusBar->PanelText(1).toStdString();
+    ASSERT_EQ(page.Series1->Count(), 1);
+    EXPECT_DOUBLE_EQ(page.Series1->YValue(0), 0.7);
 }
 
 TEST_F(Projects, VanishedFoldersAndUnreadableFilesGiveAMessageAndNoWindow)

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace gef {
@@ -84,13 +83,11 @@ QList<QStringView> splitLines(const QString &text)
     return lines;
 }
 
-// The end of the line that starts at begin (its CR or LF, or end).
+// The end of the line that starts at begin (its CR or LF, or end). The search stops there, so
+// that reading a file costs its length whichever line ends it has.
 const char *lineEnd(const char *begin, const char *end)
 {
-    const char *cr = static_cast<const char *>(std::memchr(begin, '\r', std::size_t(end - begin)));
-    const char *lf =
-        static_cast<const char *>(std::memchr(begin, '\n', std::size_t((cr ? cr : end) - begin)));
-    return lf ? lf : (cr ? cr : end);
+    return std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
 }
 
 // The start of the line after the one that ends at stop.

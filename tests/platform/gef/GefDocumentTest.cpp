@@ -322,6 +322,58 @@ TEST(GefDocumentRead, CopesWithFilesFromTheField)
     }
 }
 
+// Files made on other systems end their lines with LF alone, CR alone or a mix of the three
+// kinds: each reads every record and cell of its CR LF twin.
+TEST(GefDocumentRead, AnyLineEndsReadAsTheirCrLfTwin)
+{
+    GefDocument source;
+    source.init_gef_for_editing(3, 40);
+    source.set_projectid("P-7", "", "");
+    source.set_measurementtext(4, "C10-CFIP.123", "");
+    source.set_columninfo(1, "m", "penetration length", 1);
+    source.set_columninfo(2, "MPa", "Tip resistance", 2);
+    source.set_columninfo(3, "MPa", "Local friction", 3);
+    source.set_lastscan(40);
+    for (int r = 1; r <= 40; ++r) {
+        source.set_data(1, r, r / 100.0);
+        source.set_data(2, r, 1.5 + r);
+        if (r != 7)
+            source.set_data(3, r, 0.25 * r);
+    }
+    const QByteArray crlf = source.gefText();
+    GefDocument twin;
+    twin.read_gef(crlf);
+    ASSERT_EQ(twin.get_scancount(), 40);
+    EXPECT_EQ(twin.get_data(2, 40), 41.5);
+    EXPECT_EQ(twin.get_data_flag(3, 7), 0);
+    EXPECT_EQ(twin.get_measurementtext_tekst(4), "C10-CFIP.123");
+
+    QList<QByteArray> lines = crlf.split('\n');
+    ASSERT_TRUE(lines.last().isEmpty());
+    lines.removeLast();
+    for (QByteArray &line : lines)
+        line.chop(1); // its CR
+    const auto joined = [&lines](const std::vector<QByteArray> &Ends) {
+        QByteArray bytes;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            bytes += lines[i] + Ends[std::size_t(i) % Ends.size()];
+        return bytes;
+    };
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"LF", joined({"\n"})},
+        {"CR", joined({"\r"})},
+        {"mixed", joined({"\r\n", "\n", "\r", "\n", "\n", "\r\n", "\r"})},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(bytes, crlf);
+        GefDocument doc;
+        doc.read_gef(bytes);
+        EXPECT_EQ(doc.get_scancount(), twin.get_scancount());
+        EXPECT_EQ(doc.gefText().toStdString(), twin.gefText().toStdString());
+    }
+}
+
 TEST(GefDocumentRead, ARecordCutOffBeforeItsEndSignIsLeftOut)
 {
     // A file cut in the middle of its last record: the cut cell ("4" of "4.7") was read as a
