@@ -18,7 +18,16 @@ using vcl::named;
 TPanel::TPanel(QWidget *parent)
     : QFrame(parent)
     , color(palette().color(QPalette::Button))
-{ }
+{
+    updateOpaque();
+}
+
+void TPanel::updateOpaque()
+{
+    // A panel that fills itself whole tells Qt so: a new caption then repaints the panel alone,
+    // not the panels and the page behind it as well.
+    setAttribute(Qt::WA_OpaquePaintEvent, !parentBackground && color.alpha() == 255);
+}
 
 void TPanel::SetCaption(const QString &Value)
 {
@@ -41,6 +50,7 @@ void TPanel::SetColor(const QColor &Value)
     if (color == Value)
         return;
     color = Value;
+    updateOpaque();
     update();
 }
 
@@ -49,6 +59,7 @@ void TPanel::SetParentBackground(bool Value)
     if (parentBackground == Value)
         return;
     parentBackground = Value;
+    updateOpaque();
     update();
 }
 
@@ -97,6 +108,10 @@ QFont TPanel::CaptionFont() const
     QFont f = font();
     const auto bevel = [this](TBevelCut Cut) { return Cut == TBevelCut::bvNone ? 0 : bevelWidth; };
     const int room = width() - 2 * (bevel(bevelOuter) + bevel(bevelInner) + borderWidth);
+    // A caption that fits even if every letter were the font's widest needs no measuring: the
+    // live panels get a new caption with every logger line, and measuring shapes the text anew.
+    if (caption.size() * QFontMetrics(f).maxWidth() <= room)
+        return f;
     while (
         f.pointSize() > MinimumCaptionPoints && QFontMetrics(f).horizontalAdvance(caption) > room)
         f.setPointSize(f.pointSize() - 1);
@@ -117,13 +132,13 @@ void TPanel::drawBevel(QPainter &Painter, QRect &Rect, TBevelCut Cut) const
     QColor shadow = palette().color(QPalette::Dark);
     if (Cut == TBevelCut::bvLowered)
         std::swap(highlight, shadow);
+    // Each edge a rectangle one pixel wide: the pixels of a line drawn along it, at the cost of a
+    // fill. The shadow goes last, so it takes the two corners it shares with the highlight.
     for (int i = 0; i < bevelWidth; ++i) {
-        Painter.setPen(highlight);
-        Painter.drawLine(Rect.topLeft(), Rect.topRight());
-        Painter.drawLine(Rect.topLeft(), Rect.bottomLeft());
-        Painter.setPen(shadow);
-        Painter.drawLine(Rect.bottomLeft(), Rect.bottomRight());
-        Painter.drawLine(Rect.topRight(), Rect.bottomRight());
+        Painter.fillRect(QRect(Rect.left(), Rect.top(), Rect.width(), 1), highlight);
+        Painter.fillRect(QRect(Rect.left(), Rect.top(), 1, Rect.height()), highlight);
+        Painter.fillRect(QRect(Rect.left(), Rect.bottom(), Rect.width(), 1), shadow);
+        Painter.fillRect(QRect(Rect.right(), Rect.top(), 1, Rect.height()), shadow);
         Rect.adjust(1, 1, -1, -1);
     }
 }

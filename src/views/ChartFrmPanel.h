@@ -50,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 
 private:
+    void updateOpaque();
     void drawBevel(class QPainter &Painter, QRect &Rect, TBevelCut Cut) const;
 
     QString caption;

@@ -4,6 +4,7 @@
 #include "platform/vcl/Named.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +24,44 @@ const QColor Green(0, 128, 0);
 const QColor Purple(128, 0, 128);
 constexpr int SeriesLineWidth = 2;
 
-QLabel *panel(QWidget *Parent, const char *Name, int PointSize)
+// A live value under a chart. Its text changes with every logger line, and a label's size
+// follows its text: each new value would lay the whole group out again and measure the text
+// once more. The group gives the label its width, so only the height counts, and that is one
+// line of the font whatever the figures.
+class TValueLabel : public QLabel
 {
-    auto *label = named(new QLabel(Parent), Name);
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        if (lineHeight == 0) {
+            QLabel line(QStringLiteral("0"));
+            line.setFont(font());
+            line.setFrameStyle(frameStyle());
+            line.setAlignment(alignment());
+            line.setMargin(margin());
+            lineHeight = line.sizeHint().height();
+        }
+        return {0, lineHeight};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *Event) override
+    {
+        if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange)
+            lineHeight = 0;
+        QLabel::changeEvent(Event);
+    }
+
+private:
+    mutable int lineHeight = 0;
+};
+
+QLabel *panel(QWidget *Parent, const char *Name, int PointSize, bool LiveValue = false)
+{
+    auto *label = named(LiveValue ? new TValueLabel(Parent) : new QLabel(Parent), Name);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
     QFont f = label->font();
@@ -123,11 +159,11 @@ TConePage::TConePage(QWidget *parent)
     RfStrPanel->setText(QStringLiteral("Rf [%]"));
     UStrPanel->setText(QStringLiteral("u [MPa]"));
     IResStrPanel->setText(QStringLiteral("Incl. [deg]"));
-    QcValuePanel = panel(this, "QcValuePanel", 14);
-    FsValuePanel = panel(this, "FsValuePanel", 14);
-    RfValuePanel = panel(this, "RfValuePanel", 14);
-    UValuePanel = panel(this, "UValuePanel", 14);
-    IresValuePanel = panel(this, "IresValuePanel", 14);
+    QcValuePanel = panel(this, "QcValuePanel", 14, true);
+    FsValuePanel = panel(this, "FsValuePanel", 14, true);
+    RfValuePanel = panel(this, "RfValuePanel", 14, true);
+    UValuePanel = panel(this, "UValuePanel", 14, true);
+    IresValuePanel = panel(this, "IresValuePanel", 14, true);
 
     QcGroupBox = group(this, "QcGroupBox", qcChart, QcStrPanel, QcValuePanel);
     FsGroupBox = group(this, "FsGroupBox", fsChart, FsStrPanel, FsValuePanel);
@@ -212,9 +248,9 @@ TMagnetometerPage::TMagnetometerPage(QWidget *parent)
     MagXStrPanel->setText(QStringLiteral("Mag X [uT]"));
     MagYStrPanel->setText(QStringLiteral("Mag Y [uT]"));
     MagZStrPanel->setText(QStringLiteral("Mag Z [uT]"));
-    MagxValuePanel = panel(this, "MagxValuePanel", 14);
-    MAGYValuePanel = panel(this, "MAGYValuePanel", 14);
-    MAGZValuePanel = panel(this, "MAGZValuePanel", 14);
+    MagxValuePanel = panel(this, "MagxValuePanel", 14, true);
+    MAGYValuePanel = panel(this, "MAGYValuePanel", 14, true);
+    MAGZValuePanel = panel(this, "MAGZValuePanel", 14, true);
 
     MagXGroupBox = group(this, "MagXGroupBox", MagXChart, MagXStrPanel, MagxValuePanel);
     MagYGroupBox = group(this, "MagYGroupBox", MagYChart, MagYStrPanel, MAGYValuePanel);

@@ -329,4 +329,30 @@ TEST_F(ConePageRepaint, WhatALineLeavesAsItWasIsNotRepainted)
         EXPECT_TRUE(painted[w].isEmpty()) << w->objectName().toStdString() << " repainted";
 }
 
+TEST_F(ConePageRepaint, ALinesNewTextsRepaintTheirPanelsAloneAndMoveNothing)
+{
+    runTo(120);
+    TChartFrm &frm = *live->frm;
+    TLinkPeers &peers = frm;
+    TConePage &cone = *frm.ConePage;
+    // The alarm check colours the value panels with every line.
+    peers.SetPanelColor(TLinkPanel::QcValuePanel, NormalPanelColor);
+    live->paintDue();
+    // What lies behind the text panels and the value under the qc chart.
+    const std::vector<QWidget *> behind {
+        &frm, frm.Charts1TabSheet, frm.BottomPanel, &cone, cone.QcGroupBox, cone.qcChart};
+    PaintRecorder painted(behind);
+    const QRect chartBefore = cone.qcChart->geometry();
+    peers.SetPanelText(TLinkPanel::CPTLengthPanel, QStringLiteral("Penetration length 99.99 m"));
+    peers.SetPanelText(TLinkPanel::TemperaturePanel, QStringLiteral("Temperature: 12.5 C"));
+    peers.SetPanelText(
+        TLinkPanel::QcValuePanel, QStringLiteral("qc: 123456789.123 MPa, a long value"));
+    live->paintDue();
+    for (const QWidget *w : behind)
+        EXPECT_TRUE(painted[w].isEmpty()) << w->objectName().toStdString() << " repainted";
+    // A longer value neither lays out the group nor moves the chart above it.
+    EXPECT_EQ(cone.qcChart->geometry(), chartBefore);
+    expectSameAsFullRepaint();
+}
+
 } // namespace
