@@ -1,5 +1,6 @@
 #include "formats/MervoLogImage.h"
 
+#include "formats/FormatsLog.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileWrites.h"
@@ -92,13 +93,14 @@ public:
     }
 
     // The keys into their section as the ini class writes them one by one, then the changed
-    // bytes into the file: the bytes that make it grow first, so that a disk without room for
-    // them leaves the file as it was; the new count last, so that it never names a key that is
-    // not in.
+    // bytes into the file: the bytes that moved, from the first of them to the end, in one write
+    // (put back as they were when it fails, so the file never holds half a group); the values
+    // changed in place last, so that the count never names a key that is not in.
     void write(const QString &SectionName, const std::vector<std::pair<QString, QString>> &Keys)
     {
         const qint64 oldSize = bytes.size();
         from = -1;
+        oldTail.clear();
         same.clear();
         std::size_t index = sectionIndex(SectionName);
         for (const auto &[key, value] : Keys)
@@ -154,8 +156,8 @@ private:
         Section added;
         added.start = bytes.size();
         added.insertAt = header.size() + LineEnd.size();
+        keepOld(added.start);
         bytes += header + LineEnd;
-        changed(added.start, added.insertAt);
         first.insert(folded, sections.size());
         sections.push_back(std::move(added));
         return sections.size() - 1;
@@ -171,12 +173,14 @@ private:
             const qint64 size = found->end - found->value;
             if (QByteArrayView(bytes).sliced(at, size) == text)
                 return;
-            bytes.replace(at, size, text);
             const qint64 delta = text.size() - size;
             if (delta == 0) {
-                same.push_back({at, size});
+                same.push_back({at, bytes.mid(at, size)});
+                bytes.replace(at, size, text);
                 return;
             }
+            keepOld(at);
+            bytes.replace(at, size, text);
             const qint64 after = found->value;
             for (KeyPlace &place : section.keys) {
                 if (place.value > after)
@@ -192,6 +196,7 @@ private:
         const QByteArray keyText = rtl::ToAnsi(Key.trimmed() + QLatin1Char('='));
         const QByteArray line = keyText + text + LineEnd;
         const qint64 at = section.start + section.insertAt;
+        keepOld(at);
         bytes.insert(at, line);
         section.keys.insert(folded,
             {section.insertAt + keyText.size(), section.insertAt + line.size() - LineEnd.size()});
@@ -206,13 +211,31 @@ private:
             sections[i].start += Delta;
     }
 
-    // Bytes from At on moved by Delta: they are written from At to the end.
+    // Bytes from At on are about to move: they are written from At to the end, and what the file
+    // holds there now is kept to be put back if that write fails.
+    void keepOld(qint64 At)
+    {
+        if (from < 0) {
+            from = At;
+            oldTail = bytes.mid(At);
+            return;
+        }
+        if (At >= from)
+            return;
+        QByteArray before = bytes.mid(At, from - At);
+        for (const InPlace &edit : same)
+            if (edit.at >= At && edit.at < from)
+                before.replace(edit.at - At, edit.old.size(), edit.old);
+        oldTail.prepend(before);
+        from = At;
+    }
+
+    // Bytes from At on moved by Delta.
     void changed(qint64 At, qint64 Delta)
     {
-        for (std::pair<qint64, qint64> &range : same)
-            if (range.first >= At)
-                range.first += Delta;
-        from = from < 0 ? At : std::min(from, At);
+        for (InPlace &edit : same)
+            if (edit.at >= At)
+                edit.at += Delta;
     }
 
     void store(qint64 OldSize)
@@ -220,39 +243,48 @@ private:
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             rtl::RaiseFileError(file, rtl::TFileAction::Open, path);
-        const auto writeAt = [&](qint64 At, qint64 Size) {
+        const auto writeAt = [&](qint64 At, const QByteArray &Bytes) {
             if (!file.seek(At))
                 rtl::RaiseFileError(file, rtl::TFileAction::Write, path);
-            rtl::WriteAll(file, bytes.mid(At, Size), path);
+            rtl::WriteAll(file, Bytes, path);
         };
         const qint64 newSize = bytes.size();
         if (from >= 0) {
-            const qint64 common = std::min(OldSize, newSize);
-            if (newSize > OldSize) {
+            try {
+                writeAt(from, bytes.mid(from));
+                if (newSize < OldSize && !file.resize(newSize))
+                    rtl::RaiseFileError(file, rtl::TFileAction::Write, path);
+            } catch (...) {
+                // Only bytes the file held are written back: no room is needed for them.
                 try {
-                    writeAt(OldSize, newSize - OldSize);
-                } catch (...) {
+                    writeAt(from, oldTail);
                     file.resize(OldSize);
-                    throw;
+                } catch (...) {
+                    qCWarning(lcFormats).noquote()
+                        << "The Mervo log could not be put back:" << rtl::CaughtExceptionText();
                 }
+                throw;
             }
-            if (from < common)
-                writeAt(from, common - from);
-            if (newSize < OldSize && !file.resize(newSize))
-                rtl::RaiseFileError(file, rtl::TFileAction::Write, path);
         }
-        for (const auto &[at, size] : same)
-            if (from < 0 || at < from)
-                writeAt(at, size);
+        for (const InPlace &edit : same)
+            if (from < 0 || edit.at < from)
+                writeAt(edit.at, bytes.mid(edit.at, edit.old.size()));
     }
 
     QString path;
     QByteArray bytes;
     std::vector<Section> sections;
     QHash<QString, std::size_t> first; // case-folded name -> the first section of that name
-    // The group being written: where its first moved byte is, and the values changed in place.
+    // The group being written: where its first moved byte is and what the file holds from there,
+    // and the values changed in place with what they were.
+    struct InPlace
+    {
+        qint64 at = 0;
+        QByteArray old;
+    };
     qint64 from = -1;
-    std::vector<std::pair<qint64, qint64>> same;
+    QByteArray oldTail;
+    std::vector<InPlace> same;
 };
 
 LogImage &image()
