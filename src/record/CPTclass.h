@@ -28,6 +28,8 @@ struct TWaitingStepLines
         Write;
     // A write of them failed: the crew hears when they are all in.
     bool Failed = false;
+    // Where each step's lines begin among Lines, with the penetration length of the step.
+    std::vector<std::pair<qsizetype, double>> Steps;
 };
 
 class TCpt

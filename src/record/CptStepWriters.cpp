@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/CPTclass.h"
+#include "record/MySysUtils.h"
 #include "record/RecordLog.h"
 
 #include <QDir>
@@ -101,6 +102,11 @@ void writeWaiting(TCpt &ACpt, std::map<QString, TWaitingStepLines>::iterator Wai
     } catch (...) {
         written = std::clamp<qint64>(written, 0, lines.Lines.size());
         lines.Lines.remove(0, written);
+        // The steps whose lines are all in are no longer missing.
+        for (auto &step : lines.Steps)
+            step.first -= written;
+        while (lines.Steps.size() >= 2 && lines.Steps[1].first <= 0)
+            lines.Steps.erase(lines.Steps.begin());
         lines.Begin = lines.Begin && written == 0;
         lines.Failed = true;
         throw;
@@ -119,7 +125,8 @@ void BeginStepFile(
     TCpt &ACpt, const QString &Path, const QStringList &Lines, const TStepFileWrite &Write)
 {
     // An older file's lines have no place in the new one.
-    ACpt.FWaitingStepLines[Path] = {rtl::joinAnsiLines(Lines), true, Write};
+    ACpt.FWaitingStepLines[Path] = {
+        rtl::joinAnsiLines(Lines), true, Write, false, {{0, ACpt.F_PenetrationLength}}};
     writeWaiting(ACpt, ACpt.FWaitingStepLines.find(Path));
 }
 
@@ -132,14 +139,20 @@ void WriteStepLines(
         if (bytes.isEmpty())
             return;
         waiting =
-            ACpt.FWaitingStepLines.emplace(Path, TWaitingStepLines {bytes, false, Write}).first;
+            ACpt.FWaitingStepLines
+                .emplace(Path,
+                    TWaitingStepLines {bytes, false, Write, false, {{0, ACpt.F_PenetrationLength}}})
+                .first;
     } else {
         // A closing part that a retry writes again waits once.
         using TWriteFunction = void (*)(const QString &, const QByteArray &, bool, qint64 &);
         const auto *function = Write.target<TWriteFunction>();
         const bool closing = function && *function == &WriteClosingStepLines;
-        if (!closing || !waiting->second.Lines.endsWith(bytes))
+        if (!closing || !waiting->second.Lines.endsWith(bytes)) {
+            waiting->second.Steps.emplace_back(
+                waiting->second.Lines.size(), ACpt.F_PenetrationLength);
             waiting->second.Lines += bytes;
+        }
         waiting->second.Write = Write;
     }
     writeWaiting(ACpt, waiting);
@@ -171,8 +184,10 @@ QString WaitingStepLinesText(const TCpt &ACpt)
     if (ACpt.FWaitingStepLines.empty())
         return QString();
     QString text = _("These files lack lines that could not be written:");
-    for (const auto &[path, waiting] : ACpt.FWaitingStepLines)
+    for (const auto &[path, waiting] : ACpt.FWaitingStepLines) {
+        const double from = waiting.Steps.empty() ? 0 : waiting.Steps.front().second;
         text += QStringLiteral("\n\"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
-            _("%1 lines").arg(waiting.Lines.count("\r\n"));
+            _("what was measured from %1 m on").arg(MyFloatToStrF(from, 2));
+    }
     return text;
 }

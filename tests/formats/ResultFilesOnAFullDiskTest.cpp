@@ -285,8 +285,12 @@ TEST_P(ResultFilesOnAFullDisk, TheFileHoldsEveryLineOnceInOrderWhenThereIsRoomAg
     EXPECT_EQ(reports.count(caughtUp), 1);
     // Beside the end chain's own retries, the push tells a failed file once.
     EXPECT_LE(reports.size(), 3) << reports.join('\n').toStdString();
+    // Full from step 34 on: the crew heard what the file lacks.
     if (std::string(diskCase().name) == "EndWhileLinesWait") {
-        EXPECT_TRUE(waitingAtEnd.contains("\"" + name + "\": ")) << waitingAtEnd.toStdString();
+        const QString from = file().growsInPush ? "0.34" : "0.40";
+        EXPECT_TRUE(
+            waitingAtEnd.contains("\"" + name + "\": what was measured from " + from + " m on"))
+            << waitingAtEnd.toStdString();
     }
 }
 
