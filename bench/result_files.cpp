@@ -1,7 +1,9 @@
 // Cost of the result-file writers: each per-step writer with 10 and 10,000 steps already in its
 // file (the two must match: a step appends, whatever the length), the Mervo log's step after a
-// dissipation test (the log is rewritten whole), and the processed Quillon file per line at 30 m
-// and 100 m (the two must match: no search through the samples per centimetre).
+// dissipation test with 10 to 30,000 steps before it (all must match the step before a test,
+// within half as much again: the step writes its line and the test's sections behind it, never
+// the whole log), and the processed Quillon file per line at 30 m and 100 m (the two must match:
+// no search through the samples per centimetre).
 #include "BenchRecord.h"
 #include "QtBenchMain.h"
 #include "formats/BackupCPTFile.h"
@@ -74,7 +76,7 @@ void BM_MervoLogStep(benchmark::State &state)
             formats::WriteCPT_MERVO_LOGFile_dataline(s.cpt, line, s.cpt.F_PenetrationLength, 0);
         });
 }
-BENCHMARK(BM_MervoLogStep)->Arg(10)->Arg(10000)->Iterations(2000);
+BENCHMARK(BM_MervoLogStep)->Arg(10)->Arg(10000)->Arg(30000)->Iterations(2000);
 
 void BM_MRVDataFileStep(benchmark::State &state)
 {
@@ -103,8 +105,7 @@ void BM_BackupStep(benchmark::State &state)
 }
 BENCHMARK(BM_BackupStep)->Arg(10)->Arg(10000)->Iterations(2000);
 
-// After a dissipation test each step's key goes before the test's sections: the log is written
-// whole through a temporary file.
+// After a dissipation test of 200 samples each step's key goes before the test's sections.
 void BM_MervoLogStepAfterATest(benchmark::State &state)
 {
     const auto existing = static_cast<std::size_t>(state.range(0));
@@ -129,11 +130,7 @@ void BM_MervoLogStepAfterATest(benchmark::State &state)
     state.counters["log_bytes"] =
         static_cast<double>(QFileInfo(TCpt::GetMERVOName(s.cpt.FFileName)).size());
 }
-BENCHMARK(BM_MervoLogStepAfterATest)
-    ->Arg(3000)
-    ->Arg(10000)
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MervoLogStepAfterATest)->Arg(10)->Arg(10000)->Arg(30000)->Iterations(2000);
 
 // The processed Quillon file of a sounding of Metres metres, per line written.
 void BM_QuillonProcessedFilePerLine(benchmark::State &state)

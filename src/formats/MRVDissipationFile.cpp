@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
 
 #include <QFileInfo>
@@ -50,9 +51,17 @@ void GeneratePPDFilename(TPPDTest &APPDTest, const QString &FileName,
 void SaveAsMRVPPFile(TPPDTest &APPDTest, const QString &FileName)
 {
     APPDTest.FPPDFileName = GetAvailableMRVPPDFName(FileName);
+    const QStringList lines {
+        QStringLiteral("Project filename = ") + TCpt::GetMRVzeroFileName(FileName),
+        QStringLiteral("Depth : ") + fixed2(APPDTest.FDepth / 100.0)};
+    if (APPDTest.FSounding) {
+        // On a full disk the file is begun and its lines wait in the sounding.
+        BeginStepFile(*APPDTest.FSounding, APPDTest.FPPDFileName, lines);
+        return;
+    }
     rtl::TAnsiTextWriter file(APPDTest.FPPDFileName, rtl::TAnsiTextWriter::Mode::Rewrite);
-    file.WriteLine(QStringLiteral("Project filename = ") + TCpt::GetMRVzeroFileName(FileName));
-    file.WriteLine(QStringLiteral("Depth : ") + fixed2(APPDTest.FDepth / 100.0));
+    for (const QString &line : lines)
+        file.WriteLine(line);
     file.Close();
 }
 
@@ -65,12 +74,17 @@ QString MRVPPDDataLine(const TPPDTest &APPDTest, const TDispValue &Sample, doubl
 
 void WriteMRVPPDDataLine(TPPDTest &APPDTest)
 {
-    if (!QFileInfo(APPDTest.FPPDFileName).isFile())
+    TCpt *sounding = APPDTest.FSounding;
+    // A file whose lines still wait is there for the sounding; one removed is not made again.
+    if (!QFileInfo(APPDTest.FPPDFileName).isFile() &&
+        !(sounding && sounding->FWaitingStepLines.contains(APPDTest.FPPDFileName)))
         throw rtl::EInOutError(_("File not found: %1").arg(APPDTest.FPPDFileName));
-    const TCpt *sounding = APPDTest.FSounding;
     const QString line = MRVPPDDataLine(APPDTest, APPDTest.FCurrentPPDRec,
         sounding ? sounding->GetR1_MRV() : 0.0, sounding ? sounding->GetR3_MRV() : 0.0);
-    TPPDTest::SaveDataInPPDLogFile(line, APPDTest.FPPDFileName);
+    if (sounding)
+        WriteStepLines(*sounding, APPDTest.FPPDFileName, {line});
+    else
+        TPPDTest::SaveDataInPPDLogFile(line, APPDTest.FPPDFileName);
 }
 
 } // namespace formats

@@ -1,6 +1,7 @@
 #include "formats/MRVLogFile.h"
 
 #include "formats/GefRoutines.h"
+#include "formats/MervoLogImage.h"
 #include "formats/ResultFileTexts.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
@@ -173,213 +174,6 @@ QString formatKey(const TCpt &ACpt)
 QString logName(const TCpt &ACpt)
 {
     return TCpt::GetMERVOName(ACpt.FFileName);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Writing a step into a section
-
-// Where this writer left a section of the log: where its next key goes (after its last key), the
-// place of its count, and the keys it holds.
-struct SectionPlace
-{
-    qint64 insertAt = 0;
-    qint64 countAt = -1; // the count's digits, when written as this writer writes it
-    qsizetype countDigits = 0;
-    bool hasCount = false;
-    QSet<QString> keys; // case-folded
-};
-
-// The log as this writer left it: its size and its sections, by case-folded name (the first
-// section of a name, as the ini class finds it).
-struct LogPlaces
-{
-    QString path;
-    qint64 size = -1;
-    QHash<QString, SectionPlace> sections;
-
-    // Bytes inserted or removed at Offset move everything behind them.
-    void shift(qint64 Offset, qint64 Delta)
-    {
-        size += Delta;
-        for (SectionPlace &place : sections) {
-            if (place.insertAt >= Offset)
-                place.insertAt += Delta;
-            if (place.countAt > Offset)
-                place.countAt += Delta;
-        }
-    }
-};
-
-LogPlaces &logPlaces()
-{
-    static LogPlaces places;
-    return places;
-}
-
-std::optional<QString> sectionName(const QString &Line)
-{
-    const QString trimmed = Line.trimmed();
-    const auto close = trimmed.lastIndexOf(QLatin1Char(']'));
-    if (!trimmed.startsWith(QLatin1Char('[')) || close < 1)
-        return std::nullopt;
-    return trimmed.mid(1, close - 1).trimmed();
-}
-
-// The case-folded key of a key line, as the ini class reads it; empty for any other line.
-QString keyOf(const QString &Line)
-{
-    const QString trimmed = Line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
-        return QString();
-    const auto equals = Line.indexOf(QLatin1Char('='));
-    return equals < 0 ? QString() : Line.left(equals).trimmed().toCaseFolded();
-}
-
-// Finds every section of the saved lines, with the places a step writes to.
-void rememberPlaces(const QString &Path, const QStringList &Lines)
-{
-    LogPlaces places;
-    places.path = Path;
-    const QString countPrefix = Samples + QLatin1Char('=');
-    const QString countKey = Samples.toCaseFolded();
-    qint64 offset = 0;
-    SectionPlace *current = nullptr;
-    for (const QString &line : Lines) {
-        const qint64 end = offset + rtl::ToAnsi(line).size() + 2;
-        if (const auto name = sectionName(line)) {
-            const QString folded = name->toCaseFolded();
-            current = places.sections.contains(folded) ? nullptr : &places.sections[folded];
-            if (current)
-                current->insertAt = end;
-        } else if (const QString key = keyOf(line); current && !key.isEmpty()) {
-            current->insertAt = end;
-            if (key == countKey && !current->hasCount) {
-                current->hasCount = true;
-                if (line.startsWith(countPrefix)) {
-                    current->countAt = offset + countPrefix.size();
-                    current->countDigits = line.size() - countPrefix.size();
-                }
-            }
-            current->keys.insert(key);
-        }
-        offset = end;
-    }
-    places.size = offset;
-    logPlaces() = std::move(places);
-}
-
-void overwriteAt(const QString &Path, qint64 Offset, const QByteArray &Bytes)
-{
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file.seek(Offset))
-        rtl::RaiseFileError(file, rtl::TFileAction::Write, Path);
-    rtl::WriteAll(file, Bytes, Path);
-}
-
-// The log written key by key in memory and saved whole.
-void rewriteSectionStep(const QString &Path, const QString &Section, const QString &Count,
-    const std::vector<std::pair<QString, QString>> &NewKeys)
-{
-    logPlaces().path.clear();
-    rtl::TMemIniFile ini(Path);
-    ini.WriteString(Section, Samples, Count);
-    for (const auto &[key, value] : NewKeys)
-        ini.WriteString(Section, key, value);
-    ini.UpdateFile();
-    QStringList lines;
-    ini.GetStrings(lines);
-    rememberPlaces(Path, lines);
-}
-
-// Writes [Section] Samples = Count, then the new keys, as the ini class would key by key. While
-// the log is as this writer left it, only the new lines and the count's digits change: appended
-// and overwritten in place when the section is the last, else spliced into the file, which is
-// then replaced whole.
-void writeSectionStep(const QString &Path, const QString &Section, int Count,
-    const std::vector<std::pair<QString, QString>> &NewKeys)
-{
-    LogPlaces &places = logPlaces();
-    const QString countText = QString::number(Count);
-    const auto found = places.sections.find(Section.toCaseFolded());
-    bool known = places.path == Path && found != places.sections.end() &&
-        QFileInfo(Path).size() == places.size && (!found->hasCount || found->countAt >= 0);
-    QSet<QString> newKeys;
-    for (const auto &[key, value] : NewKeys) {
-        const QString folded = key.toCaseFolded();
-        known = known && !found->keys.contains(folded) && !newKeys.contains(folded) &&
-            !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n'));
-        newKeys.insert(folded);
-    }
-    if (!known) {
-        rewriteSectionStep(Path, Section, countText, NewKeys);
-        return;
-    }
-    SectionPlace &place = *found;
-    QStringList lines;
-    if (!place.hasCount)
-        lines << Samples + QLatin1Char('=') + countText;
-    for (const auto &[key, value] : NewKeys)
-        lines << key + QLatin1Char('=') + value;
-    const QByteArray inserted = rtl::joinAnsiLines(lines);
-    const QByteArray digits = countText.toLatin1();
-    const bool inPlace = !place.hasCount || place.countDigits == digits.size();
-    const qint64 insertAt = place.insertAt;
-    const qint64 countAt = place.countAt;
-
-    if (insertAt == places.size && inPlace) {
-        rtl::AppendStep(Path, inserted);
-        places.size += inserted.size();
-        place.insertAt = places.size;
-        if (place.hasCount) {
-            try {
-                overwriteAt(Path, countAt, digits);
-            } catch (...) {
-                // The keys are in, the count is not: the next write rewrites the log whole.
-                places.path.clear();
-                throw;
-            }
-        }
-    } else {
-        QFile file(Path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw rtl::EInOutError(
-                rtl::FileErrorText(rtl::TFileAction::Open, Path, file.errorString()));
-        QByteArray bytes = file.readAll();
-        file.close();
-        // The later place first, so the earlier one's offset still holds.
-        bytes.insert(insertAt, inserted);
-        if (place.hasCount)
-            bytes.replace(countAt, place.countDigits, digits);
-        places.path.clear();
-        rtl::writeFileAtomically(Path, bytes);
-        places.path = Path;
-        places.shift(insertAt, inserted.size());
-        if (place.hasCount)
-            places.shift(countAt, digits.size() - place.countDigits);
-    }
-    if (place.hasCount)
-        place.countDigits = digits.size();
-    else {
-        place.hasCount = true;
-        place.countAt = insertAt + Samples.size() + 1;
-        place.countDigits = digits.size();
-        place.keys.insert(Samples.toCaseFolded());
-    }
-    for (const auto &[key, value] : NewKeys)
-        place.keys.insert(key.toCaseFolded());
-}
-
-// Steps that reach the log together (those a failed write left waiting, then the new one) as
-// their key lines: the count names the last.
-void writeDataKeys(const QString &Path, const QByteArray &Lines, bool)
-{
-    std::vector<std::pair<QString, QString>> keys;
-    for (const QString &line : rtl::splitAnsiLines(Lines)) {
-        const auto equals = line.indexOf(QLatin1Char('='));
-        keys.emplace_back(line.left(equals), line.mid(equals + 1));
-    }
-    if (!keys.empty())
-        writeSectionStep(Path, Data, keys.back().first.mid(1).toInt(), keys);
 }
 
 } // namespace
@@ -645,9 +439,13 @@ void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool BeforeStart)
     QStringList lines;
     ini.GetStrings(lines);
     InsertSectionLineBreaks(lines);
-    logPlaces().path.clear();
+    if (BeforeStart) {
+        // The log begins with it; on a full disk the header waits, and the steps behind it.
+        BeginStepFile(ACpt, path, lines, &WriteMervoLogLines);
+        return;
+    }
+    ForgetMervoLogImage();
     rtl::WriteAnsiFile(path, lines);
-    rememberPlaces(path, lines);
 }
 
 TMervoDataLine MervoDataLine(const TCpt &ACpt, const QString &DATALine, double Length, double Depth)
@@ -687,29 +485,26 @@ void WriteCPT_MERVO_LOGFile_dataline(
     TCpt &ACpt, const QString &DATALine, double Length, double Depth)
 {
     const TMervoDataLine line = MervoDataLine(ACpt, DATALine, Length, Depth);
+    const QString number = QString::number(line.Number);
     WriteStepLines(ACpt, logName(ACpt),
-        {QLatin1Char('C') + QString::number(line.Number) + QLatin1Char('=') + line.Text},
-        &writeDataKeys);
+        {QLatin1Char('[') + Data + QLatin1Char(']'), Samples + QLatin1Char('=') + number,
+            QLatin1Char('C') + number + QLatin1Char('=') + line.Text},
+        &WriteMervoLogLines);
 }
 
 void WritePPDT_header(TCpt &ACpt, double Length)
 {
     if (ACpt.FPPDList.empty())
         return;
-    const QString path = logName(ACpt);
-    const int count = static_cast<int>(ACpt.FPPDList.size());
-    const QString section = QStringLiteral("PPDT") + QString::number(count);
+    const QString count = QString::number(ACpt.FPPDList.size());
     const rtl::TDateTime now = rtl::Now();
-    rtl::TMemIniFile ini(path);
-    ini.WriteInteger(QStringLiteral("PPDT"), QStringLiteral("Count"), count);
-    ini.WriteString(section, QStringLiteral("Date"), ResultFileDate(now));
-    ini.WriteString(section, QStringLiteral("Start_time"), ResultFileTime(now));
-    ini.WriteString(section, QStringLiteral("Length"), number(Length / 100, 2));
-    logPlaces().path.clear();
-    ini.UpdateFile();
-    QStringList lines;
-    ini.GetStrings(lines);
-    rememberPlaces(path, lines);
+    WriteStepLines(ACpt, logName(ACpt),
+        {QStringLiteral("[PPDT]"), QStringLiteral("Count=") + count,
+            QStringLiteral("[PPDT") + count + QLatin1Char(']'),
+            QStringLiteral("Date=") + ResultFileDate(now),
+            QStringLiteral("Start_time=") + ResultFileTime(now),
+            QStringLiteral("Length=") + number(Length / 100, 2)},
+        &WriteMervoLogLines);
 }
 
 void WritePPDT_Data_log(TCpt &ACpt, double, double)
@@ -718,15 +513,16 @@ void WritePPDT_Data_log(TCpt &ACpt, double, double)
         return;
     const TPPDTest &test = *ACpt.FPPDList.back();
     const TDispValue &sample = test.FCurrentPPDRec;
-    const int k = static_cast<int>(test.FPPDVarsList.size());
-    const QString s = QLatin1Char('S') + QString::number(k);
+    const QString k = QString::number(test.FPPDVarsList.size());
+    const QString s = QLatin1Char('S') + k;
     const auto seconds = rtl::Round(test.GetPPDDurationSec(sample.F_TickCount) / 1000.0);
-    writeSectionStep(logName(ACpt), QStringLiteral("PPDT") + QString::number(ACpt.FPPDList.size()),
-        k,
-        {{s + QLatin1Char('U'), number(sample.F_Value, 3)},
-            {s + QStringLiteral("qc"), number(sample.F_QcValue, 3)},
-            {s + QStringLiteral("fs"), number(sample.F_fsValue, 3)},
-            {s + QLatin1Char('T'), QString::number(seconds)}});
+    WriteStepLines(ACpt, logName(ACpt),
+        {QStringLiteral("[PPDT") + QString::number(ACpt.FPPDList.size()) + QLatin1Char(']'),
+            Samples + QLatin1Char('=') + k, s + QStringLiteral("U=") + number(sample.F_Value, 3),
+            s + QStringLiteral("qc=") + number(sample.F_QcValue, 3),
+            s + QStringLiteral("fs=") + number(sample.F_fsValue, 3),
+            s + QStringLiteral("T=") + QString::number(seconds)},
+        &WriteMervoLogLines);
 }
 
 } // namespace formats

@@ -3,9 +3,9 @@
 // recording starts and again at the end; steps and dissipation samples are added as they come.
 //
 // Every write leaves the file exactly as writing its keys one by one through the write-through
-// ini class would. A step only appends its key line and updates the count in place while its
-// section is the last of the file and the file is as this writer left it; otherwise the log is
-// rewritten whole through a temporary file, so a crash never leaves half a log.
+// ini class would (MervoLogImage.h): a step writes its key line and the bytes behind it, and its
+// count in place, never the whole log. The header at the start, the steps, and the dissipation
+// sections wait in the record when the disk is full, and go in, in order, once it has room.
 #pragma once
 
 #include "platform/rtl/SysUtils.h"

@@ -311,9 +311,11 @@ void LogAutoDiscEvent(
     TCpt *cpt = MainRunState->ActiveChartFormSounding;
     if (!cpt || cpt->FFileName.isEmpty())
         return;
+    // On a full disk the line waits in the sounding with the others, and goes in after them.
     RunStepWriter(*cpt, N_("event log"), [&] {
-        writeln_autodisc_debug(cpt->FFileName, DiscAutoStates, Pmax, PulsCount, Link.Depth,
-            Link.qc_PulsCountMax, Comment);
+        WriteStepLines(*cpt, AutoDiscLogFileName(cpt->FFileName),
+            {AutoDiscLogLine(
+                DiscAutoStates, Pmax, PulsCount, Link.Depth, Link.qc_PulsCountMax, Comment)});
     });
 }
 

@@ -219,7 +219,9 @@ void TSMPObject::AddSMPData(
     const QString sideFile = GetSMP_MRVFileName(F_Filename);
     const auto write = [&] { WriteSMP_MRVDataLine(sideFile, SMPValues); };
     if (FCpt) {
-        RunStepWriter(*FCpt, N_("SMP side file"), write);
+        // On a full disk the line waits in the sounding with the others, and goes in after them.
+        RunStepWriter(*FCpt, N_("SMP side file"),
+            [&] { WriteStepLines(*FCpt, sideFile, {SMP_MRVDataLine(SMPValues)}); });
         return;
     }
     try {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 // Lines of a per-step file that failed writes left out (see CptStepWriters.h): in the order of
@@ -23,7 +24,12 @@ struct TWaitingStepLines
     QByteArray Lines;
     // The lines begin the file anew: its header is among them.
     bool Begin = false;
-    std::function<void(const QString &Path, const QByteArray &Lines, bool Begin)> Write;
+    std::function<void(const QString &Path, const QByteArray &Lines, bool Begin, qint64 &Written)>
+        Write;
+    // A write of them failed: the crew hears when they are all in.
+    bool Failed = false;
+    // Where each step's lines begin among Lines, with the penetration length of the step.
+    std::vector<std::pair<qsizetype, double>> Steps;
 };
 
 class TCpt
@@ -194,4 +200,6 @@ public:
     int FStepWriteFailures = 0;
     // The lines of the per-step files still to be written, by file.
     std::map<QString, TWaitingStepLines> FWaitingStepLines;
+    // The files whose catching up after a failed write the crew has been told of.
+    std::set<QString> FCaughtUpFiles;
 };

@@ -5,11 +5,13 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/CPTclass.h"
+#include "record/MySysUtils.h"
 #include "record/RecordLog.h"
 
 #include <QDir>
 #include <QtDebug>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -73,38 +75,58 @@ QString FileFailureText(const std::exception &Failure)
     return QString::fromLocal8Bit(Failure.what());
 }
 
-void WriteTextStepLines(const QString &Path, const QByteArray &Lines, bool Begin)
+void WriteTextStepLines(const QString &Path, const QByteArray &Lines, bool Begin, qint64 &Written)
 {
-    if (Begin)
-        rtl::writeFileAtomically(Path, Lines);
-    else
-        rtl::AppendStep(Path, Lines);
+    rtl::WriteWholeLines(Path, Lines, Begin, Written);
 }
 
-void WriteClosingStepLines(const QString &Path, const QByteArray &Lines, bool Begin)
+void WriteClosingStepLines(
+    const QString &Path, const QByteArray &Lines, bool Begin, qint64 &Written)
 {
-    if (Begin)
-        rtl::writeFileAtomically(Path, Lines);
+    if (!Begin && rtl::EndsWith(Path, Lines))
+        Written = Lines.size();
     else
-        rtl::AppendStepOnce(Path, Lines);
+        rtl::WriteWholeLines(Path, Lines, Begin, Written);
 }
 
 namespace {
 
-// Writes the lines waiting for Path; they stop waiting once they are in.
+// Writes the lines waiting for Path, as many as fit; they stop waiting once they are in. The crew
+// hears once per file that a file which failed has caught up.
 void writeWaiting(TCpt &ACpt, std::map<QString, TWaitingStepLines>::iterator Waiting)
 {
-    const TWaitingStepLines &lines = Waiting->second;
-    lines.Write(Waiting->first, lines.Lines, lines.Begin);
+    TWaitingStepLines &lines = Waiting->second;
+    qint64 written = 0;
+    try {
+        lines.Write(Waiting->first, lines.Lines, lines.Begin, written);
+    } catch (...) {
+        written = std::clamp<qint64>(written, 0, lines.Lines.size());
+        lines.Lines.remove(0, written);
+        // The steps whose lines are all in are no longer missing.
+        for (auto &step : lines.Steps)
+            step.first -= written;
+        while (lines.Steps.size() >= 2 && lines.Steps[1].first <= 0)
+            lines.Steps.erase(lines.Steps.begin());
+        lines.Begin = lines.Begin && written == 0;
+        lines.Failed = true;
+        throw;
+    }
+    const bool failed = lines.Failed;
+    const QString path = Waiting->first;
     ACpt.FWaitingStepLines.erase(Waiting);
+    if (failed && ACpt.FCaughtUpFiles.insert(path).second)
+        ReportStepWriteFailure(_("\"%1\" has caught up: every line that waited is written now.")
+                                   .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace
 
-void BeginStepFile(TCpt &ACpt, const QString &Path, const QStringList &Lines)
+void BeginStepFile(
+    TCpt &ACpt, const QString &Path, const QStringList &Lines, const TStepFileWrite &Write)
 {
     // An older file's lines have no place in the new one.
-    ACpt.FWaitingStepLines[Path] = {rtl::joinAnsiLines(Lines), true, &WriteTextStepLines};
+    ACpt.FWaitingStepLines[Path] = {
+        rtl::joinAnsiLines(Lines), true, Write, false, {{0, ACpt.F_PenetrationLength}}};
     writeWaiting(ACpt, ACpt.FWaitingStepLines.find(Path));
 }
 
@@ -112,20 +134,27 @@ void WriteStepLines(
     TCpt &ACpt, const QString &Path, const QStringList &Lines, const TStepFileWrite &Write)
 {
     const QByteArray bytes = rtl::joinAnsiLines(Lines);
-    const auto waiting = ACpt.FWaitingStepLines.find(Path);
+    auto waiting = ACpt.FWaitingStepLines.find(Path);
     if (waiting == ACpt.FWaitingStepLines.end()) {
         if (bytes.isEmpty())
             return;
-        try {
-            Write(Path, bytes, false);
-        } catch (...) {
-            ACpt.FWaitingStepLines[Path] = {bytes, false, Write};
-            throw;
+        waiting =
+            ACpt.FWaitingStepLines
+                .emplace(Path,
+                    TWaitingStepLines {bytes, false, Write, false, {{0, ACpt.F_PenetrationLength}}})
+                .first;
+    } else {
+        // A closing part that a retry writes again waits once.
+        using TWriteFunction = void (*)(const QString &, const QByteArray &, bool, qint64 &);
+        const auto *function = Write.target<TWriteFunction>();
+        const bool closing = function && *function == &WriteClosingStepLines;
+        if (!closing || !waiting->second.Lines.endsWith(bytes)) {
+            waiting->second.Steps.emplace_back(
+                waiting->second.Lines.size(), ACpt.F_PenetrationLength);
+            waiting->second.Lines += bytes;
         }
-        return;
+        waiting->second.Write = Write;
     }
-    waiting->second.Lines += bytes;
-    waiting->second.Write = Write;
     writeWaiting(ACpt, waiting);
 }
 
@@ -148,4 +177,17 @@ void CatchUpStepFiles(TCpt &ACpt)
     }
     if (first)
         std::rethrow_exception(first);
+}
+
+QString WaitingStepLinesText(const TCpt &ACpt)
+{
+    if (ACpt.FWaitingStepLines.empty())
+        return QString();
+    QString text = _("These files lack lines that could not be written:");
+    for (const auto &[path, waiting] : ACpt.FWaitingStepLines) {
+        const double from = waiting.Steps.empty() ? 0 : waiting.Steps.front().second;
+        text += QStringLiteral("\n\"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") +
+            _("what was measured from %1 m on").arg(MyFloatToStrF(from, 2));
+    }
+    return text;
 }

@@ -166,7 +166,7 @@ bool TPPDTest::AddDigitiserLine(const QString &Line)
     // A test without a file name has nowhere to keep its raw lines.
     if (!FPPDMRVFileName.isEmpty())
         allOk &= RunStepWriter(sounding, N_("dissipation raw log"),
-            [&] { SaveDataInPPDLogFile(Line, FPPDMRVFileName + QStringLiteral(".log")); });
+            [&] { WriteStepLines(sounding, FPPDMRVFileName + QStringLiteral(".log"), {Line}); });
     return allOk;
 }
 

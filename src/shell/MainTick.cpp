@@ -603,6 +603,11 @@ void TMainAppForm::writeResultFilesBeforeExit()
     if (!resultFilesPending())
         return;
     TCpt &record = *ActiveChartForm->ASounding;
+    // The program ends: lines that could still not be written are named, file by file.
+    const auto tellWaiting = qScopeGuard([&record] {
+        if (const QString waiting = WaitingStepLinesText(record); !waiting.isEmpty())
+            vcl::MessageDlg(waiting, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+    });
     const S state = RunState.SoundingStates;
     if (!isFileWritingState(state)) {
         if (state >= S::sdStarted && state <= S::sdDepthReached)

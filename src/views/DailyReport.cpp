@@ -93,7 +93,8 @@ bool WriteDailyReport(const TCpt &ACpt)
     // into the next day's report.
     const QString path = DailyReportFileName();
     QStringList lines;
-    if (!QFileInfo::exists(path))
+    // A report that a full disk left empty has no header yet either.
+    if (QFileInfo(path).size() == 0)
         lines << QStringLiteral("Date: ") + rtl::DateToStr(rtl::Now(), rtl::UserFormatSettings())
               << QString() << QString() << Rule;
     lines << DailyReportBlock(ACpt);

@@ -775,10 +775,26 @@ TEST(ResultFilesCrash, EveryFileHoldsEveryReportedStepAndAtMostOneMore)
         EXPECT_GE(keys.back(), report.steps);
         EXPECT_LE(keys.back(), report.steps + 1);
         EXPECT_GE(samples, report.steps);
+        // Nothing but whole keys of their own: no step or sample left half a line or a stray key.
+        for (const QString &key : mvo.ReadSection("Data"))
+            EXPECT_TRUE(key == "Format" || key == "Samples" || key.startsWith('C'))
+                << key.toStdString();
         if (std::strcmp(variant, "after") == 0) {
+            // The steps after the test went in before its sections, which are whole.
+            EXPECT_EQ(mvo.ReadSection("PPDT"), QStringList {"Count"});
+            EXPECT_EQ(mvo.ReadInteger("PPDT", "Count", -1), 1);
             const int tested = mvo.ReadInteger("PPDT1", "Samples", -1);
             EXPECT_GE(tested, 3);
-            EXPECT_TRUE(mvo.ValueExists("PPDT1", "S" + QString::number(tested) + "T"));
+            QStringList expected {"Date", "Start_time", "Length", "Samples"};
+            for (int k = 1; k <= tested; ++k)
+                for (const char *value : {"U", "qc", "fs", "T"})
+                    expected << "S" + QString::number(k) + value;
+            QStringList found = mvo.ReadSection("PPDT1");
+            found.sort();
+            expected.sort();
+            EXPECT_EQ(found, expected);
+            const QStringList sections = mvo.ReadSections();
+            EXPECT_EQ(sections.indexOf("Data") + 1, sections.indexOf("PPDT"));
         }
 
         // The MRV data file: step numbers without a gap, up to the last reported step's length

@@ -16,6 +16,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace mervologtest {
 
 using namespace resultfiletest;
@@ -175,6 +177,29 @@ TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)
         expectSame();
         EXPECT_EQ(hooks.reports, QStringList {});
     }
+}
+
+// After a dissipation test a step goes before the test's sections; it writes its line and the
+// sections behind it into the log's own file, never the whole log anew into another file.
+TEST_F(MervoLogTest, AStepAfterADissipationTestIsWrittenIntoTheLogsOwnFile)
+{
+    addSignals();
+    formats::WriteCPT_MERVO_LOGFile_header(cpt, true);
+    referenceHeader(true);
+    for (int n = 1; n <= 30; ++n)
+        step(n);
+    dissipationTest(4);
+    const auto inode = [&] {
+        struct stat status
+        { };
+        EXPECT_EQ(::stat(QFile::encodeName(log()).constData(), &status), 0);
+        return status.st_ino;
+    };
+    const auto before = inode();
+    step(31);
+    expectSame();
+    EXPECT_EQ(inode(), before);
+    EXPECT_LT(bytesOf(log()).indexOf("C31=CPT data;"), bytesOf(log()).indexOf("[PPDT]"));
 }
 
 TEST_F(MervoLogTest, TheCalibrationOnlyWithADeviceAndTheConesTotalAlways)

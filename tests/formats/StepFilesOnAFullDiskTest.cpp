@@ -155,7 +155,15 @@ TEST_F(StepFilesOnAFullDisk, EveryFileCatchesUpWithEveryStepOnceThereIsRoomAgain
     EXPECT_EQ(dataFileSteps(), oneTo(36));
     EXPECT_EQ(quillonSteps(), oneTo(36));
     EXPECT_TRUE(cpt.FWaitingStepLines.empty());
-    EXPECT_EQ(hooks.reports.size(), 1U);
+    // And told, file by file, that each has caught up.
+    ASSERT_EQ(hooks.reports.size(), 4U);
+    QStringList caughtUp = hooks.reports.mid(1);
+    caughtUp.sort();
+    const auto told = [&](const QString &Suffix) {
+        return "\"" + QDir::toNativeSeparators(file(Suffix)) +
+            "\" has caught up: every line that waited is written now.";
+    };
+    EXPECT_EQ(caughtUp, QStringList({told(".100"), told(".MVO"), told("_RAW.QLX")}));
 }
 
 TEST_F(StepFilesOnAFullDisk, FilesBegunOnAFullDiskGetTheirHeadersAndStepsInOrder)

@@ -1,16 +1,21 @@
 // The main window's creation, its components and shut-down.
 #include "MainFormFixture.h"
 #include "formats/GefRoutines.h"
+#include "formats/ResultFileWriters.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CptStepWriters.h"
+#include "record/PPDTest.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
+#include "support/SmallDisk.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -259,6 +264,37 @@ TEST_F(MainFormShutDown, ClosingMidPushWritesNoEndZeroAndSaysTheSoundingWasBroke
     ASSERT_TRUE(header.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         header.readAll().contains("Zeroshifts after penetration :\r\nChannel 1  : N.A.\r\n"));
+}
+
+// Closed mid-push on a disk that is still full: the files cannot catch up, and the crew hears
+// which file lacks what before the program ends.
+TEST_F(MainFormShutDown, ClosingMidPushOnAFullDiskNamesTheFilesThatLackSteps)
+{
+    form->Settings.CPTFileTypeSet = {TCPTFileType::MERVO};
+    TChartFrm &window = endedSounding(S::sdStarted);
+    TCpt &record = *window.ASounding;
+    record.FOutputFileTypeSet = {TCPTFileType::MERVO};
+    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
+    qc->FStore = true;
+    record.AddSignal(qc);
+    const QString log = TCpt::GetMERVOName(record.FFileName);
+    TSmallDisk disk(QFileInfo(log).path(), 1 << 20);
+    for (int step = 1; step <= 5; ++step) {
+        if (step == 4)
+            disk.SetRoom(0);
+        const QString line = recordtest::loggerLine({step, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+        record.AddDigitiserLine(line, line, true, false, false, 12);
+    }
+
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, "Are you sure you want to stop?", vcl::mrYes);
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "Mainloop error!", vcl::mrOk);
+    dialogs.expect(vcl::TMsgDlgType::mtWarning,
+        "These files lack lines that could not be written:\n\"" + QDir::toNativeSeparators(log) +
+            "\": what was measured from 0.04 m on",
+        vcl::mrOk);
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(dialogs.done());
 }
 
 using MainFormWorkArea = shelltest::MainFormFixture;

@@ -2,6 +2,7 @@
 
 #include "formats/GefRoutines.h"
 #include "formats/MRVLogFile.h"
+#include "formats/MervoLogImage.h"
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
 #include "links/CableCheck.h"
@@ -168,4 +169,6 @@ void resetGlobals()
     static const std::vector<Restore> restores = startingGlobals();
     for (const Restore &restore : restores)
         restore();
+    // Where the writer left a Mervo log: the next test's log is read afresh.
+    formats::ForgetMervoLogImage();
 }

@@ -11,6 +11,7 @@
 #include "record/MainAppFields.h"
 #include "record/Signal.h"
 #include "support/ScopedUserFormat.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,21 @@ TEST_F(DailyReport, AReportThatCannotBeWrittenRaisesNamingTheFileAndWritesNothin
         EXPECT_TRUE(e.message().contains("Daily_2024-10-29.log")) << e.message().toStdString();
     }
     EXPECT_EQ(QFile(MainSettings->LogDir).size(), 0);
+}
+
+TEST_F(DailyReport, AReportWhoseFirstWriteFoundTheDiskFullKeepsItsDateHeader)
+{
+    {
+        TSmallDisk full(dir.path(), 0);
+        EXPECT_THROW(views::WriteDailyReport(cpt), rtl::EInOutError);
+    }
+    // The end of the sounding tries again once there is room.
+    ASSERT_TRUE(views::WriteDailyReport(cpt));
+    const QString written = report("2024-10-29");
+    EXPECT_TRUE(written.startsWith("Date: 29/10/2024\r\n\r\n\r\n" + Rule + "\r\n\r\nSondara"))
+        << written.toStdString();
+    EXPECT_EQ(written.count("Date: "), 1);
+    EXPECT_EQ(written.count("CPT number: 12"), 1);
 }
 
 } // namespace

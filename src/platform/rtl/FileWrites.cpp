@@ -29,8 +29,13 @@ TDiskRoom &diskRoom()
 void WriteAll(QFileDevice &File, const QByteArray &Bytes, const QString &Path)
 {
     qint64 fits = Bytes.size();
-    if (const TDiskRoom &room = diskRoom())
-        fits = std::clamp<qint64>(room(Path, Bytes.size()), 0, Bytes.size());
+    if (const TDiskRoom &room = diskRoom()) {
+        // Bytes that overwrite the file's own take no room; only those that make it grow do.
+        const qint64 overwritten =
+            File.isSequential() ? 0 : std::clamp<qint64>(File.size() - File.pos(), 0, fits);
+        fits = overwritten +
+            std::clamp<qint64>(room(Path, Bytes.size() - overwritten), 0, fits - overwritten);
+    }
     qint64 written = 0;
     // A write cut short by a disk that filled up reports no error of its own: the write of the
     // rest makes the system say why.

@@ -22,8 +22,9 @@ void WriteAll(QFileDevice &File, const QByteArray &Bytes, const QString &Path);
 // reason.
 [[noreturn]] void RaiseFileError(const QFileDevice &File, TFileAction Action, const QString &Path);
 
-// How many of the Size bytes of a write into the file at Path the disk takes; fewer than Size
-// fills it, and the write fails after those as on a full disk. Tests set it to stand a small disk
+// How many of the Size bytes that a write adds to the file at Path the disk takes (bytes that
+// overwrite the file's own are not asked for); fewer than Size fills it, and the write fails after
+// those as on a full disk. Tests set it to stand a small disk
 // in for a folder; unset, every write goes to the real disk.
 using TDiskRoom = std::function<qint64(const QString &Path, qint64 Size)>;
 void SetDiskRoom(TDiskRoom Room);

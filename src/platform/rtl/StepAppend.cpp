@@ -7,19 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace rtl {
 
-namespace {
-
-bool endsWith(const QString &path, const QByteArray &bytes)
+bool EndsWith(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (bytes.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() < bytes.size())
         return false;
     return file.seek(file.size() - bytes.size()) && file.read(bytes.size()) == bytes;
 }
-
-} // namespace
 
 void AppendStep(const QString &path, const QByteArray &bytes)
 {
@@ -36,9 +34,29 @@ void AppendStep(const QString &path, const QByteArray &bytes)
     }
 }
 
+void WriteWholeLines(const QString &path, const QByteArray &lines, bool anew, qint64 &written)
+{
+    written = 0;
+    QFile file(path);
+    const QIODevice::OpenMode mode = anew ? QIODevice::Truncate : QIODevice::Append;
+    if (!file.open(QIODevice::WriteOnly | mode | QIODevice::Unbuffered))
+        RaiseFileError(file, TFileAction::Open, path);
+    const qint64 before = file.size();
+    try {
+        WriteAll(file, lines, path);
+    } catch (const EInOutError &) {
+        const qint64 got = std::clamp<qint64>(file.size() - before, 0, lines.size());
+        const qsizetype lastEnd = got < 2 ? -1 : lines.lastIndexOf("\r\n", got - 2);
+        written = lastEnd < 0 ? 0 : lastEnd + 2;
+        file.resize(before + written);
+        throw;
+    }
+    written = lines.size();
+}
+
 void AppendStepOnce(const QString &path, const QByteArray &bytes)
 {
-    if (!endsWith(path, bytes))
+    if (!EndsWith(path, bytes))
         AppendStep(path, bytes);
 }
 

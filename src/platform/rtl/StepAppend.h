@@ -14,6 +14,15 @@ namespace rtl {
 // back to its length before it, so it never ends in half a line; raises EInOutError.
 void AppendStep(const QString &path, const QByteArray &bytes);
 
+// Writes as many of the lines (each ended by CR LF) as the disk takes, oldest first, behind the
+// file's own lines, or as the whole file when Anew; a line that does not fit whole is cut off
+// again, so the file never ends in half a line. Written is the bytes of Lines now in the file; when
+// that is not all of them, raises EInOutError.
+void WriteWholeLines(const QString &path, const QByteArray &lines, bool anew, qint64 &written);
+
+// Whether the file ends with exactly these bytes (none: false).
+bool EndsWith(const QString &path, const QByteArray &bytes);
+
 // AppendStep, unless the file already ends with exactly these bytes: a closing part that is
 // written again after a retry is not doubled.
 void AppendStepOnce(const QString &path, const QByteArray &bytes);
