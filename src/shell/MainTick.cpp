@@ -215,7 +215,7 @@ bool TMainAppForm::runStateAction()
     // and the machine goes back to rest instead of failing on every tick.
     if ((isChainState(state) || state == S::sdInfoAfter || state == S::sdZeroValuesEnd) &&
         !window) {
-        RunState.SoundingStates = S::sdIdle;
+        RunState.MoveSoundingState(S::sdIdle);
         RunState.ZeroCheckActive = false;
         RunState.sdSaveData_atEnd_bool = false;
         failedChainStep.reset();
@@ -230,7 +230,7 @@ bool TMainAppForm::runStateAction()
     case S::sdCheckIfThereIsDataNow:
         if (!dataLineArrived(false)) {
             logger().DataReceived = false;
-            RunState.SoundingStates = S::sdCheckbautrate115200;
+            RunState.MoveSoundingState(S::sdCheckbautrate115200);
             detectAt(115200);
             if (window)
                 window->sdCheckbautrate115200Timeout_Timer.SetEnabled(true);
@@ -240,7 +240,7 @@ bool TMainAppForm::runStateAction()
         if (!dataLineArrived(false) && window &&
             !window->sdCheckbautrate115200Timeout_Timer.Enabled()) {
             logger().DataReceived = false;
-            RunState.SoundingStates = S::sdCheckbautrate9600;
+            RunState.MoveSoundingState(S::sdCheckbautrate9600);
             detectAt(9600);
             window->sdCheckbautrate9600Timeout_Timer.SetEnabled(true);
         }
@@ -249,7 +249,7 @@ bool TMainAppForm::runStateAction()
         if (!dataLineArrived(true) && window &&
             !window->sdCheckbautrate9600Timeout_Timer.Enabled()) {
             window->sdCheckbautrate115200Timeout_Timer.SetEnabled(false);
-            RunState.SoundingStates = S::sdInfo;
+            RunState.MoveSoundingState(S::sdInfo);
             vcl::MessageDlg(_("The selected COM port: COM") +
                     QString::number(ApdDigitizerPort.ComNumber()) + QLatin1Char(' ') +
                     _("is available, but the logger is not responding. Is the data logger "
@@ -285,7 +285,7 @@ bool TMainAppForm::runStateAction()
     case S::sdZeroValuesEnd:
         if (logger().CalibrationReady()) {
             HideCalProgessDlg();
-            RunState.SoundingStates = S::sdInfoAfter;
+            RunState.MoveSoundingState(S::sdInfoAfter);
             logger().StoreZeroValuesEnd(*window->ASounding);
             window->ShowZeroendValues();
             setWindowTitle(captionText());
@@ -307,22 +307,22 @@ bool TMainAppForm::runStateAction()
         break;
     case S::sd_WriteCptInTodayLog:
         WriteCptInTodayLog();
-        RunState.SoundingStates = S::sd_WriteDailyReport;
+        RunState.MoveSoundingState(S::sd_WriteDailyReport);
         break;
     case S::sd_WriteDailyReport:
         WriteDailyReport(*window->ASounding);
-        RunState.SoundingStates = S::sd_WriteTotalMetersAndZerValNewCalFile;
+        RunState.MoveSoundingState(S::sd_WriteTotalMetersAndZerValNewCalFile);
         break;
     case S::sd_WriteTotalMetersAndZerValNewCalFile:
         WriteTotalMetersAndZerValNewCalFile_Step(*window->ASounding);
-        RunState.SoundingStates = S::sd_SaveSettingssdEnd_of_CPT;
+        RunState.MoveSoundingState(S::sd_SaveSettingssdEnd_of_CPT);
         break;
     case S::sd_SaveSettingssdEnd_of_CPT:
         if (SoundingSteps().SaveSettings)
             SoundingSteps().SaveSettings();
         else
             SaveSettingsFile();
-        RunState.SoundingStates = S::sdSaveData_atEnd_MVO;
+        RunState.MoveSoundingState(S::sdSaveData_atEnd_MVO);
         break;
     case S::sdSaveData_atEnd_MVO:
         // The steps that failed writes of the push left waiting, in every file that is left
@@ -330,7 +330,7 @@ bool TMainAppForm::runStateAction()
         CatchUpStepFiles(*window->ASounding);
         // Every sounding leaves a Mervo log, whatever formats are selected.
         WriteCPT_MERVO_LOGFile_header(*window->ASounding, false);
-        RunState.SoundingStates = S::sdSaveData_atEnd;
+        RunState.MoveSoundingState(S::sdSaveData_atEnd);
         break;
     case S::sdSaveData_atEnd:
         saveDataAtEnd();
@@ -355,7 +355,7 @@ bool TMainAppForm::dataLineArrived(bool At9600)
     CountsTo_mV = !At9600 && ContainsNumberAboveThreshold(link.CheckDataStr, 45000) ? 1000 : 3;
     if (ActiveChartForm)
         ActiveChartForm->GetFullscaleCountsTimeoutTimer.SetEnabled(true);
-    RunState.SoundingStates = TSoundingStates::sdGetFullScaleCounts;
+    RunState.MoveSoundingState(TSoundingStates::sdGetFullScaleCounts);
     return true;
 }
 
@@ -417,12 +417,12 @@ bool TMainAppForm::zeroCalStart()
         if (!Settings.FastMagCycle)
             positionConeMessage();
         StartaNewSounding();
-        RunState.SoundingStates = S::sdStarted;
+        RunState.MoveSoundingState(S::sdStarted);
     } else if (!CheckZeroDrift(currentCpt.get())) {
         // Abort: the measuring window goes, and nothing may point at it any more.
         QPointer<TChartFrm> window = ActiveChartForm;
         SetActiveChartForm(nullptr);
-        RunState.SoundingStates = S::sdIdle;
+        RunState.MoveSoundingState(S::sdIdle);
         if (window) {
             window->SetActiveCPT(false);
             window->ActivePPD = false;
@@ -432,13 +432,13 @@ bool TMainAppForm::zeroCalStart()
     } else if (Settings.OffshoreMode) {
         ActiveChartForm->CalibrateButton->setText(_("Zero reading seabed"));
         ActiveChartForm->CalMessagePanel->SetCaption(_("Lower the cone to the seabed."));
-        RunState.SoundingStates = S::sdLowering_offshore;
+        RunState.MoveSoundingState(S::sdLowering_offshore);
         logger().DigitiserContinue();
     } else {
         positionConeMessage();
         showMeasuringPage();
         StartaNewSounding();
-        RunState.SoundingStates = S::sdStarted;
+        RunState.MoveSoundingState(S::sdStarted);
     }
     return true;
 }
@@ -459,7 +459,7 @@ bool TMainAppForm::zeroCalSeabedStart()
     if (Settings.ZeroWarnings)
         showMeasuringPage();
     StartaNewSounding();
-    RunState.SoundingStates = TSoundingStates::sdStarted;
+    RunState.MoveSoundingState(TSoundingStates::sdStarted);
     return true;
 }
 
@@ -476,7 +476,7 @@ bool TMainAppForm::zeroCalSeabedEnd()
     ActiveChartForm->ShowZeroSeadbedEndValues();
     // With or without zero warnings the cone is hoisted and read on deck: an offshore sounding
     // must always be able to end.
-    RunState.SoundingStates = TSoundingStates::sdHoisting_offshore;
+    RunState.MoveSoundingState(TSoundingStates::sdHoisting_offshore);
     ActiveChartForm->CalMessagePanel->SetCaption(
         _("Take zero reading when the cone is back on deck."));
     ActiveChartForm->CalibrateButton->setText(
@@ -487,7 +487,7 @@ bool TMainAppForm::zeroCalSeabedEnd()
 void TMainAppForm::infoAfter()
 {
     if (Settings.FastMagCycle) {
-        RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
+        RunState.MoveSoundingState(TSoundingStates::sd_stop_hardware_at_end);
         RunState.sdSaveData_atEnd_bool = false;
         return;
     }
@@ -497,7 +497,7 @@ void TMainAppForm::infoAfter()
     const auto showing = qScopeGuard([this] { infoAfterFormActive = false; });
     ShowInfoAfterTestForm(*ActiveChartForm->ASounding, Settings.OtherStopCriterion);
     RunState.sdSaveData_atEnd_bool = false;
-    RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
+    RunState.MoveSoundingState(TSoundingStates::sd_stop_hardware_at_end);
 }
 
 bool TMainAppForm::stopHardwareAtEnd()
@@ -514,7 +514,7 @@ bool TMainAppForm::stopHardwareAtEnd()
     record.F_EndOfTestTime = rtl::Now();
     if (!Settings.FastMagCycle && Settings.ZeroWarnings)
         CheckZeroDriftDuringTest(&record);
-    RunState.SoundingStates = TSoundingStates::sdSaveData_atEnd_GEF;
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd_GEF);
     return true;
 }
 
@@ -530,7 +530,7 @@ void TMainAppForm::saveDataAtEndGEF()
         if (RunState.MeasurinMRVthod == TMeasurinMRVthod::mmAutoDisc)
             CreateExcelFile(record, record.FFileName + QStringLiteral(".chk"));
     }
-    RunState.SoundingStates = TSoundingStates::sdSaveData_at_End_O_File;
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_at_End_O_File);
 }
 
 void TMainAppForm::saveDataAtEndMRV()
@@ -538,7 +538,7 @@ void TMainAppForm::saveDataAtEndMRV()
     TCpt &record = *ActiveChartForm->ASounding;
     if (Settings.CPTFileTypeSet.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format)
         WriteMRVZeroFileEnd(record, record.FFileName);
-    RunState.SoundingStates = TSoundingStates::sdSaveData_atEnd_QLX;
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd_QLX);
 }
 
 void TMainAppForm::saveDataAtEndQLX()
@@ -548,7 +548,7 @@ void TMainAppForm::saveDataAtEndQLX()
         WriteQuillonZeroValueEnd(record, TQuillonFType::ft_RAW);
         WriteQuillonFile(record, TQuillonFType::ft_MOD);
     }
-    RunState.SoundingStates = TSoundingStates::sd_WriteCptInTodayLog;
+    RunState.MoveSoundingState(TSoundingStates::sd_WriteCptInTodayLog);
 }
 
 void TMainAppForm::saveDataAtEnd()
@@ -582,7 +582,7 @@ void TMainAppForm::saveDataAtEnd()
         delete window.data();
     if (CableProblemForm)
         CableProblemForm->hide();
-    RunState.SoundingStates = TSoundingStates::sdEnd;
+    RunState.MoveSoundingState(TSoundingStates::sdEnd);
 }
 
 bool TMainAppForm::resultFilesPending() const
@@ -615,7 +615,7 @@ void TMainAppForm::writeResultFilesBeforeExit()
                 InfoAfterTestForm->brokenOff(record);
         }
         record.F_EndOfTestTime = rtl::Now();
-        RunState.SoundingStates = S::sdSaveData_atEnd_GEF;
+        RunState.MoveSoundingState(S::sdSaveData_atEnd_GEF);
     }
     while (isFileWritingState(RunState.SoundingStates)) {
         const S step = RunState.SoundingStates;
@@ -637,7 +637,7 @@ void TMainAppForm::endOfSounding()
 {
     if (CableProblemForm)
         CableProblemForm->hide();
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     if (CurrentBorehole) {
         const QFileInfo file(currentCpt->FFileName);
         const QString mvoName =

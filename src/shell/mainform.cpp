@@ -301,7 +301,7 @@ void TMainAppForm::FormCreate()
     Settings.SMPType = TSMPType::SMP_one_ring;
     Usbcomactive = false;
     WindowShowState = TWindowShowState::wstCascade;
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     LoggerCheckState = TLoggerCheckState::lcIdle;
     SetActiveChartForm(nullptr);
     currentCpt = std::make_unique<TCpt>();
@@ -318,7 +318,7 @@ void TMainAppForm::FormCreate()
     ReadSettings(Settings, *currentCpt, RunState, Ports());
     checkProjectsFolder();
 
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     RunState.ZeroCheckActive = false;
     EmailFileList.clear();
     SendToday_log = false;

@@ -83,7 +83,6 @@ public:
     TMainRunState RunState;
 
     TSoundingStates SoundingStates() const { return RunState.SoundingStates; }
-    void SetSoundingStates(TSoundingStates State) { RunState.SoundingStates = State; }
     TCpt *CurrentCPT() const { return RunState.CurrentCPT; }
 
     // The measuring window (cleared by itself when the window is destroyed) and the open
