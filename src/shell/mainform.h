@@ -424,16 +424,35 @@ private:
     // Tells the crew that the end-chain step that failed worked after all.
     void reportChainStepDone(TSoundingStates State);
     void checkCalFileAndUsbDrives();
+    // The states whose action works on the measuring window's record, and what the tick does
+    // when that window is gone: back to rest.
+    static bool needsMeasuringWindow(TSoundingStates State);
+    void restWithoutMeasuringWindow();
+    // The action of each state, in the order of a sounding.
+    void closeLoggerPortAtRest();
+    void checkIfThereIsDataNow();
+    void checkBaudrate115200();
+    void checkBaudrate9600();
     void detectAt(int Baud);
     bool dataLineArrived(bool At9600);
+    void openZeroValuesPage();
+    void pressZeroReadingInFastCycle();
     bool zeroCalStart();
     bool zeroCalSeabedStart();
     bool zeroCalSeabedEnd();
+    void showCurrentTimeInInfoGrid();
+    void acceptEndZeroReading();
     void infoAfter();
+    // The end chain, one step per tick.
     bool stopHardwareAtEnd();
     void saveDataAtEndGEF();
     void saveDataAtEndMRV();
     void saveDataAtEndQLX();
+    void writeCptInTodayLogStep();
+    void writeDailyReportStep();
+    void writeCalibrationTotalsStep();
+    void saveSettingsStep();
+    void saveDataAtEndMVO();
     void saveDataAtEnd();
     void endOfSounding();
     // Whether the measuring window's record holds measurements whose result files are not
