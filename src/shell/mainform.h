@@ -16,10 +16,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -211,6 +213,9 @@ public:
     serial::TApdComPort SMPPort;
     serial::TApdComPort ApdGPSComPort;
     serial::TApdComPort DepthSensorApdComPort;
+    // Every port above with its component name, in the order shut-down closes them: the one list
+    // that naming, shut-down and closing walk.
+    std::array<std::pair<serial::TApdComPort *, const char *>, 4> serialPorts();
 
     vcl::TTimer MainTickTimer;
     vcl::TTimer AlarmVisibleTimer;
