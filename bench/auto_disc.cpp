@@ -56,7 +56,7 @@ void BM_AutoDiscLine(benchmark::State &state)
         friction ? TMeasurinMRVthod::mmAutoFrictionDisc : TMeasurinMRVthod::mmAutoDisc;
     MainRunState->ActiveChartFormSounding = &cpt;
     MainRunState->CurrentCPT = &cpt;
-    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
 
     TDigitiserLink link;
     link.ResetSoundingVars();

@@ -152,7 +152,7 @@ void BM_SimLoggerLinesThroughLink(benchmark::State &state)
                 addSignal(cpt, TSignalIdent::qc, TSignalSource::ch1);
                 addSignal(cpt, TSignalIdent::fs, TSignalSource::ch2);
                 addSignal(cpt, TSignalIdent::u2, TSignalSource::ch3);
-                MainRunState->SoundingStates = TSoundingStates::sdStarted;
+                MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
                 link.ResetSoundingVars();
 
                 QEventLoop loop;

@@ -41,7 +41,7 @@ void BM_LoggerLineToStoredStep(benchmark::State &state)
     CountsTo_mV = 1000;
     MainSettings->puls_per_cm = 10;
     MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
-    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
 
     const serial::FakeComPorts fakes;
     serial::TApdComPort port;

@@ -48,7 +48,7 @@ void BM_WholeSoundingReplay(benchmark::State &state)
     CountsTo_mV = 1000;
     MainSettings->puls_per_cm = 10;
     MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
-    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
     const QByteArray bytes = soundingBytes();
     const serial::FakeComPorts fakes;
 

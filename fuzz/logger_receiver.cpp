@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TMeasurinMRVthod::mmAutoFrictionDisc};
     const TMeasurinMRVthod method = methods[(flags >> 5) % std::size(methods)];
     MainRunState->MeasurinMRVthod = method;
-    MainRunState->SoundingStates = state;
+    MainRunState->MoveSoundingState(state);
     // Each input starts both stroke sequencers afresh, as recording does.
     links::InitAutoDiscontinuous();
     links::InitAutoDiscontinuousFric();

@@ -189,7 +189,7 @@ void TDigitiserLink::StartCalibrationBefore()
 {
     SamplesForCal = 0;
     CalibrationOK = false;
-    MainRunState->SoundingStates = TSoundingStates::sdZeroCal;
+    MainRunState->MoveSoundingState(TSoundingStates::sdZeroCal);
     SetTimeBasedVar(samplingInterval());
     DigitiserStart();
     dropLinesBeforeRestart();
@@ -199,7 +199,7 @@ void TDigitiserLink::StartCalibrationAfter()
 {
     SamplesForCal = 0;
     CalibrationOK = false;
-    MainRunState->SoundingStates = TSoundingStates::sdZeroValuesEnd;
+    MainRunState->MoveSoundingState(TSoundingStates::sdZeroValuesEnd);
     SetTimeBasedVar(samplingInterval());
     DigitiserStart();
     dropLinesBeforeRestart();
@@ -301,7 +301,7 @@ void TDigitiserLink::HandleReceivedStr(const QString &AStr)
     case TSoundingStates::sdGetFullScaleCounts:
         if (line.contains(QLatin1Char('='))) {
             sideStep([&] { LinkPeers->AddZeroReadingAfterMemo(line); });
-            MainRunState->SoundingStates = TSoundingStates::sdStartZeroValuesBeforeTest;
+            MainRunState->MoveSoundingState(TSoundingStates::sdStartZeroValuesBeforeTest);
         }
         break;
     case TSoundingStates::sdZeroCal:

@@ -202,6 +202,12 @@ constexpr std::array<const char *, SoundingStatesCount> stateNames = {
 
 } // namespace
 
+QString SoundingStateName(TSoundingStates State)
+{
+    const auto ordinal = static_cast<std::size_t>(State);
+    return ordinal < stateNames.size() ? QString::fromLatin1(stateNames[ordinal]) : QString();
+}
+
 QString GetStateDescription(TSoundingStates State)
 {
     switch (State) {
@@ -226,8 +232,6 @@ QString GetStateDescription(TSoundingStates State)
     default:
         break;
     }
-    const auto ordinal = static_cast<std::size_t>(State);
-    if (ordinal < stateNames.size())
-        return QString::fromLatin1(stateNames[ordinal]);
-    return _("This error has not yet been defined");
+    const QString name = SoundingStateName(State);
+    return name.isEmpty() ? _("This error has not yet been defined") : name;
 }

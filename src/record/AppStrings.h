@@ -44,6 +44,8 @@ void SetCoorSysStr(int XYID, QString &s);
 QString GetPositionPPfilterStr(TPositionPPfilter Position);
 QString GetSaturation_fluitStr(TSaturation_fluid Fluid);
 
+// The state's own name ("sdIdle"); empty for a value outside the enumeration.
+QString SoundingStateName(TSoundingStates State);
 // The text the state machine shows for a state: the error text of a step of the end-of-sounding
 // chain, else the state's own name.
 QString GetStateDescription(TSoundingStates State);

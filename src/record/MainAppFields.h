@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -223,9 +224,33 @@ inline constexpr std::array<std::pair<const char *, double TMainSettings::*>, 19
     {"AnX", &TMainSettings::AnX},
 }};
 
+// The sounding's state as every floor reads it: it reads as a TSoundingStates, and only
+// TMainRunState::MoveSoundingState sets it, so that every move passes one place.
+class TSoundingStateField
+{
+public:
+    constexpr operator TSoundingStates() const { return state; }
+
+private:
+    friend struct TMainRunState;
+    TSoundingStates state = TSoundingStates::sdIdle;
+};
+
+// Told of every move of the sounding's state, after it was made; a write of the state it already
+// had is no move. The shell installs one that logs each move.
+using TSoundingStateObserver = std::function<void(TSoundingStates From, TSoundingStates To)>;
+// Installs Observer (null: none) and returns the one it replaced.
+TSoundingStateObserver SetSoundingStateObserver(TSoundingStateObserver Observer);
+
 struct TMainRunState
 {
-    TSoundingStates SoundingStates = TSoundingStates::sdIdle;
+    // sdIdle at start; moved by MoveSoundingState only.
+    TSoundingStateField SoundingStates;
+    // The one way to move the sounding's state, for the state machine and for every floor that
+    // moves it (the logger link on its answers, the sounding window's commands, the dissipation
+    // commands); the observer is told of the move.
+    void MoveSoundingState(TSoundingStates Next);
+
     TMeasurinMRVthod MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
     // The record for the next sounding.
     TCpt *CurrentCPT = nullptr;

@@ -10,8 +10,10 @@
 #include "platform/system/SingleInstance.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Styles.h"
+#include "record/AppStrings.h"
 #include "record/CalDevice.h"
 #include "record/CptStepWriters.h"
+#include "record/MainAppFields.h"
 #include "record/NoodStop.h"
 #include "shell/CopyProgressFrm.h"
 #include "shell/DissipationControl.h"
@@ -20,6 +22,7 @@
 #include "shell/ProgressFrm.h"
 #include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"
+#include "shell/ShellLog.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/ChartScaleDlg.h"
@@ -71,6 +74,11 @@ void InstallMainWindowSeams(TMainAppForm &Main)
         [&Main](const QString &Message) { Main.ShowStepWriteFailure(Message); });
     // The GEF writer takes the SMP module's signals from the object of the main window.
     AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
+    // Every move of the sounding's state, whichever floor made it, goes into the log.
+    SetSoundingStateObserver([](TSoundingStates From, TSoundingStates To) {
+        qCInfo(lcShell).noquote() << "Sounding state:" << SoundingStateName(From) << "->"
+                                  << SoundingStateName(To);
+    });
 }
 
 void RemoveMainWindowSeams()
@@ -81,6 +89,7 @@ void RemoveMainWindowSeams()
     AlarmOutlets.StartAlarmVisibleTimer = nullptr;
     SetStepWriteFailureReport(nullptr);
     AddSMPSignals = nullptr;
+    SetSoundingStateObserver(nullptr);
 }
 
 int RunProgram()

@@ -51,8 +51,8 @@ int RunProgram();
 
 // Points the hooks of the floors below at the main window: the dissipation commands and the
 // measuring window's dissipation page, the instrument library, the limit alarms' timer, the report
-// of a failed step write and the SMP module's signals in the GEF file. RemoveMainWindowSeams
-// takes them off again.
+// of a failed step write, the SMP module's signals in the GEF file and the log of the sounding
+// state's moves. RemoveMainWindowSeams takes them off again.
 void InstallMainWindowSeams(TMainAppForm &Main);
 void RemoveMainWindowSeams();
 

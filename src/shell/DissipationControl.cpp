@@ -104,7 +104,7 @@ void StartDissButtonClick()
     const TPPDTestWriters &writers = PPDTestWriters();
 
     window->SetPPDTabVisible(ModuleUsed(&sounding));
-    MainRunState->SoundingStates = TSoundingStates::sdStartPP;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStartPP);
     if (DigitiserHiddenForm)
         DigitiserHiddenForm->StopCommunication();
 
@@ -173,7 +173,7 @@ void StopDissButtonClick()
     window->SetPPDTabVisible(false);
     setCommands(false);
 
-    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
     if (DigitiserHiddenForm) {
         DigitiserHiddenForm->SetTimeBasedVar(MainSettings->HighSpeedSampling ? 50 : 100);
         DigitiserHiddenForm->DigitiserContinue();
@@ -197,7 +197,7 @@ void StopDissButtonClick()
 
 void DissipationStartPPTick()
 {
-    MainRunState->SoundingStates = TSoundingStates::sdPP;
+    MainRunState->MoveSoundingState(TSoundingStates::sdPP);
     if (DigitiserHiddenForm) {
         DigitiserHiddenForm->SetTimeBasedVar(250);
         DigitiserHiddenForm->DigitiserContinue();

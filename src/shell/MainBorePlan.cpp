@@ -43,7 +43,7 @@ void TMainAppForm::loadBorePlanAtStart()
 void TMainAppForm::openBoreholeFile(const QString &FileName)
 {
     // The sounding that asked for a position is given up for the stored one.
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     const QPointer<TChartFrm> window = ActiveChartForm;
     SetActiveChartForm(nullptr);
     if (window) {

@@ -193,13 +193,13 @@ void TMainAppForm::LanguageMenuItemClick(TLanguage ALanguage)
 
 void TMainAppForm::ViewSettingsMenuItemClick()
 {
-    RunState.SoundingStates = TSoundingStates::sdCommCheck;
+    RunState.MoveSoundingState(TSoundingStates::sdCommCheck);
     // A closed or missing logger port has nothing to report: no message for it here.
     if (DigitiserHiddenForm && ApdDigitizerPort.Open()) {
         DigitiserHiddenForm->DigitiserStart100or50ms();
         DigitiserHiddenForm->StopCommunication();
     }
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
 }
 
 void TMainAppForm::AboutMenuItemClick()

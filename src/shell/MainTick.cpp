@@ -209,61 +209,31 @@ void TMainAppForm::checkCalFileAndUsbDrives()
 bool TMainAppForm::runStateAction()
 {
     using S = TSoundingStates;
-    TChartFrm *window = ActiveChartForm.data();
     const S state = RunState.SoundingStates;
-    // The chain works on the measuring window's record; without one there is nothing to save,
-    // and the machine goes back to rest instead of failing on every tick.
-    if ((isChainState(state) || state == S::sdInfoAfter || state == S::sdZeroValuesEnd) &&
-        !window) {
-        RunState.SoundingStates = S::sdIdle;
-        RunState.ZeroCheckActive = false;
-        RunState.sdSaveData_atEnd_bool = false;
-        failedChainStep.reset();
+    if (needsMeasuringWindow(state) && !ActiveChartForm) {
+        restWithoutMeasuringWindow();
         return true;
     }
+    // One action per state, in the order of a sounding; false leaves the tick.
     switch (state) {
     case S::sdIdle:
     case S::sdInfo:
-        if (ApdDigitizerPort.Open())
-            ApdDigitizerPort.SetOpen(false);
+        closeLoggerPortAtRest();
         break;
     case S::sdCheckIfThereIsDataNow:
-        if (!dataLineArrived(false)) {
-            logger().DataReceived = false;
-            RunState.SoundingStates = S::sdCheckbautrate115200;
-            detectAt(115200);
-            if (window)
-                window->sdCheckbautrate115200Timeout_Timer.SetEnabled(true);
-        }
+        checkIfThereIsDataNow();
         break;
     case S::sdCheckbautrate115200:
-        if (!dataLineArrived(false) && window &&
-            !window->sdCheckbautrate115200Timeout_Timer.Enabled()) {
-            logger().DataReceived = false;
-            RunState.SoundingStates = S::sdCheckbautrate9600;
-            detectAt(9600);
-            window->sdCheckbautrate9600Timeout_Timer.SetEnabled(true);
-        }
+        checkBaudrate115200();
         break;
     case S::sdCheckbautrate9600:
-        if (!dataLineArrived(true) && window &&
-            !window->sdCheckbautrate9600Timeout_Timer.Enabled()) {
-            window->sdCheckbautrate115200Timeout_Timer.SetEnabled(false);
-            RunState.SoundingStates = S::sdInfo;
-            vcl::MessageDlg(_("The selected COM port: COM") +
-                    QString::number(ApdDigitizerPort.ComNumber()) + QLatin1Char(' ') +
-                    _("is available, but the logger is not responding. Is the data logger "
-                      "switched on?"),
-                vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-        }
+        checkBaudrate9600();
         break;
     case S::sdStartZeroValuesBeforeTest:
-        if (window)
-            window->StartsdZeroValue();
+        openZeroValuesPage();
         break;
     case S::sdZeroValues:
-        if (Settings.FastMagCycle && window)
-            window->CalibrateButtonClick();
+        pressZeroReadingInFastCycle();
         break;
     case S::sdZeroCal:
         return zeroCalStart();
@@ -272,24 +242,13 @@ bool TMainAppForm::runStateAction()
     case S::sdZeroCalSeabedEnd_offshore:
         return zeroCalSeabedEnd();
     case S::sdStarted:
-        if (window) {
-            const rtl::TDateTime now = rtl::Now();
-            setGridText(window->CPTInfo2StringGrid, 1, 2,
-                rtl::DateToStr(now, rtl::UserFormatSettings()) + QLatin1Char(' ') +
-                    rtl::TimeToStr(now, rtl::UserFormatSettings()));
-        }
+        showCurrentTimeInInfoGrid();
         break;
     case S::sdStartPP:
         DissipationStartPPTick();
         break;
     case S::sdZeroValuesEnd:
-        if (logger().CalibrationReady()) {
-            HideCalProgessDlg();
-            RunState.SoundingStates = S::sdInfoAfter;
-            logger().StoreZeroValuesEnd(*window->ASounding);
-            window->ShowZeroendValues();
-            setWindowTitle(captionText());
-        }
+        acceptEndZeroReading();
         break;
     case S::sdInfoAfter:
         infoAfter();
@@ -306,31 +265,19 @@ bool TMainAppForm::runStateAction()
         saveDataAtEndQLX();
         break;
     case S::sd_WriteCptInTodayLog:
-        WriteCptInTodayLog();
-        RunState.SoundingStates = S::sd_WriteDailyReport;
+        writeCptInTodayLogStep();
         break;
     case S::sd_WriteDailyReport:
-        WriteDailyReport(*window->ASounding);
-        RunState.SoundingStates = S::sd_WriteTotalMetersAndZerValNewCalFile;
+        writeDailyReportStep();
         break;
     case S::sd_WriteTotalMetersAndZerValNewCalFile:
-        WriteTotalMetersAndZerValNewCalFile_Step(*window->ASounding);
-        RunState.SoundingStates = S::sd_SaveSettingssdEnd_of_CPT;
+        writeCalibrationTotalsStep();
         break;
     case S::sd_SaveSettingssdEnd_of_CPT:
-        if (SoundingSteps().SaveSettings)
-            SoundingSteps().SaveSettings();
-        else
-            SaveSettingsFile();
-        RunState.SoundingStates = S::sdSaveData_atEnd_MVO;
+        saveSettingsStep();
         break;
     case S::sdSaveData_atEnd_MVO:
-        // The steps that failed writes of the push left waiting, in every file that is left
-        // (the Mervo log among them), go in before the sounding's files are done.
-        CatchUpStepFiles(*window->ASounding);
-        // Every sounding leaves a Mervo log, whatever formats are selected.
-        WriteCPT_MERVO_LOGFile_header(*window->ASounding, false);
-        RunState.SoundingStates = S::sdSaveData_atEnd;
+        saveDataAtEndMVO();
         break;
     case S::sdSaveData_atEnd:
         saveDataAtEnd();
@@ -346,6 +293,64 @@ bool TMainAppForm::runStateAction()
     return true;
 }
 
+bool TMainAppForm::needsMeasuringWindow(TSoundingStates State)
+{
+    using S = TSoundingStates;
+    return isChainState(State) || State == S::sdInfoAfter || State == S::sdZeroValuesEnd;
+}
+
+void TMainAppForm::restWithoutMeasuringWindow()
+{
+    // The chain works on the measuring window's record; without one there is nothing to save,
+    // and the machine goes back to rest instead of failing on every tick.
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
+    RunState.ZeroCheckActive = false;
+    RunState.sdSaveData_atEnd_bool = false;
+    failedChainStep.reset();
+}
+
+void TMainAppForm::closeLoggerPortAtRest()
+{
+    if (ApdDigitizerPort.Open())
+        ApdDigitizerPort.SetOpen(false);
+}
+
+void TMainAppForm::checkIfThereIsDataNow()
+{
+    if (dataLineArrived(false))
+        return;
+    logger().DataReceived = false;
+    RunState.MoveSoundingState(TSoundingStates::sdCheckbautrate115200);
+    detectAt(115200);
+    if (ActiveChartForm)
+        ActiveChartForm->sdCheckbautrate115200Timeout_Timer.SetEnabled(true);
+}
+
+void TMainAppForm::checkBaudrate115200()
+{
+    TChartFrm *window = ActiveChartForm.data();
+    if (dataLineArrived(false) || !window || window->sdCheckbautrate115200Timeout_Timer.Enabled())
+        return;
+    logger().DataReceived = false;
+    RunState.MoveSoundingState(TSoundingStates::sdCheckbautrate9600);
+    detectAt(9600);
+    window->sdCheckbautrate9600Timeout_Timer.SetEnabled(true);
+}
+
+void TMainAppForm::checkBaudrate9600()
+{
+    TChartFrm *window = ActiveChartForm.data();
+    if (dataLineArrived(true) || !window || window->sdCheckbautrate9600Timeout_Timer.Enabled())
+        return;
+    window->sdCheckbautrate115200Timeout_Timer.SetEnabled(false);
+    RunState.MoveSoundingState(TSoundingStates::sdInfo);
+    vcl::MessageDlg(_("The selected COM port: COM") +
+            QString::number(ApdDigitizerPort.ComNumber()) + QLatin1Char(' ') +
+            _("is available, but the logger is not responding. Is the data logger "
+              "switched on?"),
+        vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+}
+
 bool TMainAppForm::dataLineArrived(bool At9600)
 {
     TDigitiserHiddenForm &link = logger();
@@ -355,7 +360,7 @@ bool TMainAppForm::dataLineArrived(bool At9600)
     CountsTo_mV = !At9600 && ContainsNumberAboveThreshold(link.CheckDataStr, 45000) ? 1000 : 3;
     if (ActiveChartForm)
         ActiveChartForm->GetFullscaleCountsTimeoutTimer.SetEnabled(true);
-    RunState.SoundingStates = TSoundingStates::sdGetFullScaleCounts;
+    RunState.MoveSoundingState(TSoundingStates::sdGetFullScaleCounts);
     return true;
 }
 
@@ -372,6 +377,18 @@ void TMainAppForm::detectAt(int Baud)
     }
     logger().SetTimeBasedVar(100);
     logger().DigitiserStart();
+}
+
+void TMainAppForm::openZeroValuesPage()
+{
+    if (ActiveChartForm)
+        ActiveChartForm->StartsdZeroValue();
+}
+
+void TMainAppForm::pressZeroReadingInFastCycle()
+{
+    if (Settings.FastMagCycle && ActiveChartForm)
+        ActiveChartForm->CalibrateButtonClick();
 }
 
 void TMainAppForm::zeroReadingAccepted()
@@ -417,12 +434,12 @@ bool TMainAppForm::zeroCalStart()
         if (!Settings.FastMagCycle)
             positionConeMessage();
         StartaNewSounding();
-        RunState.SoundingStates = S::sdStarted;
+        RunState.MoveSoundingState(S::sdStarted);
     } else if (!CheckZeroDrift(currentCpt.get())) {
         // Abort: the measuring window goes, and nothing may point at it any more.
         QPointer<TChartFrm> window = ActiveChartForm;
         SetActiveChartForm(nullptr);
-        RunState.SoundingStates = S::sdIdle;
+        RunState.MoveSoundingState(S::sdIdle);
         if (window) {
             window->SetActiveCPT(false);
             window->ActivePPD = false;
@@ -432,13 +449,13 @@ bool TMainAppForm::zeroCalStart()
     } else if (Settings.OffshoreMode) {
         ActiveChartForm->CalibrateButton->setText(_("Zero reading seabed"));
         ActiveChartForm->CalMessagePanel->SetCaption(_("Lower the cone to the seabed."));
-        RunState.SoundingStates = S::sdLowering_offshore;
+        RunState.MoveSoundingState(S::sdLowering_offshore);
         logger().DigitiserContinue();
     } else {
         positionConeMessage();
         showMeasuringPage();
         StartaNewSounding();
-        RunState.SoundingStates = S::sdStarted;
+        RunState.MoveSoundingState(S::sdStarted);
     }
     return true;
 }
@@ -459,7 +476,7 @@ bool TMainAppForm::zeroCalSeabedStart()
     if (Settings.ZeroWarnings)
         showMeasuringPage();
     StartaNewSounding();
-    RunState.SoundingStates = TSoundingStates::sdStarted;
+    RunState.MoveSoundingState(TSoundingStates::sdStarted);
     return true;
 }
 
@@ -476,7 +493,7 @@ bool TMainAppForm::zeroCalSeabedEnd()
     ActiveChartForm->ShowZeroSeadbedEndValues();
     // With or without zero warnings the cone is hoisted and read on deck: an offshore sounding
     // must always be able to end.
-    RunState.SoundingStates = TSoundingStates::sdHoisting_offshore;
+    RunState.MoveSoundingState(TSoundingStates::sdHoisting_offshore);
     ActiveChartForm->CalMessagePanel->SetCaption(
         _("Take zero reading when the cone is back on deck."));
     ActiveChartForm->CalibrateButton->setText(
@@ -484,10 +501,31 @@ bool TMainAppForm::zeroCalSeabedEnd()
     return true;
 }
 
+void TMainAppForm::showCurrentTimeInInfoGrid()
+{
+    if (!ActiveChartForm)
+        return;
+    const rtl::TDateTime now = rtl::Now();
+    setGridText(ActiveChartForm->CPTInfo2StringGrid, 1, 2,
+        rtl::DateToStr(now, rtl::UserFormatSettings()) + QLatin1Char(' ') +
+            rtl::TimeToStr(now, rtl::UserFormatSettings()));
+}
+
+void TMainAppForm::acceptEndZeroReading()
+{
+    if (!logger().CalibrationReady())
+        return;
+    HideCalProgessDlg();
+    RunState.MoveSoundingState(TSoundingStates::sdInfoAfter);
+    logger().StoreZeroValuesEnd(*ActiveChartForm->ASounding);
+    ActiveChartForm->ShowZeroendValues();
+    setWindowTitle(captionText());
+}
+
 void TMainAppForm::infoAfter()
 {
     if (Settings.FastMagCycle) {
-        RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
+        RunState.MoveSoundingState(TSoundingStates::sd_stop_hardware_at_end);
         RunState.sdSaveData_atEnd_bool = false;
         return;
     }
@@ -497,7 +535,7 @@ void TMainAppForm::infoAfter()
     const auto showing = qScopeGuard([this] { infoAfterFormActive = false; });
     ShowInfoAfterTestForm(*ActiveChartForm->ASounding, Settings.OtherStopCriterion);
     RunState.sdSaveData_atEnd_bool = false;
-    RunState.SoundingStates = TSoundingStates::sd_stop_hardware_at_end;
+    RunState.MoveSoundingState(TSoundingStates::sd_stop_hardware_at_end);
 }
 
 bool TMainAppForm::stopHardwareAtEnd()
@@ -514,7 +552,7 @@ bool TMainAppForm::stopHardwareAtEnd()
     record.F_EndOfTestTime = rtl::Now();
     if (!Settings.FastMagCycle && Settings.ZeroWarnings)
         CheckZeroDriftDuringTest(&record);
-    RunState.SoundingStates = TSoundingStates::sdSaveData_atEnd_GEF;
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd_GEF);
     return true;
 }
 
@@ -530,7 +568,7 @@ void TMainAppForm::saveDataAtEndGEF()
         if (RunState.MeasurinMRVthod == TMeasurinMRVthod::mmAutoDisc)
             CreateExcelFile(record, record.FFileName + QStringLiteral(".chk"));
     }
-    RunState.SoundingStates = TSoundingStates::sdSaveData_at_End_O_File;
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_at_End_O_File);
 }
 
 void TMainAppForm::saveDataAtEndMRV()
@@ -538,7 +576,7 @@ void TMainAppForm::saveDataAtEndMRV()
     TCpt &record = *ActiveChartForm->ASounding;
     if (Settings.CPTFileTypeSet.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format)
         WriteMRVZeroFileEnd(record, record.FFileName);
-    RunState.SoundingStates = TSoundingStates::sdSaveData_atEnd_QLX;
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd_QLX);
 }
 
 void TMainAppForm::saveDataAtEndQLX()
@@ -548,7 +586,45 @@ void TMainAppForm::saveDataAtEndQLX()
         WriteQuillonZeroValueEnd(record, TQuillonFType::ft_RAW);
         WriteQuillonFile(record, TQuillonFType::ft_MOD);
     }
-    RunState.SoundingStates = TSoundingStates::sd_WriteCptInTodayLog;
+    RunState.MoveSoundingState(TSoundingStates::sd_WriteCptInTodayLog);
+}
+
+void TMainAppForm::writeCptInTodayLogStep()
+{
+    WriteCptInTodayLog();
+    RunState.MoveSoundingState(TSoundingStates::sd_WriteDailyReport);
+}
+
+void TMainAppForm::writeDailyReportStep()
+{
+    WriteDailyReport(*ActiveChartForm->ASounding);
+    RunState.MoveSoundingState(TSoundingStates::sd_WriteTotalMetersAndZerValNewCalFile);
+}
+
+void TMainAppForm::writeCalibrationTotalsStep()
+{
+    WriteTotalMetersAndZerValNewCalFile_Step(*ActiveChartForm->ASounding);
+    RunState.MoveSoundingState(TSoundingStates::sd_SaveSettingssdEnd_of_CPT);
+}
+
+void TMainAppForm::saveSettingsStep()
+{
+    if (SoundingSteps().SaveSettings)
+        SoundingSteps().SaveSettings();
+    else
+        SaveSettingsFile();
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd_MVO);
+}
+
+void TMainAppForm::saveDataAtEndMVO()
+{
+    TCpt &record = *ActiveChartForm->ASounding;
+    // The steps that failed writes of the push left waiting, in every file that is left
+    // (the Mervo log among them), go in before the sounding's files are done.
+    CatchUpStepFiles(record);
+    // Every sounding leaves a Mervo log, whatever formats are selected.
+    WriteCPT_MERVO_LOGFile_header(record, false);
+    RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd);
 }
 
 void TMainAppForm::saveDataAtEnd()
@@ -582,7 +658,7 @@ void TMainAppForm::saveDataAtEnd()
         delete window.data();
     if (CableProblemForm)
         CableProblemForm->hide();
-    RunState.SoundingStates = TSoundingStates::sdEnd;
+    RunState.MoveSoundingState(TSoundingStates::sdEnd);
 }
 
 bool TMainAppForm::resultFilesPending() const
@@ -620,7 +696,7 @@ void TMainAppForm::writeResultFilesBeforeExit()
                 InfoAfterTestForm->brokenOff(record);
         }
         record.F_EndOfTestTime = rtl::Now();
-        RunState.SoundingStates = S::sdSaveData_atEnd_GEF;
+        RunState.MoveSoundingState(S::sdSaveData_atEnd_GEF);
     }
     while (isFileWritingState(RunState.SoundingStates)) {
         const S step = RunState.SoundingStates;
@@ -642,7 +718,7 @@ void TMainAppForm::endOfSounding()
 {
     if (CableProblemForm)
         CableProblemForm->hide();
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     if (CurrentBorehole) {
         const QFileInfo file(currentCpt->FFileName);
         const QString mvoName =

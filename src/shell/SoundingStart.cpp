@@ -82,7 +82,7 @@ void TMainAppForm::StartCptButtonClick()
 
     InitCptInfo();
     RunState.UsePrevZeros = false;
-    RunState.SoundingStates = TSoundingStates::sdInfo;
+    RunState.MoveSoundingState(TSoundingStates::sdInfo);
 
     if (Settings.UseGPS) {
         try {
@@ -425,14 +425,14 @@ void TMainAppForm::SoundDepthReached()
         return vcl::MessageDlg(DoYouReallyStr, vcl::TMsgDlgType::mtConfirmation,
                    {vcl::TMsgDlgBtn::mbYes, vcl::TMsgDlgBtn::mbNo}) == vcl::mrYes;
     };
-    RunState.SoundingStates = S::sdDepthReached;
+    RunState.MoveSoundingState(S::sdDepthReached);
     if (Settings.OffshoreMode) {
         if (!askStop()) {
-            RunState.SoundingStates = S::sdStarted;
+            RunState.MoveSoundingState(S::sdStarted);
             return;
         }
         logger().SamplesForCal = 0;
-        RunState.SoundingStates = S::sdZeroSeabedEnd_offshore;
+        RunState.MoveSoundingState(S::sdZeroSeabedEnd_offshore);
         DisableAlarmValveMenuItemClick();
         endSteps();
         if (ActiveChartForm)
@@ -441,10 +441,10 @@ void TMainAppForm::SoundDepthReached()
         return;
     }
     if (!Settings.FastMagCycle && !askStop()) {
-        RunState.SoundingStates = S::sdStarted;
+        RunState.MoveSoundingState(S::sdStarted);
         return;
     }
-    RunState.SoundingStates = S::sdWaitForPullingRots;
+    RunState.MoveSoundingState(S::sdWaitForPullingRots);
     DisableAlarmValveMenuItemClick();
     logger().StopCommunication();
     endSteps();

@@ -80,9 +80,7 @@ void TMainAppForm::createComponents()
     MdiArea = named(new QMdiArea(this), "MdiArea");
     setCentralWidget(MdiArea);
 
-    for (auto [port, name] : {std::pair {&ApdDigitizerPort, "ApdDigitizerPort"},
-             std::pair {&SMPPort, "SMPPort"}, std::pair {&ApdGPSComPort, "ApdGPSComPort"},
-             std::pair {&DepthSensorApdComPort, "DepthSensorApdComPort"}}) {
+    for (auto [port, name] : serialPorts()) {
         port->setObjectName(QLatin1String(name));
         port->setParent(this);
     }
@@ -269,6 +267,12 @@ void TMainAppForm::InitStrings()
     ExtraMenu->setTitle(_("&Settings"));
 }
 
+std::array<std::pair<serial::TApdComPort *, const char *>, 4> TMainAppForm::serialPorts()
+{
+    return {{{&SMPPort, "SMPPort"}, {&ApdDigitizerPort, "ApdDigitizerPort"},
+        {&ApdGPSComPort, "ApdGPSComPort"}, {&DepthSensorApdComPort, "DepthSensorApdComPort"}}};
+}
+
 TSettingsPorts TMainAppForm::Ports()
 {
     return {&ApdDigitizerPort, &ApdGPSComPort, &DepthSensorApdComPort};
@@ -301,7 +305,7 @@ void TMainAppForm::FormCreate()
     Settings.SMPType = TSMPType::SMP_one_ring;
     Usbcomactive = false;
     WindowShowState = TWindowShowState::wstCascade;
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     LoggerCheckState = TLoggerCheckState::lcIdle;
     SetActiveChartForm(nullptr);
     currentCpt = std::make_unique<TCpt>();
@@ -318,7 +322,7 @@ void TMainAppForm::FormCreate()
     ReadSettings(Settings, *currentCpt, RunState, Ports());
     checkProjectsFolder();
 
-    RunState.SoundingStates = TSoundingStates::sdIdle;
+    RunState.MoveSoundingState(TSoundingStates::sdIdle);
     RunState.ZeroCheckActive = false;
     EmailFileList.clear();
     SendToday_log = false;
@@ -393,10 +397,8 @@ void TMainAppForm::shutDown(bool WriteResultFiles)
     const bool pushRunning = ActiveChartForm &&
         (RunState.SoundingStates >= TSoundingStates::sdStarted &&
             RunState.SoundingStates <= TSoundingStates::sdDepthReached);
-    ApdDigitizerPort.OnTriggerAvail = nullptr;
-    SMPPort.OnTriggerAvail = nullptr;
-    ApdGPSComPort.OnTriggerAvail = nullptr;
-    DepthSensorApdComPort.OnTriggerAvail = nullptr;
+    for (auto [port, name] : serialPorts())
+        port->OnTriggerAvail = nullptr;
     ApdDigitizerPort.OnTriggerLineError = nullptr;
     ApdDigitizerPort.OnTriggerStatus = nullptr;
     if (pushRunning && ApdDigitizerPort.Open())
@@ -424,7 +426,7 @@ void TMainAppForm::shutDown(bool WriteResultFiles)
         currentCpt->ClearSignalList();
     currentCpt.reset();
 
-    for (auto *port : {&SMPPort, &ApdDigitizerPort, &ApdGPSComPort, &DepthSensorApdComPort}) {
+    for (auto [port, name] : serialPorts()) {
         try {
             port->SetOpen(false);
         } catch (...) {

@@ -16,10 +16,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -83,7 +85,6 @@ public:
     TMainRunState RunState;
 
     TSoundingStates SoundingStates() const { return RunState.SoundingStates; }
-    void SetSoundingStates(TSoundingStates State) { RunState.SoundingStates = State; }
     TCpt *CurrentCPT() const { return RunState.CurrentCPT; }
 
     // The measuring window (cleared by itself when the window is destroyed) and the open
@@ -212,6 +213,9 @@ public:
     serial::TApdComPort SMPPort;
     serial::TApdComPort ApdGPSComPort;
     serial::TApdComPort DepthSensorApdComPort;
+    // Every port above with its component name, in the order shut-down closes them: the one list
+    // that naming, shut-down and closing walk.
+    std::array<std::pair<serial::TApdComPort *, const char *>, 4> serialPorts();
 
     vcl::TTimer MainTickTimer;
     vcl::TTimer AlarmVisibleTimer;
@@ -425,16 +429,35 @@ private:
     // Tells the crew that the end-chain step that failed worked after all.
     void reportChainStepDone(TSoundingStates State);
     void checkCalFileAndUsbDrives();
+    // The states whose action works on the measuring window's record, and what the tick does
+    // when that window is gone: back to rest.
+    static bool needsMeasuringWindow(TSoundingStates State);
+    void restWithoutMeasuringWindow();
+    // The action of each state, in the order of a sounding.
+    void closeLoggerPortAtRest();
+    void checkIfThereIsDataNow();
+    void checkBaudrate115200();
+    void checkBaudrate9600();
     void detectAt(int Baud);
     bool dataLineArrived(bool At9600);
+    void openZeroValuesPage();
+    void pressZeroReadingInFastCycle();
     bool zeroCalStart();
     bool zeroCalSeabedStart();
     bool zeroCalSeabedEnd();
+    void showCurrentTimeInInfoGrid();
+    void acceptEndZeroReading();
     void infoAfter();
+    // The end chain, one step per tick.
     bool stopHardwareAtEnd();
     void saveDataAtEndGEF();
     void saveDataAtEndMRV();
     void saveDataAtEndQLX();
+    void writeCptInTodayLogStep();
+    void writeDailyReportStep();
+    void writeCalibrationTotalsStep();
+    void saveSettingsStep();
+    void saveDataAtEndMVO();
     void saveDataAtEnd();
     void endOfSounding();
     // Whether the measuring window's record holds measurements whose result files are not

@@ -431,7 +431,7 @@ void TChartFrm::closeEvent(QCloseEvent *Event)
     }
     if (FActiveCPT && state == TSoundingStates::sdInfo) {
         // Closing the info page abandons the sounding as "Stop" does.
-        MainRunState->SoundingStates = TSoundingStates::sdIdle;
+        MainRunState->MoveSoundingState(TSoundingStates::sdIdle);
         if (MainRunState->ActiveChartForm == this)
             MainRunState->ActiveChartForm = nullptr;
     }

@@ -796,7 +796,7 @@ void TChartFrm::NextAfterInfoButtonClick()
         return;
     }
     StopCommDelayTimer.SetEnabled(true);
-    MainRunState->SoundingStates = TSoundingStates::sdCheckIfThereIsDataNow;
+    MainRunState->MoveSoundingState(TSoundingStates::sdCheckIfThereIsDataNow);
     if (DigitiserHiddenForm) {
         DigitiserHiddenForm->StopCommunication();
         StartOffshoreLog(DigitiserHiddenForm->buffer_CPT_log_File);
@@ -808,7 +808,7 @@ void TChartFrm::NextAfterInfoButtonClick()
 
 void TChartFrm::StopInfoButtonClick()
 {
-    MainRunState->SoundingStates = TSoundingStates::sdIdle;
+    MainRunState->MoveSoundingState(TSoundingStates::sdIdle);
     if (MainRunState->ActiveChartForm == this)
         MainRunState->ActiveChartForm = nullptr;
     close();

@@ -559,7 +559,7 @@ void TChartFrm::CalcAndShowZeroValuesAfter(TSignal *ASignal, double Value)
 
 void TChartFrm::StartsdZeroValue()
 {
-    MainRunState->SoundingStates = TSoundingStates::sdZeroValues;
+    MainRunState->MoveSoundingState(TSoundingStates::sdZeroValues);
     if (DigitiserHiddenForm)
         DigitiserHiddenForm->DigitiserStart100or50ms();
     TCpt *cpt = MainRunState->CurrentCPT;
@@ -585,7 +585,7 @@ void TChartFrm::CalibrateButtonClick()
     using S = TSoundingStates;
     const S state = MainRunState->SoundingStates;
     auto startSeabed = [](S Next) {
-        MainRunState->SoundingStates = Next;
+        MainRunState->MoveSoundingState(Next);
         if (DigitiserHiddenForm) {
             DigitiserHiddenForm->SamplesForCal = 0;
             DigitiserHiddenForm->CalibrationOK = false;
@@ -616,7 +616,7 @@ void TChartFrm::CalibrateButtonClick()
             DigitiserHiddenForm->DigitiserStart();
             DigitiserHiddenForm->StartCalibrationAfter();
         } else {
-            MainRunState->SoundingStates = S::sdZeroValuesEnd;
+            MainRunState->MoveSoundingState(S::sdZeroValuesEnd);
         }
         CalibrateButton->setEnabled(false);
         return;
@@ -647,7 +647,7 @@ void TChartFrm::CalibrateButtonClick()
     if (DigitiserHiddenForm)
         DigitiserHiddenForm->StartCalibrationBefore();
     else
-        MainRunState->SoundingStates = S::sdZeroCal;
+        MainRunState->MoveSoundingState(S::sdZeroCal);
 }
 
 void TChartFrm::BackZeroBeforeButtonClick()
@@ -661,7 +661,7 @@ void TChartFrm::BackZeroBeforeButtonClick()
         DigitiserHiddenForm->StopCommunication();
     if (serial::TApdComPort *port = LoggerPort())
         port->SetOpen(false);
-    MainRunState->SoundingStates = TSoundingStates::sdInfo;
+    MainRunState->MoveSoundingState(TSoundingStates::sdInfo);
     ClearGrid();
 }
 

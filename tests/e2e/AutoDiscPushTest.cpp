@@ -87,7 +87,7 @@ protected:
         MainRunState->MeasurinMRVthod = Method;
         MainRunState->ActiveChartFormSounding = &cpt;
         MainRunState->CurrentCPT = &cpt;
-        MainRunState->SoundingStates = TSoundingStates::sdStarted;
+        MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
         links::InitAutoDiscontinuous();
         links::InitAutoDiscontinuousFric();
         link->ResetSoundingVars();

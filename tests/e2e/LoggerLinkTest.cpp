@@ -25,7 +25,7 @@ TEST_F(LoggerLinkPush, EveryDepthStepOfAPushReachesTheRecord)
     qc->FCalcMethod = TCalcMethod::calcm10;
     cpt.AddSignal(qc);
 
-    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
     link->ResetSoundingVars();
     link->DigitiserStart100or50ms();
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->Depth >= 60; }, ConditionWaitMs))

@@ -22,6 +22,7 @@
 #include "shell/mainform.h"
 #include "support/ConditionWait.h"
 #include "support/LegacyConeFiles.h"
+#include "support/LogMessages.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SmallDisk.h"
 #include "views/BoreHoleView.h"
@@ -67,6 +68,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace e2etest {
 
@@ -153,6 +156,17 @@ inline GefTable readGefTable(const QString &path)
         table.rows << row;
     }
     return table;
+}
+
+// The moves of the sounding's state that the program logged while Log lived, each "from -> to".
+inline std::vector<std::string> loggedMoves(const CapturedLog &Log)
+{
+    const QString prefix = QStringLiteral("Sounding state: ");
+    std::vector<std::string> moves;
+    for (const LogLine &line : Log.lines())
+        if (line.Category == QLatin1String("sondara.shell") && line.Text.startsWith(prefix))
+            moves.push_back(line.Text.mid(prefix.size()).toStdString());
+    return moves;
 }
 
 // The main window as the program starts it, with its settings and the demonstration cone made in

@@ -152,7 +152,7 @@ TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)
         cpt.F_PenetrationLength = 0;
         addSignals();
         MainSettings->OffshoreMode = c.offshore;
-        MainRunState->SoundingStates = c.state;
+        MainRunState->MoveSoundingState(c.state);
         auto device = std::make_shared<TCalDevice>();
         device->FSerialNumber = "C10-CFP.815";
         MainRunState->ACalDevice = device;
@@ -171,7 +171,7 @@ TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)
             if (n == 105)
                 dissipationTest(3);
         }
-        MainRunState->SoundingStates = TSoundingStates::sdSaveData_atEnd_MVO;
+        MainRunState->MoveSoundingState(TSoundingStates::sdSaveData_atEnd_MVO);
         formats::WriteCPT_MERVO_LOGFile_header(cpt, false);
         referenceHeader(false);
         expectSame();

@@ -197,7 +197,7 @@ public:
     void feedLine(const QString &Line) { feed(framed(Line)); }
     // What went to the logger since the last call.
     QByteArray sent() { return fake.takeWritten(); }
-    void setState(TSoundingStates State) { MainRunState->SoundingStates = State; }
+    void setState(TSoundingStates State) { MainRunState->MoveSoundingState(State); }
     // A signal that stores the raw count of its field (no calibration needed).
     TSignal &addRawSignal(TSignalIdent Ident, TSignalSource Source)
     {

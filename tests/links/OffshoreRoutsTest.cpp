@@ -27,7 +27,7 @@ protected:
         rtl::Clock::SetManual(45000.0, 100000);
         cpt.FFileName = folder.filePath(QStringLiteral("CPT01.MVO"));
         MainRunState->CurrentCPT = &cpt;
-        MainRunState->SoundingStates = TSoundingStates::sdStarted;
+        MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
         MainRunState->StartTijdstip_offshore_cpt = 100.0;
     }
     QString logFile() const { return folder.filePath(QStringLiteral("CPT01.CPT_log.log")); }
@@ -69,7 +69,7 @@ TEST_F(OffshoreLogTest, OnlyOffshoreSoundingsInTheLoggedStatesWriteTheLog)
     using enum TSoundingStates;
     for (const TSoundingStates state : {sdStartZeroValuesBeforeTest, sdZeroCal,
              sdZeroCalSeabedEnd_offshore, sdStarted, sdPP, sdInfoAfter, sdHoisting_offshore}) {
-        MainRunState->SoundingStates = state;
+        MainRunState->MoveSoundingState(state);
         OffshoreLogLine(buffer, QString::number(int(state)) + "|");
     }
     EXPECT_EQ(logLines().size(), 7);
@@ -77,10 +77,10 @@ TEST_F(OffshoreLogTest, OnlyOffshoreSoundingsInTheLoggedStatesWriteTheLog)
     QFile::remove(logFile());
     for (const TSoundingStates state : {sdIdle, sdGetFullScaleCounts, sdZeroesDeck_Offshore,
              sdZeroCalDeck_offshore, sdSaveData_atEnd, sdEnd}) {
-        MainRunState->SoundingStates = state;
+        MainRunState->MoveSoundingState(state);
         OffshoreLogLine(buffer, line);
     }
-    MainRunState->SoundingStates = sdStarted;
+    MainRunState->MoveSoundingState(sdStarted);
     MainSettings->OffshoreMode = false;
     OffshoreLogLine(buffer, line);
     EXPECT_FALSE(QFile::exists(logFile()));

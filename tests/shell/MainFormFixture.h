@@ -132,7 +132,7 @@ struct MainFormFixture : ::testing::Test
     }
 
     TSoundingStates state() const { return form->SoundingStates(); }
-    void setState(TSoundingStates State) { form->SetSoundingStates(State); }
+    void setState(TSoundingStates State) { form->RunState.MoveSoundingState(State); }
     void tick() { form->MainTickTimerTimer(); }
     void feedLine(const QString &Line) { loggerDevice.feed(linktest::framed(Line)); }
     // Ten zero-reading lines: a zero reading is complete.

@@ -172,7 +172,7 @@ TEST_F(MainMenuCommands, ZoomItemsSetTheDepthWindowOfEveryListedWindow)
 
 TEST_F(MainMenuCommands, GermanRetranslatesTheWindowAndItsTextsAndIsKept)
 {
-    form->SetSoundingStates(S::sdIdle);
+    form->RunState.MoveSoundingState(S::sdIdle);
     QAction *german = item("DeutschMenuItem");
     ASSERT_NE(german, nullptr);
     EXPECT_TRUE(item("EnglishMenuItem")->isChecked());

@@ -522,14 +522,14 @@ TEST_F(ProjectsWindows, CloseClosesTheActiveWindowAndCloseAllTheRestButAMeasurin
     EXPECT_EQ(frames().size(), 2);
 
     TChartFrm &measuring = startCpt();
-    form->SetSoundingStates(TSoundingStates::sdStarted);
+    form->RunState.MoveSoundingState(TSoundingStates::sdStarted);
     form->ChartFormList[0]->CloseAllMenuItem->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(frames().size(), 1);
     EXPECT_EQ(&windowOf(frames()[0]), &measuring);
     EXPECT_EQ(form->ChartFormList.size(), 1);
 
-    form->SetSoundingStates(TSoundingStates::sdIdle);
+    form->RunState.MoveSoundingState(TSoundingStates::sdIdle);
     form->findChild<QMenu *>("WindowMenu")->actions().last()->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(frames().isEmpty());

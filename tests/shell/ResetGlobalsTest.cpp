@@ -32,7 +32,7 @@ TEST(ResetGlobals, PutsBackWhatATestLeftOnEveryFloor)
     gnugettext::UseLanguage(QStringLiteral("nl"));
     MainSettings->AlarmEnabled = !MainSettings->AlarmEnabled;
     MainSettings = &otherSettings;
-    MainRunState->SoundingStates = TSoundingStates::sdStarted;
+    MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
     CountsTo_mV = counts + 1;
     CptStepWriters().WriteQuillonCPTdataLine = [](TCpt &, double) {};
     SetLinkPeers(&otherPeers);

@@ -101,7 +101,10 @@ void keepRecord(std::vector<Restore> &Restores)
         CoorRDStr, CoorUTM_3NStr, CoorUTM_9NStr, CoorBelBesselStr, CoorGaussGrugerStr);
     keep(Restores, CptStepWriters(), PPDTestWriters(), PPDChartPoint());
     keep(Restores, NoodStopForm, InstrumentLibraryHost, UsbDriveForm, ConeStatisticsDialogForm);
-    Restores.push_back([] { SetStepWriteFailureReport(nullptr); });
+    Restores.push_back([] {
+        SetStepWriteFailureReport(nullptr);
+        SetSoundingStateObserver(nullptr);
+    });
     TCalibrationFileReader reader = SetCalibrationFileReader({});
     SetCalibrationFileReader(reader);
     Restores.push_back([reader] { SetCalibrationFileReader(reader); });

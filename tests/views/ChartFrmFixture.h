@@ -70,7 +70,7 @@ struct ChartFrmFixture : ::testing::Test
         frm->SetActiveCPT(true);
         MainRunState->ActiveChartForm = frm;
         MainRunState->ChartFormList << frm;
-        MainRunState->SoundingStates = TSoundingStates::sdInfo;
+        MainRunState->MoveSoundingState(TSoundingStates::sdInfo);
         frm->PageControl->setCurrentIndex(TChartFrm::CPTInfoPageIndex);
     }
     ~ChartFrmFixture() override

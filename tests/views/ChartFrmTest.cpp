@@ -80,7 +80,7 @@ TEST_F(ChartFrmTest, BothPagesShowSpeedGaugesAndInclinationTargets)
 TEST_F(ChartFrmTest, MeasuringWindowRefusesToCloseDuringASounding)
 {
     for (S state : {S::sdStarted, S::sdZeroValues, S::sdWaitForPullingRots}) {
-        MainRunState->SoundingStates = state;
+        MainRunState->MoveSoundingState(state);
         EXPECT_FALSE(frm->close());
         flushDeletes();
         ASSERT_FALSE(frm.isNull());
@@ -107,12 +107,12 @@ TEST_F(ChartFrmTest, AsAnMdiChildTheRefusalHoldsForItsFrameToo)
     QMdiSubWindow *frame = area.addSubWindow(frm);
     area.show();
     frame->showMaximized();
-    MainRunState->SoundingStates = S::sdZeroCal;
+    MainRunState->MoveSoundingState(S::sdZeroCal);
     EXPECT_FALSE(frame->close());
     flushDeletes();
     ASSERT_FALSE(frm.isNull());
     EXPECT_EQ(area.subWindowList().size(), 1);
-    MainRunState->SoundingStates = S::sdInfo;
+    MainRunState->MoveSoundingState(S::sdInfo);
     EXPECT_TRUE(frame->close());
     flushDeletes();
     EXPECT_TRUE(frm.isNull());
@@ -124,7 +124,7 @@ TEST_F(ChartFrmTest, StoredSoundingWindowClosesWhateverTheState)
 {
     QPointer<TChartFrm> stored = new TChartFrm;
     MainRunState->ChartFormList << stored;
-    MainRunState->SoundingStates = S::sdStarted;
+    MainRunState->MoveSoundingState(S::sdStarted);
     EXPECT_TRUE(stored->close());
     flushDeletes();
     EXPECT_TRUE(stored.isNull());

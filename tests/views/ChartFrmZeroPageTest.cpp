@@ -34,7 +34,7 @@ struct ZeroPageTest : ChartFrmFixture
     // The detection found the logger; the full-scale delay has run out.
     void openZeroPage()
     {
-        MainRunState->SoundingStates = S::sdGetFullScaleCounts;
+        MainRunState->MoveSoundingState(S::sdGetFullScaleCounts);
         frm->GetFullscaleCountsTimeoutTimer.SetEnabled(true);
         frm->GetFullscaleCountsTimeoutTimer.Fire();
     }
@@ -181,12 +181,12 @@ TEST_F(ZeroPageTest, EndReadingLeavesTheStartDeviationsAlone)
     const QString before = zero(3, 2);
     const double deviation = frm->Dev_qc_pr;
     // Waiting for the rods the link still shows lines; the end reading's lines come here too.
-    MainRunState->SoundingStates = S::sdWaitForPullingRots;
+    MainRunState->MoveSoundingState(S::sdWaitForPullingRots);
     link.feedLine(zeroLine({4000, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(zero(1, 2), QStringLiteral("4.00 mV"));
     // The end reading's lines show as the current values: the unloaded cone's, not the last
     // ones before the reading.
-    MainRunState->SoundingStates = S::sdZeroValuesEnd;
+    MainRunState->MoveSoundingState(S::sdZeroValuesEnd);
     link.feedLine(zeroLine({5000, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(zero(1, 2), QStringLiteral("5.00 mV"));
     EXPECT_EQ(link.form.SamplesForCal, 1);
@@ -230,7 +230,7 @@ TEST_F(ZeroPageTest, ZeroReadingStartsOnceAndSecondPressesDoNothing)
     EXPECT_EQ(link.form.SamplesForCal, 2);
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCal);
     // Nor does a press while the cone goes down.
-    MainRunState->SoundingStates = S::sdStarted;
+    MainRunState->MoveSoundingState(S::sdStarted);
     frm->CalibrateButtonClick();
     EXPECT_EQ(MainRunState->SoundingStates, S::sdStarted);
     EXPECT_TRUE(frm->CalibrateButton->isEnabled());
@@ -240,7 +240,7 @@ TEST_F(ZeroPageTest, EndZeroReadingAfterPullingTheRods)
 {
     for (S waiting : {S::sdWaitForPullingRots, S::sdHoisting_offshore}) {
         frm->CalibrateButton->setEnabled(true);
-        MainRunState->SoundingStates = waiting;
+        MainRunState->MoveSoundingState(waiting);
         link.sent();
         frm->CalibrateButtonClick();
         EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroValuesEnd);
@@ -251,10 +251,10 @@ TEST_F(ZeroPageTest, EndZeroReadingAfterPullingTheRods)
 
 TEST_F(ZeroPageTest, OffshoreSeabedReadings)
 {
-    MainRunState->SoundingStates = S::sdLowering_offshore;
+    MainRunState->MoveSoundingState(S::sdLowering_offshore);
     frm->CalibrateButtonClick();
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCalSeabedStart_offshore);
-    MainRunState->SoundingStates = S::sdZeroSeabedEnd_offshore;
+    MainRunState->MoveSoundingState(S::sdZeroSeabedEnd_offshore);
     frm->CalibrateButtonClick();
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCalSeabedEnd_offshore);
     EXPECT_EQ(link.form.SamplesForCal, 0);

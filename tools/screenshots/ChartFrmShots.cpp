@@ -76,7 +76,7 @@ struct Scene
 bool RenderCptInfoPage(const QString &output)
 {
     Scene scene;
-    MainRunState->SoundingStates = TSoundingStates::sdInfo;
+    MainRunState->MoveSoundingState(TSoundingStates::sdInfo);
     TChartFrm w;
     w.setWindowTitle(QStringLiteral("CPT Info"));
     w.PageControl->setCurrentIndex(TChartFrm::CPTInfoPageIndex);
@@ -135,7 +135,7 @@ bool RenderZeroValuesPage(const QString &output)
     w.ProjectNumberEdit->setText(QStringLiteral("P-2026-114"));
     w.TestNumberEdit->setText(QStringLiteral("CPT07"));
     // The logger answered at 115200 baud; the delay before the page ran out.
-    MainRunState->SoundingStates = TSoundingStates::sdGetFullScaleCounts;
+    MainRunState->MoveSoundingState(TSoundingStates::sdGetFullScaleCounts);
     w.GetFullscaleCountsTimeoutTimerTimer();
     auto line = [](int Step) {
         return QStringLiteral("%1|%2|%3|%4|0|%5|0|0|0|0|12|%6|")
@@ -150,7 +150,7 @@ bool RenderZeroValuesPage(const QString &output)
         w.ShowZeroValues(line(step));
     w.ShowZeroStartValues();
     // After the push: the rods are out and the end reading is done.
-    MainRunState->SoundingStates = TSoundingStates::sdWaitForPullingRots;
+    MainRunState->MoveSoundingState(TSoundingStates::sdWaitForPullingRots);
     w.ShowZeroValues(line(20));
     w.ShowZeroendValues();
     w.CalProgressBar->setValue(10);
