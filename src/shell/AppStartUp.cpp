@@ -13,6 +13,7 @@
 #include "record/CalDevice.h"
 #include "record/CptStepWriters.h"
 #include "record/NoodStop.h"
+#include "record/SettingsChanged.h"
 #include "shell/CopyProgressFrm.h"
 #include "shell/DissipationControl.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -71,6 +72,7 @@ void InstallMainWindowSeams(TMainAppForm &Main)
         [&Main](const QString &Message) { Main.ShowStepWriteFailure(Message); });
     // The GEF writer takes the SMP module's signals from the object of the main window.
     AddSMPSignals = [](TCpt &ACpt) { SMP_Routines::AddSMPSignals(ACpt, MainRunState->ASMP); };
+    SetSettingsChangedHook([&Main] { Main.SaveSettingsFile(); });
 }
 
 void RemoveMainWindowSeams()
@@ -81,6 +83,7 @@ void RemoveMainWindowSeams()
     AlarmOutlets.StartAlarmVisibleTimer = nullptr;
     SetStepWriteFailureReport(nullptr);
     AddSMPSignals = nullptr;
+    SetSettingsChangedHook(nullptr);
 }
 
 int RunProgram()

@@ -276,7 +276,9 @@ TSettingsPorts TMainAppForm::Ports()
 
 void TMainAppForm::SaveSettingsFile()
 {
-    SaveSettings(Settings, *currentCpt, Ports());
+    // Once shut down, the settings are saved already.
+    if (currentCpt)
+        SaveSettings(Settings, *currentCpt, Ports());
 }
 
 void TMainAppForm::SetActiveChartForm(TChartFrm *Form)

@@ -23,6 +23,7 @@
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
 #include "record/PPDTest.h"
+#include "record/SettingsChanged.h"
 #include "record/SignalCalc.h"
 #include "shell/CopyProgressFrm.h"
 #include "shell/DissipationControl.h"
@@ -101,6 +102,7 @@ void keepRecord(std::vector<Restore> &Restores)
     keep(Restores, CptStepWriters(), PPDTestWriters(), PPDChartPoint());
     keep(Restores, NoodStopForm, InstrumentLibraryHost, UsbDriveForm, ConeStatisticsDialogForm);
     Restores.push_back([] { SetStepWriteFailureReport(nullptr); });
+    Restores.push_back([] { SetSettingsChangedHook(nullptr); });
     TCalibrationFileReader reader = SetCalibrationFileReader({});
     SetCalibrationFileReader(reader);
     Restores.push_back([reader] { SetCalibrationFileReader(reader); });
