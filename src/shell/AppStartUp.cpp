@@ -8,6 +8,7 @@
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Styles.h"
 #include "record/CalDevice.h"
@@ -38,6 +39,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 QString DefaultApplicationTitle()
 {
@@ -150,10 +153,22 @@ TLongLivedForms::TLongLivedForms()
     // The settings loaded the calibration in use before this window existed: warn now.
     if (const TCalDevice *device = main->RunState.ACalDevice.get())
         CheckCalbrationDate(device);
+
+    // A shutdown or a logout ends the program as closing its window would, the sounding included.
+    terminationSignals = std::make_unique<sys::TTerminationSignals>();
+    QObject::connect(terminationSignals.get(), &sys::TTerminationSignals::terminationRequested,
+        main.get(), &TMainAppForm::EndSession);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop asks for the program's data before its session ends; it waits for the answer.
+    QObject::connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, main.get(),
+        [window = main.get()](QSessionManager &) { window->EndSession(); }, Qt::DirectConnection);
+#endif
 }
 
 TLongLivedForms::~TLongLivedForms()
 {
+    terminationSignals.reset();
     // The main window shuts the sounding down while its hooks and the logger form still exist.
     main->shutDown();
     RemoveMainWindowSeams();

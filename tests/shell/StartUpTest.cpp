@@ -13,6 +13,7 @@
 #include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "support/ConditionWait.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ConeStatisticsDlg.h"
@@ -23,12 +24,16 @@
 #include "views/UsbDriveFrm.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utility>
 
 namespace {
@@ -133,6 +138,22 @@ TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
         EXPECT_EQ(warning->isVisible(), warned);
         rtl::Clock::SetAutomatic();
     }
+}
+
+// A shutdown's signal that comes while a dialog waits for an answer cancels the dialog, as nobody
+// is there to answer it, and then closes the main window as a close would.
+TEST(StartUp, ATerminationSignalWhileADialogWaitsCancelsItAndClosesTheWindow)
+{
+    ScriptedDialogs dialogs;
+    TLongLivedForms forms;
+    TMainAppForm &main = forms.mainForm();
+    main.show();
+    QDialog waiting(&main);
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(waiting.exec(), QDialog::Rejected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, ConditionWaitMs));
+    EXPECT_FALSE(main.MainTickTimer.Enabled());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 } // namespace
