@@ -13,6 +13,7 @@
 #include "shell/DissipationControl.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/ShellLog.h"
+#include "shell/worklog.h"
 #include "views/ChartFrm.h"
 #include "views/DigitiserHiddenFrm.h"
 
@@ -341,8 +342,10 @@ void TMainAppForm::FormShow()
     Appstarted = true;
     RunState.USBDriveCheckOneTime = true;
     InitCptStrings();
-    if (firstShow)
+    if (firstShow) {
         loadBorePlanAtStart();
+        worklog::TellOfBrokenOffSoundings();
+    }
 }
 
 void TMainAppForm::showEvent(QShowEvent *event)
