@@ -8,6 +8,7 @@
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/system/SingleInstance.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Styles.h"
 #include "record/AppStrings.h"
@@ -15,6 +16,7 @@
 #include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
+#include "record/SettingsChanged.h"
 #include "shell/CopyProgressFrm.h"
 #include "shell/DissipationControl.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -40,6 +42,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 
 QString DefaultApplicationTitle()
 {
@@ -79,6 +83,7 @@ void InstallMainWindowSeams(TMainAppForm &Main)
         qCInfo(lcShell).noquote() << "Sounding state:" << SoundingStateName(From) << "->"
                                   << SoundingStateName(To);
     });
+    SetSettingsChangedHook([&Main] { Main.SaveSettingsFile(); });
 }
 
 void RemoveMainWindowSeams()
@@ -90,6 +95,7 @@ void RemoveMainWindowSeams()
     SetStepWriteFailureReport(nullptr);
     AddSMPSignals = nullptr;
     SetSoundingStateObserver(nullptr);
+    SetSettingsChangedHook(nullptr);
 }
 
 int RunProgram()
@@ -156,10 +162,22 @@ TLongLivedForms::TLongLivedForms()
     // The settings loaded the calibration in use before this window existed: warn now.
     if (const TCalDevice *device = main->RunState.ACalDevice.get())
         CheckCalbrationDate(device);
+
+    // A shutdown or a logout ends the program as closing its window would, the sounding included.
+    terminationSignals = std::make_unique<sys::TTerminationSignals>();
+    QObject::connect(terminationSignals.get(), &sys::TTerminationSignals::terminationRequested,
+        main.get(), &TMainAppForm::EndSession);
+#ifndef QT_NO_SESSIONMANAGER
+    // The desktop asks for the program's data before its session ends; it waits for the answer.
+    QObject::connect(
+        qGuiApp, &QGuiApplication::commitDataRequest, main.get(),
+        [window = main.get()](QSessionManager &) { window->EndSession(); }, Qt::DirectConnection);
+#endif
 }
 
 TLongLivedForms::~TLongLivedForms()
 {
+    terminationSignals.reset();
     // The main window shuts the sounding down while its hooks and the logger form still exist.
     main->shutDown();
     RemoveMainWindowSeams();

@@ -27,7 +27,8 @@ class TUsbDriveForm;
 
 namespace sys {
 class TSingleInstanceLock;
-}
+class TTerminationSignals;
+} // namespace sys
 
 // The name of the program's single-instance lock: a fixed GUID.
 inline const QString SingleInstanceLockName =
@@ -58,7 +59,9 @@ void RemoveMainWindowSeams();
 
 // The composition root: the forms that live as long as the program, created in their order and
 // freed in reverse (the main window first, so that it shuts the sounding down while the others
-// still exist), and every hook through which a lower floor reaches a higher one.
+// still exist), and every hook through which a lower floor reaches a higher one. While they exist,
+// the end of the desktop session and the signals that ask the program to end close the main
+// window as the crew's close does, without its question (TMainAppForm::EndSession).
 class TLongLivedForms
 {
 public:
@@ -89,4 +92,5 @@ private:
     // The result-file writers in the sounding's hooks; what was there before comes back after.
     TCptStepWriters previousStepWriters;
     TPPDTestWriters previousPPDTestWriters;
+    std::unique_ptr<sys::TTerminationSignals> terminationSignals;
 };

@@ -5,6 +5,7 @@
 #include "platform/serial/ApdComPort.h"
 #include "platform/system/BluetoothAdapter.h"
 #include "platform/vcl/Dialogs.h"
+#include "record/SettingsChanged.h"
 #include "shell/Settings.h"
 #include "shell/SplashFrm.h"
 #include "shell/mainform.h"
@@ -189,6 +190,7 @@ void TMainAppForm::LanguageMenuItemClick(TLanguage ALanguage)
     InitStrings();
     checkLanguageItem();
     update();
+    SettingsChanged();
 }
 
 void TMainAppForm::ViewSettingsMenuItemClick()

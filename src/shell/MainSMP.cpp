@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "record/CPTclass.h"
 #include "record/CalibrationFiles.h"
+#include "record/SettingsChanged.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
 #include "views/DepthChartPages.h"
@@ -108,6 +109,7 @@ void TMainAppForm::SMPViewSMPCommunication1Click()
             return;
         }
         Settings.SMPFileName = file;
+        SettingsChanged();
     }
     if (ActiveChartForm) {
         colourLamp(*ActiveChartForm->SMPCommShape, palette().color(QPalette::Button));

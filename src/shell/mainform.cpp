@@ -13,6 +13,7 @@
 #include "shell/DissipationControl.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/ShellLog.h"
+#include "shell/worklog.h"
 #include "views/ChartFrm.h"
 #include "views/DigitiserHiddenFrm.h"
 
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -280,7 +284,9 @@ TSettingsPorts TMainAppForm::Ports()
 
 void TMainAppForm::SaveSettingsFile()
 {
-    SaveSettings(Settings, *currentCpt, Ports());
+    // Once shut down, the settings are saved already.
+    if (currentCpt)
+        SaveSettings(Settings, *currentCpt, Ports());
 }
 
 void TMainAppForm::SetActiveChartForm(TChartFrm *Form)
@@ -340,8 +346,10 @@ void TMainAppForm::FormShow()
     Appstarted = true;
     RunState.USBDriveCheckOneTime = true;
     InitCptStrings();
-    if (firstShow)
+    if (firstShow) {
         loadBorePlanAtStart();
+        worklog::TellOfBrokenOffSoundings();
+    }
 }
 
 void TMainAppForm::showEvent(QShowEvent *event)
@@ -353,7 +361,7 @@ void TMainAppForm::showEvent(QShowEvent *event)
 
 bool TMainAppForm::FormClose()
 {
-    if (ActiveChartForm && ActiveChartForm->ActiveCPT()) {
+    if (!sessionEnding && ActiveChartForm && ActiveChartForm->ActiveCPT()) {
         QString question = Can_not_closeStr;
         if (resultFilesPending())
             question += QStringLiteral("\n\n") +
@@ -377,6 +385,36 @@ void TMainAppForm::closeEvent(QCloseEvent *event)
 void TMainAppForm::ExitMenuItemClick()
 {
     close();
+}
+
+void TMainAppForm::EndSession()
+{
+    if (sessionEnding)
+        return;
+    sessionEnding = true;
+    closeForSessionEnd();
+}
+
+void TMainAppForm::closeForSessionEnd()
+{
+    // A dialog or a menu runs an event loop of its own, and whatever opened it goes on once it
+    // returns: each is cancelled, and the window closes when the last of them has returned.
+    QWidget *open = QApplication::activeModalWidget();
+    if (!open)
+        open = QApplication::activePopupWidget();
+    if (open || QThread::currentThread()->loopLevel() > 1) {
+        if (auto *dialog = qobject_cast<QDialog *>(open))
+            dialog->reject();
+        else if (open)
+            open->close();
+        constexpr int RetryMs = 50;
+        QTimer::singleShot(RetryMs, this, &TMainAppForm::closeForSessionEnd);
+        return;
+    }
+    close();
+    // A window beside this one must not keep the program running.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TMainAppForm::SettingsDlgMenuItemClick()

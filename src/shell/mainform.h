@@ -231,6 +231,10 @@ public:
     void FormShow();
     // Whether the window may close; asks while a sounding is measured, then shuts down.
     bool FormClose();
+    // The desktop or the system ends the program (a logout, a shutdown, a termination signal):
+    // the window closes as the crew's close closes it, without the question that nobody is there
+    // to answer, and the program ends. A dialog or menu open at that moment is cancelled first.
+    void EndSession();
     void ExitMenuItemClick();
     // "&Change settings...": the settings dialog, then the settings file is saved.
     void SettingsDlgMenuItemClick();
@@ -506,6 +510,10 @@ private:
     std::optional<TSoundingStates> failedChainStep;
     bool infoAfterFormActive = false;
     bool shutDownDone = false;
+    // The session ends: the window closes without asking.
+    bool sessionEnding = false;
+    // Closes the window for the session's end once no dialog or menu waits for an answer.
+    void closeForSessionEnd();
 };
 
 extern TMainAppForm *MainAppForm;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ namespace worklog {
 namespace {
 
 const QString WorkingDays = QStringLiteral("WorkingDays");
+// The work log's section of the broken-off soundings the crew was told of.
+const QString BrokenOff = QStringLiteral("BrokenOff");
 const QString CountKey = QStringLiteral("Count");
 const QString EntryKey = QStringLiteral("Entry");
 
@@ -107,6 +110,23 @@ bool addEntry(rtl::TMemIniFile &Ini, const QString &Section, const QString &Valu
     Ini.WriteString(Section, CountKey, next);
     Ini.WriteString(Section, EntryKey + next, Value);
     return true;
+}
+
+// A file that only the end of a sounding writes.
+bool isEndFile(const QString &File)
+{
+    return File.endsWith(QStringLiteral(".GEF"), Qt::CaseInsensitive) ||
+        File.endsWith(QStringLiteral("_MOD.QLX"), Qt::CaseInsensitive);
+}
+
+// The sounding a result file belongs to: its path without its ending, that is the extension, the
+// "_RAW.QLX" or "_MOD.QLX" of a Quillon file, or the ".D01" and extension of a dissipation test's.
+QString soundingOf(const QString &File)
+{
+    static const QRegularExpression ending(
+        QStringLiteral("(_RAW\\.QLX|_MOD\\.QLX|(\\.D\\d{2,})?\\.[^./]*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return QString(File).remove(ending);
 }
 
 } // namespace
@@ -241,6 +261,61 @@ bool AddFileToWorkLog(const QString &AFile, const QString &FileName)
                                      << "because:" << rtl::CaughtExceptionText();
         return false;
     }
+}
+
+QStringList BrokenOffSoundings()
+{
+    QStringList soundings;
+    QSet<QString> listed, withEndMissing, withFileThere;
+    for (const QString &line : todayLogLines()) {
+        if (line.isEmpty())
+            continue;
+        const QString file = TodayLogFile(line);
+        const QString sounding = soundingOf(file);
+        if (!listed.contains(sounding)) {
+            listed.insert(sounding);
+            soundings << sounding;
+        }
+        if (QFileInfo::exists(file))
+            withFileThere.insert(sounding);
+        else if (isEndFile(file))
+            withEndMissing.insert(sounding);
+    }
+    soundings.removeIf([&](const QString &Sounding) {
+        return !withEndMissing.contains(Sounding) ||
+            !(withFileThere.contains(Sounding) ||
+                QFileInfo::exists(Sounding + QStringLiteral(".MVO")));
+    });
+    return soundings;
+}
+
+void TellOfBrokenOffSoundings()
+{
+    QStringList untold;
+    try {
+        const QStringList soundings = BrokenOffSoundings();
+        if (soundings.isEmpty())
+            return;
+        rtl::TMemIniFile ini(WorkLogFileName(), RecordCodec);
+        for (const QString &sounding : soundings)
+            if (addEntry(ini, BrokenOff, sounding))
+                untold << sounding;
+        if (!untold.isEmpty())
+            ini.UpdateFile();
+    } catch (...) {
+        qCWarning(lcShell).noquote()
+            << "Broken-off soundings not told of:" << rtl::CaughtExceptionText();
+    }
+    if (untold.isEmpty())
+        return;
+    QStringList names;
+    for (const QString &sounding : untold)
+        names << QFileInfo(sounding).fileName();
+    vcl::MessageDlg(_("Broken off when the program ended, before the end of the sounding:") +
+            QLatin1Char('\n') + names.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+            _("The files of a broken-off sounding are copied as they are; the files made at the "
+              "end of a sounding are missing."),
+        vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
 }
 
 QString DayRecordWriteFailure(const std::function<void()> &Write)

@@ -49,6 +49,18 @@ void ClearToday_logBut(const QStringList &Kept);
 // could not be read or written; nothing is shown.
 bool AddFileToWorkLog(const QString &AFile, const QString &FileName);
 
+// The soundings of today's list that were broken off when the program ended without warning (a
+// crash, a power cut): the list names a file that the end of a sounding writes (its GEF file,
+// its processed Quillon file, a dissipation test's GEF file) that is not there, while a file of
+// its push is (its Mervo log, or any other file the list names for it). Each is the path of its
+// files without their endings, in the list's order. A sounding none of whose files is there any
+// more was removed, not broken off.
+QStringList BrokenOffSoundings();
+// At start: names the broken-off soundings that the crew was not told of yet, in one warning that
+// their files are copied as they are, and remembers them in the work log, so that each is told
+// once. Never raises: what cannot be read is not told.
+void TellOfBrokenOffSoundings();
+
 // Runs one write of the day's records and gives the reason it failed (naming the file), or an
 // empty text. Nothing is retried, so no line is written twice.
 QString DayRecordWriteFailure(const std::function<void()> &Write);

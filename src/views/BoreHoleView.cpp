@@ -6,6 +6,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Named.h"
 #include "record/MainAppFields.h"
+#include "record/SettingsChanged.h"
 #include "views/ChartFrmParts.h"
 
 #include <QDir>
@@ -410,6 +411,7 @@ void TBoreholeViewForm::importFrom(
     showPlan(load.Plan);
     if (MainSettings)
         MainSettings->XMLBoreplanFile = xmlFile;
+    SettingsChanged();
     vcl::MessageDlg(
         _("Import finished."), vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
 }
@@ -430,6 +432,7 @@ void TBoreholeViewForm::DeleteBorePlanMenuItemClick()
     DelAllBoreHoles();
     if (MainSettings)
         MainSettings->XMLBoreplanFile.clear();
+    SettingsChanged();
     planBounds = {};
     BoreholePanel->setGeometry(0, 0, 100, 100);
     showNoPlanHint();
@@ -451,8 +454,10 @@ void TBoreholeViewForm::OpenXMLMenuItemClick()
         return;
     const QString chosen = XMLBoreholeflpndlg1->selectedFiles().constFirst();
     // Only a plan becomes the plan file: the end of a sounding would overwrite any other file.
-    if (LoadBoreholeXMLfile(chosen) && MainSettings)
+    if (LoadBoreholeXMLfile(chosen) && MainSettings) {
         MainSettings->XMLBoreplanFile = chosen;
+        SettingsChanged();
+    }
 }
 
 void TBoreholeViewForm::choose(TBoreHole &Borehole)

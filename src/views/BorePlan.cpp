@@ -67,7 +67,10 @@ struct BoreholeElements
     std::optional<QString> file;
 };
 
-// The N of "BoreholeN" in 1 .. MaxPlanBoreholes, written as the program writes it; else 0.
+// The most positions a reader takes: one past the limit tells a file that holds too many.
+constexpr int MaxReadBoreholes = MaxPlanBoreholes + 1;
+
+// The N of "BoreholeN" in 1 .. MaxReadBoreholes, written as the program writes it; else 0.
 int boreholeIndex(QStringView LocalName)
 {
     if (!LocalName.startsWith(BoreholePrefix))
@@ -75,7 +78,7 @@ int boreholeIndex(QStringView LocalName)
     const QStringView digits = LocalName.mid(BoreholePrefix.size());
     bool ok = false;
     const int n = digits.toInt(&ok);
-    if (!ok || n < 1 || n > MaxPlanBoreholes || digits != QString::number(n))
+    if (!ok || n < 1 || n > MaxReadBoreholes || digits != QString::number(n))
         return 0;
     return n;
 }
@@ -138,10 +141,22 @@ QString tooLargeMessage(const QString &FileName)
     return _("The borehole plan is too large to show:") + QLatin1Char(' ') + FileName;
 }
 
-// A loaded plan that the window cannot show changes nothing.
+QString tooManyMessage(const QString &FileName)
+{
+    return _("A borehole plan holds at most %1 test positions; this file holds more:")
+               .arg(MaxPlanBoreholes) +
+        QLatin1Char(' ') + FileName;
+}
+
+// A loaded plan that the window cannot show, or that holds more positions than a plan may,
+// changes nothing.
 TBorePlanLoad checkedLoad(TBorePlan &&Plan, const QString &FileName)
 {
     TBorePlanLoad load;
+    if (Plan.Boreholes.size() > std::size_t(MaxPlanBoreholes)) {
+        load.Error = tooManyMessage(FileName);
+        return load;
+    }
     if (!Plan.fitsPanel()) {
         load.Error = tooLargeMessage(FileName);
         return load;
@@ -321,7 +336,7 @@ QStringList GetNumbersFromString(const QString &Input)
 TBorePlanLoad ReadBorePlanCSV(QIODevice &Device)
 {
     TBorePlan plan;
-    while (!Device.atEnd()) {
+    while (!Device.atEnd() && plan.Boreholes.size() < std::size_t(MaxReadBoreholes)) {
         // Only digits, signs and points matter; any other byte just makes a field fail.
         const QString line = QString::fromLatin1(Device.readLine()).trimmed();
         if (line.isEmpty())
@@ -381,7 +396,9 @@ TBorePlanLoad BorePlanFromWorksheet(const workbook::Worksheet &Sheet)
             (rtl::TryStrToFloat(cell.text, Value, rtl::InvariantFormatSettings()) &&
                 std::isfinite(Value));
     };
-    for (int row = 1; row <= workbook::MaxRows; ++row) {
+    for (int row = 1;
+         row <= workbook::MaxRows && load.Plan.Boreholes.size() < std::size_t(MaxReadBoreholes);
+         ++row) {
         const QString number = Sheet.cell(row, 3).text;
         if (number.isEmpty())
             break;
@@ -423,7 +440,15 @@ QString BorePlanImportXMLName(const QString &ImportFile, rtl::TDateTime Now)
     rtl::DecodeTime(Now, hour, minute, second, ms);
     const QFileInfo info(ImportFile);
     const QString folder = ImportFile.left(ImportFile.size() - info.fileName().size());
-    return folder +
+    const QString stem = folder +
         QStringLiteral("%1-%2-%3_%4%5").arg(year).arg(month).arg(day).arg(hour).arg(minute) +
-        withExtension(info.fileName(), QStringLiteral(".XML"));
+        withExtension(info.fileName(), QString());
+    const auto taken = [](const QString &Name) {
+        const QFileInfo file(Name);
+        return file.exists() && !file.isDir();
+    };
+    QString name = stem + QStringLiteral(".XML");
+    for (int n = 2; taken(name); ++n)
+        name = stem + QStringLiteral(" (%1).XML").arg(n);
+    return name;
 }

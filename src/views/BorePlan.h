@@ -47,7 +47,9 @@ std::uint32_t BoreHoleStateColor(TBoreHoleState State);
 // Pixels per plan unit, and the size of a marker.
 constexpr int PlanUnitPixels = 25;
 constexpr int BoreHoleMarkerSize = 30;
-// A plan file holds at most this many positions.
+// A plan holds at most this many positions. A file with more, imported or opened, is refused
+// whole: a plan cut short would be saved over the file at the end of the next sounding. The readers
+// read one position more at most, which tells such a file.
 constexpr int MaxPlanBoreholes = 10000;
 // The largest widget the window system takes, each way.
 constexpr int MaxPlanPanelPixels = 16777215;
@@ -93,13 +95,14 @@ struct TBorePlanLoad
 };
 
 // Reads a BorePlan document: the root "BorePlan" in the namespace "Sondara" with Borehole1,
-// Borehole2, ... up to the first one missing. Numbers that do not read take the previous
-// position's value (0 for the first). False when the text is not well-formed XML or its root is
-// not a plan.
+// Borehole2, ... up to the first one missing or one past MaxPlanBoreholes. Numbers that do not read
+// take the previous position's value (0 for the first). False when the text is not well-formed XML
+// or its root is not a plan.
 bool ReadBorePlanXML(QIODevice &Device, TBorePlan &Plan);
 // Writes Plan as a BorePlan document, numbers with "." and six decimals.
 void WriteBorePlanXML(QIODevice &Device, const TBorePlan &Plan);
-// A missing file is not Loaded and has no Error.
+// A missing file is not Loaded and has no Error; nor is a file of more than MaxPlanBoreholes
+// positions, which has one.
 TBorePlanLoad LoadBorePlanFile(const QString &FileName);
 // Saves whole or not at all: the old file stays until the new one is complete. Empty on success,
 // else the message to show.
@@ -122,5 +125,7 @@ TBorePlanLoad BorePlanFromWorksheet(const workbook::Worksheet &Sheet);
 TBorePlanLoad LoadBorePlanExcelFile(const QString &FileName);
 
 // The plan file an import writes beside its source: the source's folder, the date and time
-// without leading zeros, and the source's name with ".XML" (2024-3-5_97plan.XML).
+// without leading zeros, and the source's name with ".XML" (2024-3-5_97plan.XML). An import never
+// saves over a file: where that name is taken, " (2)", " (3)", ... goes before ".XML" (at 01:15
+// and at 11:05 the time reads "115" alike). A folder of the name takes none: the save says so.
 QString BorePlanImportXMLName(const QString &ImportFile, rtl::TDateTime Now);

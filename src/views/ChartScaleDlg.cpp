@@ -7,6 +7,7 @@
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
+#include "record/SettingsChanged.h"
 #include "record/Signal.h"
 #include "views/ChartFrm.h"
 #include "views/ChartScaleVars.h"
@@ -265,6 +266,7 @@ void TCPTChartScaleDlg::OKButtonClick()
     if (MainSettings)
         MainSettings->AutoScale = AutoScaleCheckBox->isChecked();
     SetChartSettings();
+    SettingsChanged();
     done(vcl::mrOk);
 }
 

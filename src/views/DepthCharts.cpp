@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
+#include "record/SettingsChanged.h"
 #include "record/Signal.h"
 
 #include <QAction>
@@ -255,6 +256,7 @@ void TDepthCharts::setInterval(int Metres)
 {
     DepthInterval = Metres;
     MainSettings->DepthInterval = Metres;
+    SettingsChanged();
     for (const auto &[metres, item] : intervalItems())
         item->setChecked(metres == Metres);
     FitMenuItem->setChecked(false);

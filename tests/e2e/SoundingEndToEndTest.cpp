@@ -226,6 +226,57 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
     }
 }
 
+// A shutdown or a logout ends the program with SIGTERM. Mid-push the sounding ends as closing the
+// window ends it: broken off, without the end zero reading that was never taken, every file
+// written with every step measured, and the program leaves its event loop without a question
+// that nobody is there to answer.
+TEST_F(SoundingEndToEnd, ATerminationSignalMidPushEndsTheSoundingAndTheProgramAsAClose)
+{
+    ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    main().Settings.CPTFileTypeSet = {
+        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
+    main().show();
+    ASSERT_NO_FATAL_FAILURE(startCpt(QStringLiteral("8")));
+    ASSERT_NO_FATAL_FAILURE(reachRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
+    control("speed 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 60; }, ConditionWaitMs)) << steps();
+    const QString stem = window().ASounding->FFileName.chopped(4);
+
+    // The program's own event loop, as it runs when the signal comes; the limit only keeps a
+    // failing test from hanging.
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    limit.start(ConditionWaitMs);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(main().isVisible());
+    EXPECT_FALSE(main().MainTickTimer.Enabled());
+
+    // Every step is in every file: as many GEF rows as the Mervo log holds steps.
+    const GefTable gef = readGefTable(stem + ".GEF");
+    const rtl::TMemIniFile mvo(stem + ".MVO");
+    const int samples = mvo.ReadInteger("Data", "Samples", -1);
+    EXPECT_GE(samples, 60);
+    EXPECT_EQ(gef.rows.size(), samples);
+    EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 17, 9, -, Sounding broken off"));
+    EXPECT_TRUE(gef.text.contains("#MEASUREMENTVAR= 20, ")) << gef.text.toStdString();
+    EXPECT_FALSE(gef.text.contains("#MEASUREMENTVAR= 21, ")) << gef.text.toStdString();
+    EXPECT_EQ(mvo.ReadString("Test info", "Stop_criteria", "?"), "Sounding broken off");
+    EXPECT_EQ(mvo.ReadString("Zeroshifts_after_penetration_mV", "ch1", "?"), "N.A.");
+    QFile processed(stem + "_MOD.QLX");
+    ASSERT_TRUE(processed.open(QIODevice::ReadOnly));
+    const QString quillon = QString::fromLatin1(processed.readAll());
+    EXPECT_TRUE(quillon.contains("\r\nStopcriterium=Sounding broken off\r\n"));
+    EXPECT_TRUE(quillon.contains("[ZERO OFFSETS AFTER TESTING]\r\n[END]"));
+    QFile header(stem + ".000");
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        header.readAll().contains("Zeroshifts after penetration :\r\nChannel 1  : N.A.\r\n"));
+}
+
 TEST_F(SoundingEndToEnd, APredrilledSoundingStartsAtThePredrillDepth)
 {
     ASSERT_NO_FATAL_FAILURE(startLogger({"--speed", "0", "--noise", "0"}));

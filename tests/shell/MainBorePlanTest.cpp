@@ -2,6 +2,8 @@
 // at the first show, the stored file of a measured position, and the position marked measured at
 // the end of the sounding.
 #include "MainFormFixture.h"
+#include "platform/rtl/IniFiles.h"
+#include "shell/Settings.h"
 #include "views/BoreHoleView.h"
 
 #include <QDir>
@@ -110,6 +112,42 @@ TEST_F(MainBorePlan, DeletingThePlanForgetsTheChosenPosition)
     choosePosition1(startCpt());
     plan().DeleteBorePlanMenuItem->trigger();
     EXPECT_EQ(form->CurrentBorehole, nullptr);
+}
+
+// The plan file is a setting: a plan imported or opened, or the plan deleted, is in the settings
+// file at once, so that the start after a crash shows the plan the crew chose last.
+TEST_F(MainBorePlan, ThePlanFileChosenIsInTheSettingsFileAtOnce)
+{
+    const QString opened = loadPlan();
+    const auto planFileSetting = [] {
+        return rtl::TMemIniFile(SettingsFileName())
+            .ReadString(QStringLiteral("General"), QStringLiteral("XMLBoreplanFile"),
+                QStringLiteral("none"));
+    };
+    const auto choose = [this](const char *Dialog, const QString &File) {
+        dialogs.expectForm(QString::fromLatin1(Dialog), [File](QDialog *d) {
+            static_cast<QFileDialog *>(d)->selectFile(File);
+            return int(vcl::mrOk);
+        });
+    };
+    const QString csv = files.filePath(QStringLiteral("new.csv"));
+    QFile source(csv);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("7;1;1\r\n8;2;2\r\n");
+    source.close();
+    choose("OpenExcel", csv);
+    dialogs.expect(TMsgDlgType::mtInformation, QStringLiteral("Import finished."), vcl::mrOk);
+    QFile::remove(SettingsFileName());
+    plan().ImportCSVMenuItem->trigger();
+    EXPECT_TRUE(form->Settings.XMLBoreplanFile.endsWith(QStringLiteral("new.XML")));
+    EXPECT_EQ(planFileSetting(), form->Settings.XMLBoreplanFile);
+
+    choose("XMLBoreholeflpndlg1", opened);
+    plan().OpenXMLMenuItem->trigger();
+    EXPECT_EQ(planFileSetting(), opened);
+
+    plan().DeleteBorePlanMenuItem->trigger();
+    EXPECT_EQ(planFileSetting(), QString());
 }
 
 TEST_F(MainBorePlan, APlanFileThatIsNoPlanGivesAnEmptyPlanAndOneMessageAtStart)

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using S = TSoundingStates;
@@ -193,6 +195,43 @@ TEST_F(MainMenuCommands, GermanRetranslatesTheWindowAndItsTextsAndIsKept)
     EXPECT_EQ(next.ErrorReadMRVFileStr, QStringLiteral("Unbekannter Dateityp."));
     EXPECT_TRUE(next.findChild<QAction *>(QStringLiteral("DeutschMenuItem"))->isChecked());
     EXPECT_FALSE(next.findChild<QAction *>(QStringLiteral("EnglishMenuItem"))->isChecked());
+}
+
+// A setting the crew changes outside the settings dialog is in the settings file at once, so that
+// the program ending without warning (a crash, the power) loses none of it.
+TEST_F(MainMenuCommands, ASettingChangedFromAMenuIsInTheSettingsFileAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        const char *section;
+        const char *key;
+        const char *value;
+    };
+    TChartFrm &window = windowWithQcSignals();
+    const Case cases[] = {
+        {"language", [&] { item("DeutschMenuItem")->trigger(); }, "General", "LanguageStrIndex",
+            "3"},
+        {"zoom", [&] { item("Zoom25mMenuItem")->trigger(); }, "CptChart", "DepthInterval", "25"},
+        {"window's own zoom", [&] { window.DepthCharts->Interval50mMenuItem->trigger(); },
+            "CptChart", "DepthInterval", "50"},
+        {"chart settings",
+            [&] {
+                expectDialog({{1, 2, "7"}}, true);
+                item("ChartSettingsMenuItem")->trigger();
+            },
+            "CptChart", "FS_qc_var", "7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFileName());
+        c.change();
+        const rtl::TMemIniFile ini(SettingsFileName());
+        EXPECT_EQ(ini.ReadString(QLatin1String(c.section), QLatin1String(c.key), QString()),
+            QLatin1String(c.value));
+    }
+    gnugettext::UseLanguage(QStringLiteral("en"));
 }
 
 TEST_F(MainMenuCommands, ALanguageWithoutCatalogueShowsEnglish)

@@ -5,6 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/UserFolders.h"
+#include "record/CPTclass.h"
 #include "record/NoodStop.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -13,6 +14,8 @@
 #include "shell/Settings.h"
 #include "shell/SettingsHambForm.h"
 #include "shell/mainform.h"
+#include "shell/worklog.h"
+#include "support/ConditionWait.h"
 #include "support/ConeFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ConeStatisticsDlg.h"
@@ -23,12 +26,16 @@
 #include "views/UsbDriveFrm.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utility>
 
 namespace {
@@ -133,6 +140,87 @@ TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
         EXPECT_EQ(warning->isVisible(), warned);
         rtl::Clock::SetAutomatic();
     }
+}
+
+// The program ended mid-push without warning (a crash, a power cut): today's list names the
+// sounding's files from the start of its recording, the files that its end writes among them.
+// The next start names that sounding, once, and says that its files are copied as they are.
+TEST(StartUp, ASoundingBrokenOffWhenTheProgramEndedIsNamedOnceAtTheNextStart)
+{
+    const QDir documents(sys::PersonalFolder());
+    const QString logDir = documents.filePath(QStringLiteral("logs"));
+    rtl::TIniFile(SettingsFileName())
+        .WriteString(QStringLiteral("General"), QStringLiteral("LogDir"), logDir);
+    // Each start of recording listed its sounding's files as the program lists them.
+    TMainSettings *const programSettings = MainSettings;
+    TMainSettings settings;
+    settings.LogDir = logDir;
+    settings.CPTFileTypeSet = {
+        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
+    MainSettings = &settings;
+    ASSERT_TRUE(QDir().mkpath(logDir));
+    const auto listed = [](const QString &Folder, const QString &Name) {
+        EXPECT_TRUE(QDir().mkpath(Folder));
+        TCpt cpt;
+        cpt.FFileName = QDir(Folder).filePath(Name + QStringLiteral(".GEF"));
+        worklog::WriteCptInTodayLog(cpt);
+        return worklog::CptResultFiles(cpt);
+    };
+    const auto make = [](const QStringList &Files) {
+        for (const QString &name : Files) {
+            QFile file(name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+    };
+    const QString project = documents.filePath(QStringLiteral("P1"));
+    // Ended: every file is there.
+    make(listed(project, QStringLiteral("P1_5")));
+    // Broken off: the files of the push are there, those of its end never came.
+    QStringList pushed = listed(project, QStringLiteral("P1_6"));
+    pushed.removeIf([](const QString &File) {
+        return File.endsWith(QStringLiteral(".GEF")) || File.endsWith(QStringLiteral("_MOD.QLX"));
+    });
+    ASSERT_EQ(pushed.size(), 4);
+    make(pushed);
+    // A project that the crew has deleted since: none of its files is there.
+    listed(documents.filePath(QStringLiteral("P2")), QStringLiteral("P2_1"));
+    MainSettings = programSettings;
+
+    ScriptedDialogs dialogs;
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, QStringLiteral("P1_6"), vcl::mrOk);
+    {
+        TLongLivedForms forms;
+        forms.mainForm().show();
+    }
+    ASSERT_TRUE(dialogs.done());
+    ASSERT_EQ(dialogs.shown().size(), 1U);
+    EXPECT_EQ(dialogs.shown()[0].text,
+        QStringLiteral("Broken off when the program ended, before the end of the sounding:\n"
+                       "P1_6\n\n"
+                       "The files of a broken-off sounding are copied as they are; the files "
+                       "made at the end of a sounding are missing."));
+    // Told once: the next start says nothing of it.
+    {
+        TLongLivedForms forms;
+        forms.mainForm().show();
+    }
+    EXPECT_EQ(dialogs.shown().size(), 1U);
+}
+
+// A shutdown's signal that comes while a dialog waits for an answer cancels the dialog, as nobody
+// is there to answer it, and then closes the main window as a close would.
+TEST(StartUp, ATerminationSignalWhileADialogWaitsCancelsItAndClosesTheWindow)
+{
+    ScriptedDialogs dialogs;
+    TLongLivedForms forms;
+    TMainAppForm &main = forms.mainForm();
+    main.show();
+    QDialog waiting(&main);
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    EXPECT_EQ(waiting.exec(), QDialog::Rejected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }, ConditionWaitMs));
+    EXPECT_FALSE(main.MainTickTimer.Enabled());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 } // namespace

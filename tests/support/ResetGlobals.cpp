@@ -24,6 +24,7 @@
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
 #include "record/PPDTest.h"
+#include "record/SettingsChanged.h"
 #include "record/SignalCalc.h"
 #include "shell/CopyProgressFrm.h"
 #include "shell/DissipationControl.h"
@@ -105,6 +106,8 @@ void keepRecord(std::vector<Restore> &Restores)
         SetStepWriteFailureReport(nullptr);
         SetSoundingStateObserver(nullptr);
     });
+    Restores.push_back([] { SetStepWriteFailureReport(nullptr); });
+    Restores.push_back([] { SetSettingsChangedHook(nullptr); });
     TCalibrationFileReader reader = SetCalibrationFileReader({});
     SetCalibrationFileReader(reader);
     Restores.push_back([reader] { SetCalibrationFileReader(reader); });

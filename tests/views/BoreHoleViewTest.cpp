@@ -348,11 +348,20 @@ TEST_F(BoreHoleViewTest, AFailedImportLeavesThePlanShownAndItsFileAsTheyWere)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("2023-3-15_120blocked.XML")));
     // Decimal commas: every line splits at its comma and none holds a position.
     const QString commas = write(QStringLiteral("commas.csv"), "1;10,5;20\r\n2;12,5;22\r\n");
+    // One position more than a plan holds.
+    QByteArray positions;
+    for (int n = 1; n <= MaxPlanBoreholes + 1; ++n)
+        positions += QByteArray::number(n) + ";" + QByteArray::number(n % 100) + ";1\r\n";
+    const QString tooMany = write(QStringLiteral("many.csv"), positions);
     const Case cases[] = {
         {"xls row", badXls, QStringLiteral("7a")},
         {"xlsx row", badXlsx, QStringLiteral("9a")},
         {"plan file", blocked, QStringLiteral("2023-3-15_120blocked.XML")},
         {"no position", commas, QStringLiteral("No test position was found in the file:")},
+        {"too many", tooMany,
+            QStringLiteral("A borehole plan holds at most 10000 test positions; this file holds "
+                           "more: ") +
+                tooMany},
     };
 
     importCsv();
@@ -376,6 +385,37 @@ TEST_F(BoreHoleViewTest, AFailedImportLeavesThePlanShownAndItsFileAsTheyWere)
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.XML")}, QDir::Files),
             QStringList {QFileInfo(planFile).fileName()});
     }
+}
+
+// Two imports of one day whose times read alike (01:15 and 11:05 both give "115") never share a
+// plan file: the morning's plan, with the positions measured since, stays as it was.
+TEST_F(BoreHoleViewTest, AnImportNeverSavesOverAnEarlierPlanFile)
+{
+    const auto importAt = [this](int Hour, int Minute, const QByteArray &Csv) {
+        rtl::Clock::SetManual(rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(Hour, Minute, 0, 0));
+        expectFile("OpenExcel", write(QStringLiteral("site.csv"), Csv));
+        dialogs.expect(TMsgDlgType::mtInformation, QStringLiteral("Import finished."), vcl::mrOk);
+        form.ImportCSVMenuItem->trigger();
+        EXPECT_TRUE(dialogs.done());
+        return MainSettings->XMLBoreplanFile;
+    };
+    const QString morning = importAt(1, 15, CsvExample);
+    EXPECT_EQ(morning, dir.filePath(QStringLiteral("2024-3-5_115site.XML")));
+    ASSERT_EQ(form.SetBoreholeMeasured(
+                  marker(0), QStringLiteral("/p/P_1.GEF"), BoreHoleMeasuredColor, morning),
+        QString());
+    const QByteArray measured = read(morning);
+
+    const QString later = importAt(11, 5, "1;0;0\r\n2;1;1\r\n3;2;2\r\n");
+    EXPECT_EQ(later, dir.filePath(QStringLiteral("2024-3-5_115site (2).XML")));
+    const QString third = importAt(11, 5, "4;0;0\r\n");
+    EXPECT_EQ(third, dir.filePath(QStringLiteral("2024-3-5_115site (3).XML")));
+
+    EXPECT_EQ(read(morning), measured);
+    const TBorePlanLoad second = LoadBorePlanFile(later);
+    ASSERT_EQ(second.Plan.Boreholes.size(), 3U);
+    EXPECT_EQ(second.Plan.Boreholes[2].f_BoreholeNumber, 3);
+    EXPECT_EQ(form.Plan().Boreholes, LoadBorePlanFile(third).Plan.Boreholes);
 }
 
 TEST_F(BoreHoleViewTest, AnXlsPlanIsReadUpToTheFirstEmptyNumber)

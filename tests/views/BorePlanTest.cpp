@@ -2,6 +2,7 @@
 #include "views/BorePlan.h"
 
 #include "support/ScopedUserFormat.h"
+#include "support/Workbooks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -309,6 +310,78 @@ TEST(BorePlanCsv, OnlyLinesWithANumberAndTwoValuesArePlaced)
     EXPECT_EQ(numbers(load.Plan), (std::vector<int> {7, 8}));
     EXPECT_EQ(load.Plan.Boreholes[0].f_User_X_coordinate, 1.5);
     EXPECT_EQ(load.Plan.Boreholes[1].f_User_Y_coordinate, 2);
+}
+
+// A plan holds at most MaxPlanBoreholes positions, whichever way it comes in: a file with more is
+// refused whole, never cut short, so that no later save writes a shortened copy over it.
+TEST(BorePlanLimit, EveryReaderRefusesAFileWithMorePositionsThanAPlanHolds)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const QString &Name, const QByteArray &Bytes) {
+        const QString path = dir.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return path;
+    };
+    struct Reader
+    {
+        const char *name;
+        TBorePlanLoad (*load)(const QString &);
+        QByteArray (*file)(int Positions);
+    };
+    const Reader readers[] = {
+        {"plan file", &LoadBorePlanFile,
+            [](int Positions) {
+                QByteArray holes;
+                for (int n = 1; n <= Positions; ++n)
+                    holes += hole(n, at(n % 100, n / 100, n));
+                return planXml(holes);
+            }},
+        {"csv", &LoadBorePlanCSVFile,
+            [](int Positions) {
+                QByteArray lines = "Nr;X;Y\r\n";
+                for (int n = 1; n <= Positions; ++n)
+                    lines += QByteArray::number(n) + ";" + QByteArray::number(n % 100) + ";" +
+                        QByteArray::number(n / 100) + "\r\n";
+                return lines;
+            }},
+        {"workbook", &LoadBorePlanExcelFile,
+            [](int Positions) {
+                QByteArray rows;
+                for (int n = 1; n <= Positions; ++n) {
+                    const QByteArray r = QByteArray::number(n);
+                    rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" +
+                        QByteArray::number(n % 100) + "</v></c><c r=\"B" + r + "\"><v>" +
+                        QByteArray::number(n / 100) + "</v></c><c r=\"C" + r + "\"><v>" + r +
+                        "</v></c></row>";
+                }
+                return workbooktest::zipParts(workbooktest::workbookParts(rows));
+            }},
+    };
+    for (const Reader &reader : readers) {
+        SCOPED_TRACE(reader.name);
+        const QString full = write(
+            QStringLiteral("full.") + QLatin1String(reader.name), reader.file(MaxPlanBoreholes));
+        const TBorePlanLoad whole = reader.load(full);
+        EXPECT_TRUE(whole.Loaded);
+        EXPECT_EQ(whole.Error, QString());
+        ASSERT_EQ(whole.Plan.Boreholes.size(), std::size_t(MaxPlanBoreholes));
+        EXPECT_EQ(whole.Plan.Boreholes.back().f_BoreholeNumber, MaxPlanBoreholes);
+
+        const QByteArray bytes = reader.file(MaxPlanBoreholes + 1);
+        const QString over = write(QStringLiteral("over.") + QLatin1String(reader.name), bytes);
+        const TBorePlanLoad refused = reader.load(over);
+        EXPECT_FALSE(refused.Loaded);
+        EXPECT_TRUE(refused.Plan.Boreholes.empty());
+        EXPECT_EQ(refused.Error,
+            QStringLiteral("A borehole plan holds at most 10000 test positions; this file holds "
+                           "more: ") +
+                over);
+        QFile file(over);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
 }
 
 TEST(BorePlanCsv, FieldsSplitAtCommasWhenThereAreAnyElseAtSemicolons)
