@@ -168,23 +168,28 @@ TEST_F(MainSerialDevices, AnAdapterPluggedInDuringAPushIsReported)
     EXPECT_EQ(dialogs.shown().size(), 2u);
 }
 
-TEST_F(MainSerialDevices, AStickPulledOutDuringAPushIsReported)
+// A stick is no serial port: mounted or unmounted while a sounding runs (the crew inserts it to
+// take the files off), it says nothing; the copy at the end finds it itself.
+TEST_F(MainSerialDevices, AStickMountedOrUnmountedDuringASoundingSaysNothing)
 {
     SoundingSteps().GetUSBLogicalDriveLetter = DefaultSoundingSteps().GetUSBLogicalDriveLetter;
     const QString stick = files.filePath(QStringLiteral("stick"));
     ASSERT_TRUE(QDir().mkpath(stick));
-    QList<TMountedVolume> volumes {{stick, "/dev/sdz1", "STICK", 1, 1}};
+    QList<TMountedVolume> volumes;
     USBDrive.SetVolumeSource([&volumes] { return volumes; });
     const auto restore = qScopeGuard([] { USBDrive.SetVolumeSource({}); });
 
-    // Plugged in before the push: the drive search's business, no box.
-    emit form->MountChangeNotifier->MountsChanged();
-    EXPECT_TRUE(dialogs.shown().empty());
-    setState(TSoundingStates::sdStarted);
-    dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port disconnected", vcl::mrOk);
-    volumes.clear();
-    emit form->MountChangeNotifier->MountsChanged();
-    EXPECT_EQ(dialogs.shown().size(), 1u);
+    using S = TSoundingStates;
+    for (const S state : {S::sdStarted, S::sdPP, S::sdZeroValuesEnd, S::sdSaveData_atEnd}) {
+        setState(state);
+        volumes = {{stick, "/dev/sdz1", "STICK", 1, 1}};
+        emit form->MountChangeNotifier->MountsChanged();
+        volumes.clear();
+        emit form->MountChangeNotifier->MountsChanged();
+        EXPECT_TRUE(dialogs.shown().empty())
+            << int(state) << ": "
+            << ScriptedDialogs::describe(dialogs.shown().front()).toStdString();
+    }
 }
 
 namespace {
