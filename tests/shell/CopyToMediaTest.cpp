@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +189,8 @@ TEST_F(CopyToMediaFixture, FilesGoOneByOneIntoTheJobFolderAndTheListIsEmptied)
         // A second file of the same name overwrites the first on the stick.
         line(again)});
     expectInsertQuestion();
+    dialogs.expect(TMsgDlgType::mtWarning,
+        "Not copied:\n" + dir.filePath("gone.GEF") + " (not found)", vcl::mrOk);
 
     CopyToMedia(true, cpt);
 
@@ -197,6 +200,13 @@ TEST_F(CopyToMediaFixture, FilesGoOneByOneIntoTheJobFolderAndTheListIsEmptied)
     EXPECT_EQ(bytesOf(target.filePath("123_1.GEF")), "second");
     EXPECT_EQ(bytesOf(target.filePath("C10.cal")), "cone");
     EXPECT_EQ(todayLog(), QByteArray());
+    // The lines that name no file are told, a long one shortened; folders are no files to copy.
+    const QString summary = dialogs.shown().back().text;
+    EXPECT_EQ(summary.count(" (not found)"), 3) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QString(80, 'x') + "..." + QString(80, 'x') + " (not found)"));
+    EXPECT_FALSE(summary.contains(QString(161, 'x')));
+    EXPECT_FALSE(summary.contains("afolder"));
+    EXPECT_FALSE(summary.contains("Today.log"));
     // The progress window is given back as it was.
     EXPECT_FALSE(CalProgessDlg && CalProgessDlg->isVisible());
 }
@@ -271,21 +281,39 @@ TEST_F(CopyToMediaFixture, AStickPulledOutShowsAnErrorPerFileUntilCancelAndKeeps
 }
 
 // A file that fails is kept on the list when the crew goes on with OK; the files that were
-// copied, and the lines that name nothing to copy, leave it.
+// copied, and the lines that name nothing to copy, leave it. The question shows above the
+// progress window, which stays on top, and one summary at the end tells what was not copied.
 TEST_F(CopyToMediaFixture, AFailedFileAnsweredWithOkStaysListedAndTheCopiedOnesGo)
 {
+    TCalProgessDlg progress;
+    CalProgessDlg = &progress;
+    const auto gone = qScopeGuard([] { CalProgessDlg = nullptr; });
     const QString a = makeFile("Projects/123/CPT data/123_1.GEF", "a");
     const QString b = makeFile("Projects/123/CPT data/123_2.GEF", "b");
     const QString c = makeFile("Projects/123/CPT data/123_3.GEF", "c");
-    writeTodayLog({line(a), line(b), line(dir.filePath("gone.GEF")), line(c)});
+    // A sounding broken off before its end listed a file that never came to exist.
+    const QString never = dir.filePath("Projects/123/CPT data/123_2_MOD.QLX");
+    writeTodayLog({line(a), line(b), line(never), line(c)});
     // On the stick, a folder has the second file's name.
     ASSERT_TRUE(QDir().mkpath(stick + "/123/123_2.GEF"));
     expectInsertQuestion();
     dialogs.expect(TMsgDlgType::mtError, "File not copied: " + stick + "/123/123_2.GEF", vcl::mrOk);
+    dialogs.expect(TMsgDlgType::mtWarning, "Not copied:", vcl::mrOk);
     CopyToMedia(true, cpt);
     EXPECT_EQ(bytesOf(stick + "/123/123_1.GEF"), "a");
     EXPECT_EQ(bytesOf(stick + "/123/123_3.GEF"), "c");
     EXPECT_EQ(todayLog(), line(b) + "\r\n");
+
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    const vcl::DialogRequest &question = dialogs.shown()[1];
+    EXPECT_EQ(question.parent, &progress);
+    const QString reason = question.text.section('\n', 1);
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_EQ(dialogs.shown()[2].text,
+        "Not copied:\n" + b + " (" + reason + ")\n" + never +
+            " (not found)\n\nThe files that could not be copied stay listed in Today.log for the "
+            "next copy.");
+    EXPECT_FALSE(progress.isVisible());
 }
 
 // The media folder's name may hold "|", now and when the line was written: every line still
@@ -308,7 +336,7 @@ TEST_F(CopyToMediaFixture, AMediaFolderWithABarInItsNameTakesEveryFile)
 }
 
 // Any folder that exists or can be made, and can be written, takes the files, on the rig's own
-// disk too; a folder that cannot be made is not found.
+// disk too; for a folder that cannot be made the system's reason is told.
 TEST_F(CopyToMediaFixture, AFolderOnTheRigsOwnDiskTakesTheFiles)
 {
     stickInserted = false;
@@ -325,9 +353,34 @@ TEST_F(CopyToMediaFixture, AFolderOnTheRigsOwnDiskTakesTheFiles)
     writeTodayLog({line(gef)});
     expectInsertQuestion();
     dialogs.expect(TMsgDlgType::mtError,
-        "Drive [" + form->Settings.MediaDir + "] not found.\nNo files copied.", vcl::mrOk);
+        "Drive [" + form->Settings.MediaDir +
+            "] cannot be written: Not a directory\nNo files copied.",
+        vcl::mrOk);
     CopyToMedia(true, cpt);
     EXPECT_EQ(todayLog(), line(gef) + "\r\n");
+}
+
+// A stick that takes no files (its lock switch, a file system the system mounted read-only) is
+// told as such before anything is tried, and the list stays as it was.
+TEST_F(CopyToMediaFixture, AReadOnlyStickIsToldAndTheListIsKept)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    writeTodayLog({line(gef)});
+    USBDrive.SetVolumeSource([this] {
+        TMountedVolume volume {stick, "/dev/sdz1", "STICK", 10'000'000, 4'000'000'000};
+        volume.ReadOnly = true;
+        return QList<TMountedVolume> {volume};
+    });
+    for (auto copy : {&CopyToMedia, &CopyToMediaCompressed}) {
+        expectInsertQuestion();
+        dialogs.expect(TMsgDlgType::mtError,
+            "Drive [" + mediaParent + "/] is read-only.\nNo files copied.", vcl::mrOk);
+        copy(true, cpt);
+    }
+    EXPECT_EQ(todayLog(), line(gef) + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(stick + "/123"));
+    for (const vcl::DialogRequest &request : dialogs.shown())
+        EXPECT_FALSE(request.text.contains("not found")) << request.text.toStdString();
 }
 
 TEST_F(CopyToMediaFixture, AFileIsNeverCopiedOntoItself)
