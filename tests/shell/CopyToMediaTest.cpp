@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -500,6 +501,8 @@ struct MailFixture : CopyToMediaFixture
 {
     SmtpTestServer server;
     QStringList shownTexts;
+    // The last editor shown (freed once the send is over: compared, never used).
+    const QDialog *editorShown = nullptr;
 
     void SetUp() override
     {
@@ -518,12 +521,13 @@ struct MailFixture : CopyToMediaFixture
     }
 
     // The editor as the crew uses it: Send, then wait for the server; every text it showed is
-    // kept.
-    void expectEditorSends(const QString &cc = {})
+    // kept. When the mail goes out, the editor says so before it closes.
+    void expectEditorSends(const QString &cc = {}, bool sent = true)
     {
         dialogs.expect(TMsgDlgType::mtInformation, "Are you connected to the internet?", vcl::mrOk);
         dialogs.expectForm("frmMessageEditor", [this, cc](QDialog *dialog) {
             auto *editor = static_cast<TfrmMessageEditor *>(dialog);
+            editorShown = editor;
             QObject::connect(editor->StatusBar, &QStatusBar::messageChanged,
                 [this](const QString &t) { shownTexts << t; });
             QObject::connect(editor, &QWidget::windowTitleChanged,
@@ -536,6 +540,8 @@ struct MailFixture : CopyToMediaFixture
             editor->hide();
             return editor->result();
         });
+        if (sent)
+            dialogs.expect(TMsgDlgType::mtInformation, "The mail has been sent.", vcl::mrOk);
     }
     void expectNoPasswordShown()
     {
@@ -552,7 +558,7 @@ TEST_F(MailFixture, AFailedSendKeepsTheFilesAndTheNextSendCarriesThemOnce)
     const QString cone = makeFile("cones/C10.cal", "cone");
     writeTodayLog({line(cone), line(first)});
     form->Settings.EMail_PassWord = "Wrong-Password-1";
-    expectEditorSends();
+    expectEditorSends({}, false);
     dialogs.expect(TMsgDlgType::mtError, "Login denied", vcl::mrOk);
     CopyToEMail(true, "123");
     EXPECT_EQ(form->EmailFileList, QStringList({cone, first}));
@@ -614,6 +620,54 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
     EXPECT_EQ(form->CptOpenDialog->windowTitle(), title);
     EXPECT_EQ(form->CptOpenDialog->nameFilters(), filters);
     expectNoPasswordShown();
+}
+
+// The crew is told that the mail went out, over the editor, before it closes; the status line
+// says what is being done in words, without the server's answers to each step ("250 HELP").
+TEST_F(MailFixture, TheEditorSaysTheMailIsSentAndShowsNoRawServerAnswers)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    writeTodayLog({line(gef)});
+    expectEditorSends();
+    CopyToEMail(true, "123");
+    ASSERT_TRUE(server.waitForMessages(1));
+    ASSERT_TRUE(dialogs.done());
+
+    const vcl::DialogRequest &said = dialogs.shown().back();
+    EXPECT_EQ(said.text, "The mail has been sent.");
+    ASSERT_NE(said.parent, nullptr);
+    EXPECT_EQ(said.parent, editorShown);
+    ASSERT_FALSE(shownTexts.isEmpty());
+    // A step followed by the server's answer in brackets, as in "(250 HELP)".
+    static const QRegularExpression serverAnswer(QStringLiteral("\\([1-5][0-9][0-9][ -]"));
+    for (const QString &text : shownTexts) {
+        EXPECT_FALSE(serverAnswer.match(text).hasMatch()) << text.toStdString();
+        EXPECT_TRUE(!text.isEmpty() && text.at(0).isUpper()) << text.toStdString();
+    }
+    EXPECT_TRUE(shownTexts.contains("Sending the mail (DATA)"))
+        << shownTexts.join('|').toStdString();
+}
+
+// A server whose certificate is not trusted is told in the crew's words; the library's own
+// words for it may follow in brackets, but none that speak of another protocol.
+TEST_F(MailFixture, AnUntrustedServerIsToldInTheCrewsWords)
+{
+    mail::SetTestCaFile({});
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    writeTodayLog({line(gef)});
+    expectEditorSends({}, false);
+    dialogs.expect(
+        TMsgDlgType::mtError, "The mail server's certificate is not trusted. (", vcl::mrOk);
+    CopyToEMail(true, "123");
+    ASSERT_TRUE(dialogs.done());
+    const QString error = dialogs.shown().back().text;
+    EXPECT_TRUE(error.startsWith("The mail server's certificate is not trusted. ("))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(')')) << error.toStdString();
+    EXPECT_TRUE(error.contains("certificate", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_FALSE(error.contains("SSH")) << error.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_EQ(form->EmailFileList, QStringList({gef}));
 }
 
 // The end of a sounding with the program's own copy and mail steps and today's list.
