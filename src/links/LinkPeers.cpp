@@ -24,10 +24,10 @@ TLinkPeers *SetGeneralLinkPeers(TLinkPeers *Peers)
     return std::exchange(generalPeers, Peers);
 }
 
-void TLinkPeers::ShowCommunicationError(int ComNumber)
+void TLinkPeers::ShowCommunicationError(int ComNumber, const QString &What)
 {
     if (generalPeers && generalPeers != this)
-        generalPeers->ShowCommunicationError(ComNumber);
+        generalPeers->ShowCommunicationError(ComNumber, What);
 }
 
 bool TLinkPeers::HasSMPObject() const

@@ -84,9 +84,10 @@ public:
 
     // --- The link's own windows ---
 
-    // The communication-error window for COM port ComNumber, shown modally. It belongs to no
-    // measuring window: whichever peers are installed, the general peers show it.
-    virtual void ShowCommunicationError(int ComNumber);
+    // The communication-error window for COM port ComNumber, shown modally: What (which device's
+    // port is missing) above the advice. It belongs to no measuring window: whichever peers are
+    // installed, the general peers show it.
+    virtual void ShowCommunicationError(int ComNumber, const QString &What);
 
     // --- Dissipation test ---
 

@@ -7,12 +7,16 @@
 #include "platform/vcl/Dialogs.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 QPointer<serial::TApdComPort> loggerPort;
 // The port could not be opened and the crew was told; until it opens again, the commands that
 // find it missing (the watchdog's retries above all) say nothing more.
 bool outageTold = false;
+// The box that tells the outage is open. A command sent meanwhile (its event loop runs the
+// timers) that finds the port back says nothing on top of it: the first command after it does.
+bool outageBoxOpen = false;
 } // namespace
 
 serial::TApdComPort *LoggerPort()
@@ -37,13 +41,15 @@ void SendString(const QString &AString)
         port->SetOpen(false);
         if (!outageTold) {
             outageTold = true;
-            vcl::MessageDlg(_("Can not find the selected com port for CPT-Logger"),
-                vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
-            LinkPeers->ShowCommunicationError(port->ComNumber());
+            // One box, shown at once: what is missing and how to bring it back.
+            outageBoxOpen = true;
+            const auto closed = qScopeGuard([] { outageBoxOpen = false; });
+            LinkPeers->ShowCommunicationError(
+                port->ComNumber(), _("Can not find the selected com port for CPT-Logger"));
         }
         return;
     }
-    if (outageTold) {
+    if (outageTold && !outageBoxOpen) {
         outageTold = false;
         vcl::MessageDlg(_("The com port for CPT-Logger is there again."),
             vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});

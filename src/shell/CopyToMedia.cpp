@@ -84,25 +84,34 @@ QString TargetFolder(const QString &MediaDir, const QString &JobNumber, const TM
 
 namespace {
 
-bool askOkCancel(const QString &Text, vcl::TMsgDlgType Type = vcl::TMsgDlgType::mtConfirmation)
+// Parent, when given, is the window the question shows above.
+bool askOkCancel(const QString &Text, vcl::TMsgDlgType Type = vcl::TMsgDlgType::mtConfirmation,
+    QWidget *Parent = nullptr)
 {
-    return vcl::MessageDlg(Text, Type, {vcl::TMsgDlgBtn::mbOK, vcl::TMsgDlgBtn::mbCancel}) ==
-        vcl::mrOk;
+    return vcl::MessageDlg(
+               Parent, Text, Type, {vcl::TMsgDlgBtn::mbOK, vcl::TMsgDlgBtn::mbCancel}) == vcl::mrOk;
 }
 
 // What holds the media folder: the removable medium it is on, or, for a folder elsewhere (the
 // rig's own disk), the folder itself once it exists and can be written. Below the folders where
 // media are mounted only a medium counts: without it, the files would land on the rig's disk.
-bool mediumOf(const QString &MediaDir, TMedium &Medium)
+// When files cannot go there, Failure (when given) says why: not found, read-only, or the
+// system's reason.
+bool mediumOf(const QString &MediaDir, TMedium &Medium, QString *Failure = nullptr)
 {
+    const auto fail = [&](const QString &Why) {
+        if (Failure)
+            *Failure = _("Drive") + QStringLiteral(" [") + MediaDir + QStringLiteral("] ") + Why;
+        return false;
+    };
     if (USBDrive.MediumOf(MediaDir, Medium))
-        return true;
+        return !Medium.ReadOnly || fail(_("is read-only."));
     const QString folder = QDir::cleanPath(MediaDir);
-    if (folder.isEmpty() || USBDrive.IsWhereMediaAreMounted(folder) || !QDir().mkpath(folder))
-        return false;
-    const QFileInfo info(folder);
-    if (!info.isDir() || !info.isWritable())
-        return false;
+    if (folder.isEmpty() || USBDrive.IsWhereMediaAreMounted(folder))
+        return fail(_("not found."));
+    QString reason;
+    if (!sys::MakeFolderToWriteIn(folder, &reason))
+        return fail(_("cannot be written:") + QLatin1Char(' ') + reason);
     const QStorageInfo storage(folder);
     Medium.Root = storage.rootPath();
     Medium.BytesFree = storage.bytesAvailable();
@@ -110,38 +119,34 @@ bool mediumOf(const QString &MediaDir, TMedium &Medium)
 }
 
 // The medium of the media folder, after the crew was asked to insert it; none (shown) when it is
-// not there.
+// not there or takes no files.
 std::optional<TMedium> insertedMedium(const TMainAppForm &Main)
 {
     if (!askOkCancel(Main.InsertMediaInDriveStr + QLatin1Char('\n') + Main.InsertMediaInDriveStr1))
         return std::nullopt;
     TMedium medium;
-    if (!mediumOf(Main.Settings.MediaDir, medium)) {
-        vcl::MessageDlg(_("Drive") + QStringLiteral(" [") + Main.Settings.MediaDir +
-                QStringLiteral("] ") + _("not found.") + QLatin1Char('\n') + _("No files copied."),
+    QString failure;
+    if (!mediumOf(Main.Settings.MediaDir, medium, &failure)) {
+        vcl::MessageDlg(failure + QLatin1Char('\n') + _("No files copied."),
             vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
         return std::nullopt;
     }
     return medium;
 }
 
-// Asks Question until the medium has room; false when the crew cancels or the medium is gone.
-bool roomOnMedium(const TMainAppForm &Main, TMedium &Medium, const QString &Question)
+// Asks Question (above Parent, when given) until the medium has room; false when the crew
+// cancels or the medium is gone.
+bool roomOnMedium(
+    const TMainAppForm &Main, TMedium &Medium, const QString &Question, QWidget *Parent = nullptr)
 {
     // The free space is read now, after the crew inserted the medium.
     while (Medium.BytesFree < media::MinimumFreeBytes) {
-        if (!askOkCancel(Question, vcl::TMsgDlgType::mtWarning))
+        if (!askOkCancel(Question, vcl::TMsgDlgType::mtWarning, Parent))
             return false;
         if (!mediumOf(Main.Settings.MediaDir, Medium))
             Medium.BytesFree = 0;
     }
     return true;
-}
-
-void makeFolder(const QString &Folder)
-{
-    if (!QFileInfo(Folder).isDir())
-        QDir().mkdir(Folder);
 }
 
 // The calibration progress window shows the copy under its own caption, given back at the end.
@@ -173,9 +178,49 @@ public:
         if (CalProgessDlg)
             CalProgessDlg->ProgressBar1->setValue(CalProgessDlg->ProgressBar1->value() + 1);
     }
+    // The window a question during the copy shows above: the progress window stays on top.
+    QWidget *window() const { return CalProgessDlg; }
 
 private:
     QString caption;
+};
+
+// What a copy left behind, each file with its reason, for the one summary at its end.
+class NotCopied
+{
+public:
+    // The summary names this many files at most, then how many more there are.
+    static constexpr qsizetype MaxListed = 20;
+    // A name longer than this is shortened in its middle.
+    static constexpr qsizetype MaxNameLength = 160;
+
+    void add(const QString &File, const QString &Reason)
+    {
+        if (++count > MaxListed)
+            return;
+        QString name = File;
+        if (name.size() > MaxNameLength)
+            name = name.left(MaxNameLength / 2) + QStringLiteral("...") +
+                name.right(MaxNameLength / 2);
+        lines << name + QStringLiteral(" (") + Reason + QLatin1Char(')');
+    }
+    bool empty() const { return count == 0; }
+    // The files and their reasons, and, when some failed, that those stay listed in today's list
+    // for the next copy.
+    QString summary(bool FailedStayListed) const
+    {
+        QString text = _("Not copied:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+        if (count > MaxListed)
+            text += QLatin1Char('\n') + _("and %1 more").arg(count - MaxListed);
+        if (FailedStayListed)
+            text += QStringLiteral("\n\n") +
+                _("The files that could not be copied stay listed in Today.log for the next copy.");
+        return text;
+    }
+
+private:
+    QStringList lines;
+    qsizetype count = 0;
 };
 
 // Whether Source and Target are one file: copying it onto itself would destroy it.
@@ -240,34 +285,45 @@ void TMainAppForm::CopyToMedia(bool EraseToday, TCpt &ACpt)
         return;
     const QString target = media::TargetFolder(Settings.MediaDir, ACpt.F_JobNumber, *medium);
     const QStringList sources = media::TodayLogSources();
-    CopyProgress progress(int(sources.size()));
     // The files that failed stay on the list, to be taken off the rig another time.
     QStringList failed;
-    for (const QString &source : sources) {
-        progress.step();
-        if (!media::IsCopyableFile(source))
-            continue;
-        makeFolder(target);
-        const QString copy = target + QFileInfo(source).fileName();
-        if (sameFile(source, copy))
-            continue;
-        QString reason;
-        if (!sys::CopyFileOver(source, copy, &reason) || !QFileInfo::exists(copy)) {
-            // A stick pulled out fails every file: the crew may stop at the first.
-            if (!askOkCancel(
-                    FileCopyErrorStr + QStringLiteral(": ") + copy + QLatin1Char('\n') + reason,
-                    vcl::TMsgDlgType::mtError))
+    NotCopied notCopied;
+    {
+        CopyProgress progress(int(sources.size()));
+        for (const QString &source : sources) {
+            progress.step();
+            if (!QFileInfo::exists(source)) {
+                notCopied.add(source, _("not found"));
+                continue;
+            }
+            if (!media::IsCopyableFile(source))
+                continue;
+            const QString copy = target + QFileInfo(source).fileName();
+            if (sameFile(source, copy))
+                continue;
+            QString reason;
+            if (!sys::MakeFolderToWriteIn(target, &reason) ||
+                !sys::CopyFileOver(source, copy, &reason) || !QFileInfo::exists(copy)) {
+                // A stick pulled out fails every file: the crew may stop at the first.
+                if (!askOkCancel(
+                        FileCopyErrorStr + QStringLiteral(": ") + copy + QLatin1Char('\n') + reason,
+                        vcl::TMsgDlgType::mtError, progress.window()))
+                    return;
+                failed << source;
+                notCopied.add(source, reason);
+                continue;
+            }
+            if (!mediumOf(Settings.MediaDir, *medium))
+                medium->BytesFree = 0;
+            if (!roomOnMedium(*this, *medium, DiskFullStr, progress.window()))
                 return;
-            failed << source;
-            continue;
         }
-        if (!mediumOf(Settings.MediaDir, *medium))
-            medium->BytesFree = 0;
-        if (!roomOnMedium(*this, *medium, DiskFullStr))
-            return;
     }
     if (EraseToday)
         worklog::ClearToday_logBut(failed);
+    if (!notCopied.empty())
+        vcl::MessageDlg(notCopied.summary(!failed.isEmpty()), vcl::TMsgDlgType::mtWarning,
+            {vcl::TMsgDlgBtn::mbOK});
 }
 
 void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)
@@ -280,10 +336,10 @@ void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)
     if (archive.isEmpty())
         return;
     const QString target = media::TargetFolder(Settings.MediaDir, ACpt.F_JobNumber, *medium);
-    makeFolder(target);
     const QString copy = target + QFileInfo(archive).fileName();
     QString reason;
-    if (!sameFile(archive, copy) && !sys::CopyFileOver(archive, copy, &reason))
+    if (!sameFile(archive, copy) &&
+        (!sys::MakeFolderToWriteIn(target, &reason) || !sys::CopyFileOver(archive, copy, &reason)))
         throw rtl::EInOutError(
             FileCopyErrorStr + QStringLiteral(": ") + copy + QLatin1Char('\n') + reason);
     // The list is emptied only once its files are on the medium.

@@ -5,12 +5,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/system/DeviceChangeWatcher.h"
-#include "platform/system/UsbDriveFinder.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/EventRules.h"
 #include "platform/vcl/KeyState.h"
 #include "record/AppStrings.h"
-#include "shell/EndChainSteps.h"
 #include "shell/ShellLog.h"
 #include "shell/mainform.h"
 #include "views/ChartFrm.h"
@@ -61,11 +59,9 @@ void TMainAppForm::installSerialDevices()
     GpsReceiver.OnInfoUpdate = [this](const TGpsInfoUpdate &Update) { showGpsInfo(Update); };
 
     keyStateFilter = new vcl::TKeyStateFilter(this);
+    // Only a serial adapter's device tells of a port coming or going: a stick mounted during a
+    // sounding is for the copy at its end, which finds the stick itself.
     WatchDeviceFolder(QStringLiteral("/dev"));
-    knownVolumes = GetUSBLogicalDriveLetter();
-    if (MountChangeNotifier)
-        connect(MountChangeNotifier, &TMountChangeNotifier::MountsChanged, this,
-            &TMainAppForm::volumesChanged);
 }
 
 void TMainAppForm::WatchDeviceFolder(const QString &DeviceDir)
@@ -184,22 +180,6 @@ void TMainAppForm::WMDeviceChange(int EventCode)
         vcl::ShowMessage(_("Serial port connected"));
     else if (EventCode == sys::DBT_DEVICEREMOVECOMPLETE)
         vcl::ShowMessage(_("Serial port disconnected"));
-}
-
-void TMainAppForm::volumesChanged()
-{
-    const QStringList now = GetUSBLogicalDriveLetter();
-    const QStringList before = std::exchange(knownVolumes, now);
-    using S = TSoundingStates;
-    // Before a push the drive search takes the change.
-    if (RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo)
-        return;
-    for (const QString &volume : before)
-        if (!now.contains(volume))
-            WMDeviceChange(sys::DBT_DEVICEREMOVECOMPLETE);
-    for (const QString &volume : now)
-        if (!before.contains(volume))
-            WMDeviceChange(sys::DBT_DEVICEARRIVAL);
 }
 
 void TMainAppForm::ChartMovingScaling()

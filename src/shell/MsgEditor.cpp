@@ -132,7 +132,11 @@ void TfrmMessageEditor::sendFinished(bool Sent, const QString &Error)
 {
     SendButton->setEnabled(true);
     SendResult = Sent;
-    if (!Sent)
-        vcl::MessageDlg(Error, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
+    // The window closes either way: the crew is told which it was first.
+    if (Sent)
+        vcl::MessageDlg(this, _("The mail has been sent."), vcl::TMsgDlgType::mtInformation,
+            {vcl::TMsgDlgBtn::mbOK});
+    else
+        vcl::MessageDlg(this, Error, vcl::TMsgDlgType::mtError, {vcl::TMsgDlgBtn::mbOK});
     done(Sent ? vcl::mrOk : vcl::mrCancel);
 }

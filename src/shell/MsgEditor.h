@@ -36,7 +36,7 @@ public:
 
     void FormShow();
     // Sends the message as edited with the mail settings' account; the form closes when the
-    // server is done, and a failure is shown first.
+    // server is done, after a box that says the mail was sent, or why not.
     void SendButtonClick();
 
 protected:

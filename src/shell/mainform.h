@@ -496,9 +496,7 @@ private:
     // The ports' handlers, the key state and the device watch.
     void installSerialDevices();
     void showGpsInfo(const TGpsInfoUpdate &Update);
-    void volumesChanged();
     vcl::TKeyStateFilter *keyStateFilter = nullptr;
-    QStringList knownVolumes;
     std::unique_ptr<TDissipationHost> dissipationHost;
 
     TMainSettings *previousSettings = nullptr;

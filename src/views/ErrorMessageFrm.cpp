@@ -44,11 +44,11 @@ TErrorMessageForm::TErrorMessageForm(QWidget *parent)
     SetComPort(1);
 }
 
-void TErrorMessageForm::SetComPort(int ComNumber)
+void TErrorMessageForm::SetComPort(int ComNumber, const QString &What)
 {
     const QString link =
         serial::ComPortLinkFolder() + QStringLiteral("/com") + QString::number(ComNumber);
-    MessageLabel->setText(
+    MessageLabel->setText((What.isEmpty() ? QString() : What + QStringLiteral("\n\n")) +
         _("COM%1 cannot be opened: the device behind it is missing.\n\n"
           "Check that the serial adapter (USB) is plugged in. The program finds COM%1 through the "
           "link %2, which must point at the adapter's device, for example:\n\n"
@@ -57,9 +57,9 @@ void TErrorMessageForm::SetComPort(int ComNumber)
             .arg(QString::number(ComNumber), link));
 }
 
-void ShowCommunicationErrorForm(int ComNumber)
+void ShowCommunicationErrorForm(int ComNumber, const QString &What)
 {
     TErrorMessageForm form;
-    form.SetComPort(ComNumber);
+    form.SetComPort(ComNumber, What);
     vcl::ShowModal(&form);
 }

@@ -18,16 +18,20 @@ public:
     QLabel *MessageLabel = nullptr;
     QPushButton *OKButton = nullptr;
 
-    // The advice names the link of COM port ComNumber.
-    void SetComPort(int ComNumber);
+    // The advice names the link of COM port ComNumber; What, when given, says above it which
+    // device's port is missing.
+    void SetComPort(int ComNumber, const QString &What = QString());
 };
 
 // Shows the dialog for COM port ComNumber modally and frees it.
-void ShowCommunicationErrorForm(int ComNumber);
+void ShowCommunicationErrorForm(int ComNumber, const QString &What = QString());
 
 // The link's general peers: the windows of its own that it shows whatever window is installed.
 class TLinkGeneralWindows : public TLinkPeers
 {
 public:
-    void ShowCommunicationError(int ComNumber) override { ShowCommunicationErrorForm(ComNumber); }
+    void ShowCommunicationError(int ComNumber, const QString &What) override
+    {
+        ShowCommunicationErrorForm(ComNumber, What);
+    }
 };

@@ -115,6 +115,7 @@ TEST_F(CopyAndMailEndToEnd, AfterTheSoundingItsFilesAreMailedAndTheListEmptied)
             editor->hide();
             return editor->result();
         });
+        dialogs.expect(TMsgDlgType::mtInformation, "The mail has been sent.", vcl::mrOk);
     };
     ASSERT_NO_FATAL_FAILURE(sounding("33"));
 

@@ -103,18 +103,17 @@ TEST_F(LoggerCommands, AMissingPortIsToldOncePerOutageAndItsReturnOnce)
     fake.setOpenFailure(QStringLiteral("No such file or directory"));
     {
         ScriptedDialogs dialogs;
-        dialogs
-            .expect(vcl::TMsgDlgType::mtError,
-                QStringLiteral("Can not find the selected com port for CPT-Logger"), vcl::mrOk)
-            .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *form) {
-                EXPECT_EQ(form->windowTitle(), QStringLiteral("communication error"));
-                return int(vcl::mrOk);
-            });
+        dialogs.expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *form) {
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("communication error"));
+            EXPECT_TRUE(static_cast<TErrorMessageForm *>(form)->MessageLabel->text().startsWith(
+                QStringLiteral("Can not find the selected com port for CPT-Logger\n\nCOM")));
+            return int(vcl::mrOk);
+        });
         form.DigitiserStart();
         form.StopCommunication();
         form.SetTimeBasedVar(100);
         EXPECT_TRUE(dialogs.done());
-        EXPECT_EQ(dialogs.shown().size(), 2U);
+        EXPECT_EQ(dialogs.shown().size(), 1U);
         EXPECT_FALSE(port.Open());
         EXPECT_EQ(sent(), "");
     }
@@ -131,10 +130,38 @@ TEST_F(LoggerCommands, AMissingPortIsToldOncePerOutageAndItsReturnOnce)
     port.SetOpen(false);
     fake.setOpenFailure(QStringLiteral("No such file or directory"));
     ScriptedDialogs dialogs;
-    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+    dialogs.expectForm(
+        QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     form.DigitiserStart();
     form.DigitiserStart();
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size(), 1U);
+}
+
+// A command sent while the outage's box is up (its event loop runs the program's timers) that
+// finds the port back goes out without a box over the open one; the first command after the box
+// tells that the port is back.
+TEST_F(LoggerCommands, APortBackWhileItsBoxIsOpenIsToldOnceTheBoxIsClosed)
+{
+    port.SetOpen(false);
+    fake.setOpenFailure(QStringLiteral("No such device"));
+    ScriptedDialogs dialogs;
+    std::size_t boxesWhileOpen = 0;
+    dialogs.expectForm(QStringLiteral("ErrorMessageForm"), [&](QDialog *) {
+        fake.setOpenFailure({});
+        form.SetAlarmValve();
+        boxesWhileOpen = dialogs.shown().size();
+        return int(vcl::mrOk);
+    });
+    form.DigitiserStart();
+    EXPECT_EQ(boxesWhileOpen, 1U);
+    EXPECT_EQ(sent(), "QX1T010C");
+
+    dialogs.expect(vcl::TMsgDlgType::mtInformation,
+        QStringLiteral("The com port for CPT-Logger is there again."), vcl::mrOk);
+    form.DigitiserContinue();
+    form.DigitiserContinue();
+    EXPECT_EQ(sent(), "CC");
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(dialogs.shown().size(), 2U);
 }
@@ -148,11 +175,11 @@ TEST_F(LoggerCommands, TheCommunicationErrorWindowShowsWhateverPeersAreInstalled
     port.SetOpen(false);
     fake.setOpenFailure(QStringLiteral("No such file or directory"));
     ScriptedDialogs dialogs;
-    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+    dialogs.expectForm(
+        QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     form.DigitiserStart();
     EXPECT_TRUE(dialogs.done());
-    EXPECT_EQ(dialogs.shown().size(), 2U);
+    EXPECT_EQ(dialogs.shown().size(), 1U);
 }
 
 // The dialog says where the program looks for the logger's adapter on this machine, and is as
@@ -204,13 +231,12 @@ TEST_F(LoggerCommands, UnpluggedAdapterLosesCommandsWithoutACrash)
     // commands, and the retries after it go on without a word.
     {
         ScriptedDialogs dialogs;
-        dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-            .expectForm(
-                QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+        dialogs.expectForm(
+            QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
         for (int i = 0; i < 5; ++i)
             rtl::Clock::Advance(2000);
         EXPECT_TRUE(dialogs.done());
-        EXPECT_EQ(dialogs.shown().size(), 2U);
+        EXPECT_EQ(dialogs.shown().size(), 1U);
         EXPECT_EQ(sent(), "");
     }
 
@@ -266,11 +292,10 @@ TEST_F(LoggerCommands, ASilentLoggerShowsNoSpeedUntilItsLinesComeBack)
     fake.unplug();
     double shownAtTheBox = -1;
     ScriptedDialogs dialogs;
-    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [&](QDialog *) {
-            shownAtTheBox = peers.meters[TLinkMeter::VelocityAnalogMeter];
-            return int(vcl::mrOk);
-        });
+    dialogs.expectForm(QStringLiteral("ErrorMessageForm"), [&](QDialog *) {
+        shownAtTheBox = peers.meters[TLinkMeter::VelocityAnalogMeter];
+        return int(vcl::mrOk);
+    });
     rtl::Clock::Advance(2000);
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(shownAtTheBox, 0.0);
@@ -329,12 +354,12 @@ TEST_F(LoggerCommands, OutsideMeasuringAnUnpluggedAdapterIsReportedOnce)
 
     // Any box beyond the retry's one would fail the script while the crew types on.
     ScriptedDialogs dialogs;
-    dialogs.expect(vcl::TMsgDlgType::mtError, QStringLiteral("Can not find"), vcl::mrOk)
-        .expectForm(QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
+    dialogs.expectForm(
+        QStringLiteral("ErrorMessageForm"), [](QDialog *) { return int(vcl::mrOk); });
     for (int i = 0; i < 40; ++i)
         rtl::Clock::Advance(500);
     EXPECT_TRUE(dialogs.done());
-    EXPECT_EQ(dialogs.shown().size(), 2U);
+    EXPECT_EQ(dialogs.shown().size(), 1U);
     EXPECT_FALSE(form.CommunicationTimer.Enabled());
 }
 

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +190,8 @@ TEST_F(CopyToMediaFixture, FilesGoOneByOneIntoTheJobFolderAndTheListIsEmptied)
         // A second file of the same name overwrites the first on the stick.
         line(again)});
     expectInsertQuestion();
+    dialogs.expect(TMsgDlgType::mtWarning,
+        "Not copied:\n" + dir.filePath("gone.GEF") + " (not found)", vcl::mrOk);
 
     CopyToMedia(true, cpt);
 
@@ -197,6 +201,13 @@ TEST_F(CopyToMediaFixture, FilesGoOneByOneIntoTheJobFolderAndTheListIsEmptied)
     EXPECT_EQ(bytesOf(target.filePath("123_1.GEF")), "second");
     EXPECT_EQ(bytesOf(target.filePath("C10.cal")), "cone");
     EXPECT_EQ(todayLog(), QByteArray());
+    // The lines that name no file are told, a long one shortened; folders are no files to copy.
+    const QString summary = dialogs.shown().back().text;
+    EXPECT_EQ(summary.count(" (not found)"), 3) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QString(80, 'x') + "..." + QString(80, 'x') + " (not found)"));
+    EXPECT_FALSE(summary.contains(QString(161, 'x')));
+    EXPECT_FALSE(summary.contains("afolder"));
+    EXPECT_FALSE(summary.contains("Today.log"));
     // The progress window is given back as it was.
     EXPECT_FALSE(CalProgessDlg && CalProgessDlg->isVisible());
 }
@@ -271,21 +282,39 @@ TEST_F(CopyToMediaFixture, AStickPulledOutShowsAnErrorPerFileUntilCancelAndKeeps
 }
 
 // A file that fails is kept on the list when the crew goes on with OK; the files that were
-// copied, and the lines that name nothing to copy, leave it.
+// copied, and the lines that name nothing to copy, leave it. The question shows above the
+// progress window, which stays on top, and one summary at the end tells what was not copied.
 TEST_F(CopyToMediaFixture, AFailedFileAnsweredWithOkStaysListedAndTheCopiedOnesGo)
 {
+    TCalProgessDlg progress;
+    CalProgessDlg = &progress;
+    const auto gone = qScopeGuard([] { CalProgessDlg = nullptr; });
     const QString a = makeFile("Projects/123/CPT data/123_1.GEF", "a");
     const QString b = makeFile("Projects/123/CPT data/123_2.GEF", "b");
     const QString c = makeFile("Projects/123/CPT data/123_3.GEF", "c");
-    writeTodayLog({line(a), line(b), line(dir.filePath("gone.GEF")), line(c)});
+    // A sounding broken off before its end listed a file that never came to exist.
+    const QString never = dir.filePath("Projects/123/CPT data/123_2_MOD.QLX");
+    writeTodayLog({line(a), line(b), line(never), line(c)});
     // On the stick, a folder has the second file's name.
     ASSERT_TRUE(QDir().mkpath(stick + "/123/123_2.GEF"));
     expectInsertQuestion();
     dialogs.expect(TMsgDlgType::mtError, "File not copied: " + stick + "/123/123_2.GEF", vcl::mrOk);
+    dialogs.expect(TMsgDlgType::mtWarning, "Not copied:", vcl::mrOk);
     CopyToMedia(true, cpt);
     EXPECT_EQ(bytesOf(stick + "/123/123_1.GEF"), "a");
     EXPECT_EQ(bytesOf(stick + "/123/123_3.GEF"), "c");
     EXPECT_EQ(todayLog(), line(b) + "\r\n");
+
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    const vcl::DialogRequest &question = dialogs.shown()[1];
+    EXPECT_EQ(question.parent, &progress);
+    const QString reason = question.text.section('\n', 1);
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_EQ(dialogs.shown()[2].text,
+        "Not copied:\n" + b + " (" + reason + ")\n" + never +
+            " (not found)\n\nThe files that could not be copied stay listed in Today.log for the "
+            "next copy.");
+    EXPECT_FALSE(progress.isVisible());
 }
 
 // The media folder's name may hold "|", now and when the line was written: every line still
@@ -308,7 +337,7 @@ TEST_F(CopyToMediaFixture, AMediaFolderWithABarInItsNameTakesEveryFile)
 }
 
 // Any folder that exists or can be made, and can be written, takes the files, on the rig's own
-// disk too; a folder that cannot be made is not found.
+// disk too; for a folder that cannot be made the system's reason is told.
 TEST_F(CopyToMediaFixture, AFolderOnTheRigsOwnDiskTakesTheFiles)
 {
     stickInserted = false;
@@ -325,9 +354,34 @@ TEST_F(CopyToMediaFixture, AFolderOnTheRigsOwnDiskTakesTheFiles)
     writeTodayLog({line(gef)});
     expectInsertQuestion();
     dialogs.expect(TMsgDlgType::mtError,
-        "Drive [" + form->Settings.MediaDir + "] not found.\nNo files copied.", vcl::mrOk);
+        "Drive [" + form->Settings.MediaDir +
+            "] cannot be written: Not a directory\nNo files copied.",
+        vcl::mrOk);
     CopyToMedia(true, cpt);
     EXPECT_EQ(todayLog(), line(gef) + "\r\n");
+}
+
+// A stick that takes no files (its lock switch, a file system the system mounted read-only) is
+// told as such before anything is tried, and the list stays as it was.
+TEST_F(CopyToMediaFixture, AReadOnlyStickIsToldAndTheListIsKept)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    writeTodayLog({line(gef)});
+    USBDrive.SetVolumeSource([this] {
+        TMountedVolume volume {stick, "/dev/sdz1", "STICK", 10'000'000, 4'000'000'000};
+        volume.ReadOnly = true;
+        return QList<TMountedVolume> {volume};
+    });
+    for (auto copy : {&CopyToMedia, &CopyToMediaCompressed}) {
+        expectInsertQuestion();
+        dialogs.expect(TMsgDlgType::mtError,
+            "Drive [" + mediaParent + "/] is read-only.\nNo files copied.", vcl::mrOk);
+        copy(true, cpt);
+    }
+    EXPECT_EQ(todayLog(), line(gef) + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(stick + "/123"));
+    for (const vcl::DialogRequest &request : dialogs.shown())
+        EXPECT_FALSE(request.text.contains("not found")) << request.text.toStdString();
 }
 
 TEST_F(CopyToMediaFixture, AFileIsNeverCopiedOntoItself)
@@ -447,6 +501,8 @@ struct MailFixture : CopyToMediaFixture
 {
     SmtpTestServer server;
     QStringList shownTexts;
+    // The last editor shown (freed once the send is over: compared, never used).
+    const QDialog *editorShown = nullptr;
 
     void SetUp() override
     {
@@ -465,12 +521,13 @@ struct MailFixture : CopyToMediaFixture
     }
 
     // The editor as the crew uses it: Send, then wait for the server; every text it showed is
-    // kept.
-    void expectEditorSends(const QString &cc = {})
+    // kept. When the mail goes out, the editor says so before it closes.
+    void expectEditorSends(const QString &cc = {}, bool sent = true)
     {
         dialogs.expect(TMsgDlgType::mtInformation, "Are you connected to the internet?", vcl::mrOk);
         dialogs.expectForm("frmMessageEditor", [this, cc](QDialog *dialog) {
             auto *editor = static_cast<TfrmMessageEditor *>(dialog);
+            editorShown = editor;
             QObject::connect(editor->StatusBar, &QStatusBar::messageChanged,
                 [this](const QString &t) { shownTexts << t; });
             QObject::connect(editor, &QWidget::windowTitleChanged,
@@ -483,6 +540,8 @@ struct MailFixture : CopyToMediaFixture
             editor->hide();
             return editor->result();
         });
+        if (sent)
+            dialogs.expect(TMsgDlgType::mtInformation, "The mail has been sent.", vcl::mrOk);
     }
     void expectNoPasswordShown()
     {
@@ -499,7 +558,7 @@ TEST_F(MailFixture, AFailedSendKeepsTheFilesAndTheNextSendCarriesThemOnce)
     const QString cone = makeFile("cones/C10.cal", "cone");
     writeTodayLog({line(cone), line(first)});
     form->Settings.EMail_PassWord = "Wrong-Password-1";
-    expectEditorSends();
+    expectEditorSends({}, false);
     dialogs.expect(TMsgDlgType::mtError, "Login denied", vcl::mrOk);
     CopyToEMail(true, "123");
     EXPECT_EQ(form->EmailFileList, QStringList({cone, first}));
@@ -561,6 +620,54 @@ TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)
     EXPECT_EQ(form->CptOpenDialog->windowTitle(), title);
     EXPECT_EQ(form->CptOpenDialog->nameFilters(), filters);
     expectNoPasswordShown();
+}
+
+// The crew is told that the mail went out, over the editor, before it closes; the status line
+// says what is being done in words, without the server's answers to each step ("250 HELP").
+TEST_F(MailFixture, TheEditorSaysTheMailIsSentAndShowsNoRawServerAnswers)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    writeTodayLog({line(gef)});
+    expectEditorSends();
+    CopyToEMail(true, "123");
+    ASSERT_TRUE(server.waitForMessages(1));
+    ASSERT_TRUE(dialogs.done());
+
+    const vcl::DialogRequest &said = dialogs.shown().back();
+    EXPECT_EQ(said.text, "The mail has been sent.");
+    ASSERT_NE(said.parent, nullptr);
+    EXPECT_EQ(said.parent, editorShown);
+    ASSERT_FALSE(shownTexts.isEmpty());
+    // A step followed by the server's answer in brackets, as in "(250 HELP)".
+    static const QRegularExpression serverAnswer(QStringLiteral("\\([1-5][0-9][0-9][ -]"));
+    for (const QString &text : shownTexts) {
+        EXPECT_FALSE(serverAnswer.match(text).hasMatch()) << text.toStdString();
+        EXPECT_TRUE(!text.isEmpty() && text.at(0).isUpper()) << text.toStdString();
+    }
+    EXPECT_TRUE(shownTexts.contains("Sending the mail (DATA)"))
+        << shownTexts.join('|').toStdString();
+}
+
+// A server whose certificate is not trusted is told in the crew's words; the library's own
+// words for it may follow in brackets, but none that speak of another protocol.
+TEST_F(MailFixture, AnUntrustedServerIsToldInTheCrewsWords)
+{
+    mail::SetTestCaFile({});
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    writeTodayLog({line(gef)});
+    expectEditorSends({}, false);
+    dialogs.expect(
+        TMsgDlgType::mtError, "The mail server's certificate is not trusted. (", vcl::mrOk);
+    CopyToEMail(true, "123");
+    ASSERT_TRUE(dialogs.done());
+    const QString error = dialogs.shown().back().text;
+    EXPECT_TRUE(error.startsWith("The mail server's certificate is not trusted. ("))
+        << error.toStdString();
+    EXPECT_TRUE(error.endsWith(')')) << error.toStdString();
+    EXPECT_TRUE(error.contains("certificate", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_FALSE(error.contains("SSH")) << error.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_EQ(form->EmailFileList, QStringList({gef}));
 }
 
 // The end of a sounding with the program's own copy and mail steps and today's list.

@@ -196,9 +196,7 @@ TEST_F(Instruments, AMountChangeOffersTheCalibrationFilesOfTheDrivesAndTheOfferG
 TEST_F(Instruments, AMountChangeWhileMeasuringSearchesNothing)
 {
     WriteCertifiedConeFile(onStick("CONE1.cal"));
-    // The window met the two drives after it was made: during the push each one is reported.
-    dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port connected", vcl::mrOk)
-        .expect(vcl::TMsgDlgType::mtCustom, "Serial port connected", vcl::mrOk);
+    // During the push a drive is neither searched nor reported: it is no serial port.
     for (const S state : {S::sdStarted, S::sdZeroValues, S::sdPP}) {
         setState(state);
         mountChanged();

@@ -2,10 +2,12 @@
 // sensor, devices plugged in and out, and the magnetometer charts' keys.
 #include "MainFormFixture.h"
 #include "platform/chart/Chart.h"
+#include "platform/serial/ComPortDevice.h"
 #include "platform/system/DeviceChangeWatcher.h"
 #include "platform/system/UsbDriveFinder.h"
 #include "record/AppStrings.h"
 #include "support/ConditionWait.h"
+#include "views/ErrorMessageFrm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,6 +56,46 @@ TEST_F(MainSerialDevices, LoggerPortErrorsAreShown)
     loggerDevice.raiseModemStatus();
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown()[0].text, "O O SERIAL PORT ERROR!7");
+}
+
+// The logger pulled out during a push and plugged back while its box is still open: one box when
+// it goes, saying which port is missing and the link the program looks for, and one when it is
+// back, after the first was closed; none that is out of date by the time it shows.
+TEST_F(MainSerialDevices, ALoggerUnpluggedAndPluggedBackGivesOneBoxEachWay)
+{
+    startCpt();
+    ASSERT_NO_FATAL_FAILURE(driveToRecording());
+    sent();
+    loggerDevice.setOpenFailure(QStringLiteral("No such device"));
+    loggerDevice.unplug();
+    const std::size_t before = dialogs.shown().size();
+
+    QString told;
+    std::size_t boxesWhileOpen = 0;
+    dialogs.expectForm(QStringLiteral("ErrorMessageForm"), [&](QDialog *box) {
+        told = static_cast<TErrorMessageForm *>(box)->MessageLabel->text();
+        // The crew plugs the logger back in, and the program runs on under the box.
+        loggerDevice.setOpenFailure({});
+        rtl::Clock::Advance(2000);
+        boxesWhileOpen = dialogs.shown().size() - before;
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(vcl::TMsgDlgType::mtInformation,
+        QStringLiteral("The com port for CPT-Logger is there again."), vcl::mrOk);
+    // The watchdog finds the logger silent and sends its interval and "C".
+    rtl::Clock::Advance(2000);
+
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(dialogs.shown().size() - before, 2U);
+    EXPECT_EQ(boxesWhileOpen, 1U);
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("Can not find the selected com port for CPT-Logger")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(serial::ComPortLinkFolder() + QStringLiteral("/com4")))
+        << told.toStdString();
+    // The interval was lost with the port; the continue reaches the logger.
+    EXPECT_EQ(sent(), "C");
+    EXPECT_EQ(state(), TSoundingStates::sdStarted);
 }
 
 TEST_F(MainSerialDevices, GpsFillsTheInfoPageWithTheTowerPosition)
@@ -168,23 +210,28 @@ TEST_F(MainSerialDevices, AnAdapterPluggedInDuringAPushIsReported)
     EXPECT_EQ(dialogs.shown().size(), 2u);
 }
 
-TEST_F(MainSerialDevices, AStickPulledOutDuringAPushIsReported)
+// A stick is no serial port: mounted or unmounted while a sounding runs (the crew inserts it to
+// take the files off), it says nothing; the copy at the end finds it itself.
+TEST_F(MainSerialDevices, AStickMountedOrUnmountedDuringASoundingSaysNothing)
 {
     SoundingSteps().GetUSBLogicalDriveLetter = DefaultSoundingSteps().GetUSBLogicalDriveLetter;
     const QString stick = files.filePath(QStringLiteral("stick"));
     ASSERT_TRUE(QDir().mkpath(stick));
-    QList<TMountedVolume> volumes {{stick, "/dev/sdz1", "STICK", 1, 1}};
+    QList<TMountedVolume> volumes;
     USBDrive.SetVolumeSource([&volumes] { return volumes; });
     const auto restore = qScopeGuard([] { USBDrive.SetVolumeSource({}); });
 
-    // Plugged in before the push: the drive search's business, no box.
-    emit form->MountChangeNotifier->MountsChanged();
-    EXPECT_TRUE(dialogs.shown().empty());
-    setState(TSoundingStates::sdStarted);
-    dialogs.expect(vcl::TMsgDlgType::mtCustom, "Serial port disconnected", vcl::mrOk);
-    volumes.clear();
-    emit form->MountChangeNotifier->MountsChanged();
-    EXPECT_EQ(dialogs.shown().size(), 1u);
+    using S = TSoundingStates;
+    for (const S state : {S::sdStarted, S::sdPP, S::sdZeroValuesEnd, S::sdSaveData_atEnd}) {
+        setState(state);
+        volumes = {{stick, "/dev/sdz1", "STICK", 1, 1}};
+        emit form->MountChangeNotifier->MountsChanged();
+        volumes.clear();
+        emit form->MountChangeNotifier->MountsChanged();
+        EXPECT_TRUE(dialogs.shown().empty())
+            << int(state) << ": "
+            << ScriptedDialogs::describe(dialogs.shown().front()).toStdString();
+    }
 }
 
 namespace {

@@ -562,13 +562,15 @@ void TSmtpSend::checkDone()
             finish(true, QString());
             return;
         }
-        QString reason = QString::fromUtf8(curl_easy_strerror(code));
-        const QString detail = QString::fromUtf8(transfer->error.data()).trimmed();
-        if (!detail.isEmpty() && detail != reason)
-            reason += QStringLiteral(": ") + detail;
+        // The library's words: what it says of this exchange, else its text for the code, which
+        // other protocols share and so may speak of what has nothing to do with mail ("SSH
+        // remote key"): that one only when there is nothing better.
+        QString libraryText = QString::fromUtf8(transfer->error.data()).trimmed();
+        if (libraryText.isEmpty())
+            libraryText = QString::fromUtf8(curl_easy_strerror(code));
         long response = 0;
         curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response);
-        finish(false, withDetail(failureSentence(code, response), reason));
+        finish(false, withDetail(failureSentence(code, response), libraryText));
         return;
     }
 }
@@ -630,8 +632,10 @@ void TSmtpSend::showExchange(bool FromServer, const QByteArray &Bytes)
         if (line.isEmpty())
             continue;
         if (FromServer) {
-            // The server's answer to the step in hand.
-            emit Status(withDetail(step, withoutSecrets(line)));
+            // An answer that lets the step go on says nothing the crew needs ("250 HELP"); a
+            // refusal shows with the step it refused, the server's words in brackets.
+            if (line.left(3).toInt() >= 400)
+                emit Status(withDetail(step, withoutSecrets(line)));
             continue;
         }
         QString commandStep;

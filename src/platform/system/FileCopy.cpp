@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
 namespace sys {
 
 namespace {
@@ -43,6 +48,23 @@ bool CopyFileOver(const QString &Source, const QString &Target, QString *Error)
         return fail(Error, in.errorString());
     if (!out.commit())
         return fail(Error, out.errorString());
+    return true;
+}
+
+bool MakeFolderToWriteIn(const QString &Folder, QString *Error)
+{
+    const auto reason = [](const std::error_code &Code) {
+        return QString::fromLocal8Bit(Code.message().c_str());
+    };
+    const std::filesystem::path folder(QFile::encodeName(Folder).toStdString());
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code)
+        return fail(Error, reason(code));
+    if (!std::filesystem::is_directory(folder, code))
+        return fail(Error, reason(code ? code : std::make_error_code(std::errc::not_a_directory)));
+    if (::access(folder.c_str(), W_OK) != 0)
+        return fail(Error, reason(std::error_code(errno, std::generic_category())));
     return true;
 }
 

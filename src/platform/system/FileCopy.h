@@ -1,4 +1,5 @@
-// Copying a file over another so that a failed copy never leaves a damaged target.
+// Copying a file over another so that a failed copy never leaves a damaged target, and making
+// the folder it goes to.
 #pragma once
 
 #include <QString>
@@ -9,5 +10,10 @@ namespace sys {
 // complete: an existing Target is replaced, and kept whole when the copy fails. A file copied onto
 // itself is refused and keeps its bytes. False, with Error (when given) saying why, on failure.
 bool CopyFileOver(const QString &Source, const QString &Target, QString *Error = nullptr);
+
+// Makes Folder, with the folders above it that are missing, for files to be written in. False,
+// with Error (when given) saying why in the system's words, when it cannot be made or is no
+// folder this user can write in.
+bool MakeFolderToWriteIn(const QString &Folder, QString *Error = nullptr);
 
 } // namespace sys

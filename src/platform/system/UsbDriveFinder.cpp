@@ -90,7 +90,7 @@ QList<TMountedVolume> mountedRemovableVolumes()
             continue;
         all.append({storage.rootPath(), QString::fromLocal8Bit(storage.device()), storage.name(),
             storage.isReady() ? storage.bytesFree() : -1,
-            storage.isReady() ? storage.bytesTotal() : -1});
+            storage.isReady() ? storage.bytesTotal() : -1, storage.isReadOnly()});
     }
     return VolumesBelow(all, RemovableMediaParents());
 }
@@ -186,6 +186,7 @@ bool TUSBDrive::MediumOf(const QString &Path, TMedium &Medium) const
         return false;
     Medium.Root = QDir::cleanPath(found->RootPath);
     Medium.BytesFree = std::max<qint64>(found->BytesFree, 0);
+    Medium.ReadOnly = found->ReadOnly;
     return true;
 }
 

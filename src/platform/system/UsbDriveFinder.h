@@ -22,6 +22,8 @@ struct TMountedVolume
     // Negative when the system reports no size.
     qint64 BytesFree = -1;
     qint64 BytesTotal = -1;
+    // Mounted so that nothing can be written to it (a stick's lock switch, a damaged file system).
+    bool ReadOnly = false;
 };
 
 // One removable drive. Its root folder stands for a drive letter, its disk's block device for the
@@ -41,6 +43,7 @@ struct TMedium
     // The medium's root folder, where it is mounted.
     QString Root;
     qint64 BytesFree = 0;
+    bool ReadOnly = false;
 };
 
 // The drives of the last search, owned.
@@ -86,9 +89,10 @@ public:
     // without sizes is listed with 0; a volume without a root folder is left out.
     void GetUSBLogicalDriveLetter(QStringList &cb);
 
-    // The removable medium that holds Path, read now (its free bytes included): the one whose
-    // root is Path or a folder above it. When Path is the folder the media are mounted in (such
-    // as /media/<user>), the first medium mounted there by name. False when there is none.
+    // The removable medium that holds Path, read now (its free bytes and whether it is read-only
+    // included): the one whose root is Path or a folder above it. When Path is the folder the
+    // media are mounted in (such as /media/<user>), the first medium mounted there by name. False
+    // when there is none.
     bool MediumOf(const QString &Path, TMedium &Medium) const;
 
     // Where the mounted volumes come from: by default every mount of the system below

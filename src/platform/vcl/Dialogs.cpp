@@ -223,14 +223,31 @@ int ShowDialog(const DialogRequest &request)
     return execMessageBox(request);
 }
 
-int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
+namespace {
+
+DialogRequest messageRequest(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
 {
     DialogRequest request;
     request.type = DlgType;
     request.caption = captionOf(DlgType);
     request.text = Msg;
     request.buttons = Buttons;
+    return request;
+}
+
+} // namespace
+
+int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx)
+{
+    DialogRequest request = messageRequest(Msg, DlgType, Buttons);
     request.helpContext = HelpCtx;
+    return ShowDialog(request);
+}
+
+int MessageDlg(QWidget *Parent, const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)
+{
+    DialogRequest request = messageRequest(Msg, DlgType, Buttons);
+    request.parent = Parent;
     return ShowDialog(request);
 }
 

@@ -87,6 +87,9 @@ int ShowDialog(const DialogRequest &request);
 // A message box of type with the given buttons; returns the result of the button pressed
 // (Escape gives Cancel, else No, else OK when the box has them).
 int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx = 0);
+// The same box as a child of the window Parent, so that it shows above it, even when Parent
+// stays on top of the other windows.
+int MessageDlg(QWidget *Parent, const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 // An information box with an OK button.
 void ShowMessage(const QString &Msg);
 // Runs form modally and returns its result; a form closed without one gives mrCancel.
