@@ -78,7 +78,7 @@ struct ConeWindow
         MainSettings->puls_per_cm = 10;
         MainSettings->DepthInterval = 5;
         MainRunState->MeasurinMRVthod = TMeasurinMRVthod::mmElectricCone;
-        MainRunState->SoundingStates = TSoundingStates::sdStarted;
+        MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
 
         buildConeRecord(*frm->ASounding);
         frm->ConnectSignalsToChart(true, false);
