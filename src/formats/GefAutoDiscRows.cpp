@@ -96,10 +96,9 @@ public:
                   ? rtl::DecimalOfSingle(ACpt.F_PreDrill)
                   : 0.0)
     {
-        gef.set_data(1, 1, preDrill);
+        gef.set_data(1, rows, preDrill);
         for (const Channel *channel : Used)
             set(*channel, 0);
-        rows = 1;
     }
     // The next stroke's row, with its depth.
     void next()
@@ -118,7 +117,8 @@ public:
 private:
     gef::GefDocument &gef;
     double preDrill;
-    int rows = 0;
+    // The row being written: the start row first.
+    int rows = 1;
 };
 
 double valueOr0(const TSignalValue *Sample)

@@ -60,11 +60,13 @@ int rowOfSample(int j, int k0)
     return j - k0 + 1;
 }
 
-void shiftModuleSignals(TCpt &ACpt, std::initializer_list<S> idents, bool firstValuesZero)
+// A sensor behind the tip has its values moved up to the tip's depth: the samples at the ends
+// that no measured value reaches are void.
+void shiftModuleSignals(TCpt &ACpt, std::initializer_list<S> idents, bool voidFirstValues)
 {
     for (S ident : idents)
-        ShiftSignalValues(
-            ACpt, ident, S::NoSignal, MainSettings->SpecialeModuleShiftValue, 0.0, firstValuesZero);
+        ShiftSignalValues(ACpt, ident, S::NoSignal, MainSettings->SpecialeModuleShiftValue,
+            VoidSampleValue, voidFirstValues);
 }
 
 void shiftSamples(TCpt &ACpt, bool ShiftfsAllowed)
@@ -72,7 +74,7 @@ void shiftSamples(TCpt &ACpt, bool ShiftfsAllowed)
     const bool electric = MainRunState->MeasurinMRVthod == TMeasurinMRVthod::mmElectricCone;
     if (electric && ShiftfsAllowed) {
         const int offset = int(rtl::Round(ACpt.F_ConeInformation.F_fs_offset_mm / 10.0));
-        ShiftSignalValues(ACpt, S::fs, S::fs_SubCone, offset, 0.0, true);
+        ShiftSignalValues(ACpt, S::fs, S::fs_SubCone, offset, VoidSampleValue, true);
     }
     if (electric && MainSettings->UseSMP) {
         if (AddSMPSignals)
@@ -271,20 +273,23 @@ static_assert(VoidSampleValue == gef::GefDocument::DefaultVoid);
 // Values are written as the singles the logger delivers.
 void writeSignalColumn(gef::GefDocument &Gef, const TSignal &signal, int column, int k0, int rows)
 {
-    // Microtesla to nanotesla.
+    // Microtesla to nanotesla; a void stays the void.
     const double factor = isMagnetometerSignal(signal.FSignalIdent) ? 1000.0 : 1.0;
+    const auto cell = [factor](const TSignalValue &sample) {
+        return float(sample.Value == VoidSampleValue ? VoidSampleValue : sample.Value * factor);
+    };
     if (isModuleSignal(signal.FSignalIdent)) {
         for (const TSignalValue &sample : signal.FValueList) {
             const int row = int(rtl::Round(double(sample.Length) * 100)) + 1 - (k0 - 1);
             if (row >= 1 && row <= rows)
-                Gef.set_data_single(column, row, float(sample.Value * factor));
+                Gef.set_data_single(column, row, cell(sample));
         }
         return;
     }
     const int last = std::min(int(signal.FValueList.size()), rows + k0 - 1);
     for (int j = k0; j <= last; ++j)
-        Gef.set_data_single(column, rowOfSample(j, k0),
-            float(signal.FValueList[std::size_t(j - 1)].Value * factor));
+        Gef.set_data_single(
+            column, rowOfSample(j, k0), cell(signal.FValueList[std::size_t(j - 1)]));
 }
 
 // Column 1, the same in every language.

@@ -12,6 +12,7 @@
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
 #include "record/PPDTest.h"
+#include "record/Signal.h"
 
 #include <algorithm>
 #include <functional>
@@ -148,9 +149,12 @@ QString dataLine(const TCpt &ACpt, double Length, bool StoredPorePressuresOnly,
         const TSignal *signal = firstOf(ACpt, channel.ident, channel.otherwise);
         if (!signal || (channel.porePressure && StoredPorePressuresOnly && !signal->FStore))
             continue;
-        if (const TSignalValue *sample = SampleOf(*signal))
-            line += QLatin1String(channel.marker) +
-                MyFloatToStrF(sample->Value * channel.factor, channel.decimals);
+        if (const TSignalValue *sample = SampleOf(*signal)) {
+            // A void is written as it is, whatever the channel's factor.
+            const double value =
+                sample->Value == VoidSampleValue ? VoidSampleValue : sample->Value * channel.factor;
+            line += QLatin1String(channel.marker) + MyFloatToStrF(value, channel.decimals);
+        }
     }
     return line + QLatin1Char('!');
 }
@@ -548,8 +552,9 @@ void WriteQuillonFile(TCpt &ACpt, TQuillonFType FType)
     ACpt.AssignTo(copy);
     const TMainSettings &s = *MainSettings;
     if (s.ShiftFsForQuillon) {
-        ShiftSignalValues(copy, I::fs, I::fs, 8, 0, true);
-        ShiftSignalValues(copy, I::fs_SubCone, I::fs_SubCone, 8, 0, true);
+        // The samples that no measured value reaches are void.
+        ShiftSignalValues(copy, I::fs, I::fs, 8, VoidSampleValue, true);
+        ShiftSignalValues(copy, I::fs_SubCone, I::fs_SubCone, 8, VoidSampleValue, true);
     }
     if (s.FilterTypeQuillon)
         copy.Filter(1);

@@ -41,7 +41,5 @@ void TLinkPeers::AddSMPData(bool ValueAtZeroDepth)
         return;
     TSMPObject &smp = *MainRunState->ASMP;
     // A copy: the step must not see values that a frame arriving meanwhile writes.
-    const TSMPMeasValues values = smp.FSMPMeasValues;
-    smp.AddSMPData(
-        smp.FSMPMeasValuesValid ? std::optional(values) : std::nullopt, ValueAtZeroDepth);
+    smp.AddSMPData(smp.FreshValues(), ValueAtZeroDepth);
 }

@@ -99,7 +99,7 @@ public:
     // Assigned(ASMP): the module's object exists. The main window holds it, whichever window
     // is installed as the peers.
     virtual bool HasSMPObject() const;
-    // ASMP.AddSMPData(copy of its latest measured values, none without a valid frame,
+    // ASMP.AddSMPData(copy of its latest measured values, none without a fresh valid frame,
     // ValueAtZeroDepth).
     virtual void AddSMPData(bool ValueAtZeroDepth);
 };

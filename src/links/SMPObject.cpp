@@ -3,6 +3,7 @@
 #include "links/LinksLog.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -194,8 +195,18 @@ void TSMPObject::frameComplete()
         throw std::runtime_error("SMP frame without a finite result");
     // The zeros of a rejected frame were never measured.
     FSMPMeasValuesValid = result == TSMPFrameResult::Computed;
+    FFrameTickCount = rtl::GetTickCount();
     if (onSMPData)
         onSMPData(*this, FSMPMeasValues);
+}
+
+std::optional<TSMPMeasValues> TSMPObject::FreshValues() const
+{
+    // Unsigned: the age is right across the tick count's wrap.
+    const quint32 age = rtl::GetTickCount() - FFrameTickCount;
+    if (!FSMPMeasValuesValid || age > FrameLifetimeMs)
+        return std::nullopt;
+    return FSMPMeasValues;
 }
 
 void TSMPObject::AddSMPData(

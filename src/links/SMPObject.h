@@ -39,6 +39,11 @@ public:
     static constexpr char FrameEnd = 29;
     // Far above a frame's 134 bytes: a longer text is noise, dropped until the next GS.
     static constexpr int MaxFrameLength = 1024;
+    // How long a frame stands for the module's reading. At 1200 baud a frame of 134 characters
+    // takes a second to arrive, so the steps between two frames take the earlier one's values;
+    // a module silent for longer than this has gone (unplugged, broken cable), and no step may
+    // take a value it never measured.
+    static constexpr quint32 FrameLifetimeMs = 3000;
 
     explicit TSMPObject(QObject *Owner = nullptr);
     ~TSMPObject() override;
@@ -51,6 +56,8 @@ public:
     // FSMPMeasValues come from a computed frame: false before the first frame and after a
     // rejected one.
     bool FSMPMeasValuesValid = false;
+    // GetTickCount when the latest frame was computed.
+    quint32 FFrameTickCount = 0;
     // The module's signals; a sounding's result files receive copies of them.
     TSignalList FSignalList;
     // The sounding whose penetration length the steps take, or none (the SMP view).
@@ -73,6 +80,10 @@ public:
     // frame without a finite result, a failing event handler) ends the handling of this event:
     // the unread bytes stay in the port and the frame in progress is dropped.
     bool handlecommdata(serial::TApdComPort &Port, int DataSize);
+    // The latest frame's values while they still stand for the module's reading: none before the
+    // first frame, after a rejected one and once the module has sent nothing for
+    // FrameLifetimeMs.
+    std::optional<TSMPMeasValues> FreshValues() const;
     // One depth step: a sample per signal from SMPValues and a line in the side file; without
     // values (no valid frame) void samples and a line of voids. A side file that cannot be
     // written is reported through the sounding and stops nothing.

@@ -106,11 +106,12 @@ const TSignalValue *GetSignalValAtLength(const TSignal *ASignal, float Length);
 int GetMaxDepth(const TSignal *ASignal);
 
 // Moves the engineering values of SignalIdent's signal (SignalIdent2's when there is none)
-// ShiftIndex samples towards the start and fills the last ShiftIndex with InsertValue (the first
-// ones with 0 when FirstValuesZero). False for a shift beyond 50, a negative shift, no signal or
-// fewer samples than the shift.
+// ShiftIndex samples towards the start and fills the last ShiftIndex with InsertValue, and the
+// first ShiftIndex too when FillFirstValues. The writers fill with VoidSampleValue: a sample that
+// no value reaches holds nothing measured. False for a shift beyond 50, a negative shift, no
+// signal or fewer samples than the shift.
 bool ShiftSignalValues(TCpt &ACpt, TSignalIdent SignalIdent, TSignalIdent SignalIdent2,
-    int ShiftIndex, double InsertValue, bool FirstValuesZero);
+    int ShiftIndex, double InsertValue, bool FillFirstValues);
 
 // A zero reading (mV) less the calibration zero, in engineering units.
 double GetDifZeroToCalVal(const TSignal *ASignal, double Value);

@@ -215,7 +215,7 @@ int GetMaxDepth(const TSignal *ASignal)
 }
 
 bool ShiftSignalValues(TCpt &ACpt, TSignalIdent SignalIdent, TSignalIdent SignalIdent2,
-    int ShiftIndex, double InsertValue, bool FirstValuesZero)
+    int ShiftIndex, double InsertValue, bool FillFirstValues)
 {
     // Values are only ever moved towards the start; nothing asks for the other way, so a
     // negative shift is refused.
@@ -236,9 +236,9 @@ bool ShiftSignalValues(TCpt &ACpt, TSignalIdent SignalIdent, TSignalIdent Signal
         return true;
     for (qsizetype i = 0; i + shift < count; ++i)
         samples[i].Value = samples[i + shift].Value;
-    if (FirstValuesZero) {
+    if (FillFirstValues) {
         for (qsizetype i = 0; i < shift; ++i)
-            samples[i].Value = 0;
+            samples[i].Value = InsertValue;
     }
     for (qsizetype i = count - shift; i < count; ++i)
         samples[i].Value = InsertValue;

@@ -115,6 +115,9 @@ void TSignal::CheckForMaxMeasuredValue(double AValue)
 
 void TSignal::ChartValueAdd(double X, double Y)
 {
+    // A void (a stored file's step without a measurement) is no point of the curve.
+    if (Y == VoidSampleValue)
+        return;
     // Depth charts plot the value across and the length down.
     if (F_Pointseries)
         F_Pointseries->AddXY(Y, X);
@@ -208,6 +211,10 @@ void TSignal::Filter(int ffactor)
             const double after = FValueList[i + 1].Value;
             const std::array<double, 4> others {
                 FValueList[i - 2].Value, before, after, FValueList[i + 2].Value};
+            // A void is no neighbour: it would make a spike of the edge of the measured values
+            // and be averaged into them.
+            if (n == VoidSampleValue || std::ranges::find(others, VoidSampleValue) != others.end())
+                continue;
             if (isSpike(rule, n, others))
                 FValueList[i].Value = (before + after) / 2;
         }

@@ -35,8 +35,9 @@ struct TSignalValue
 };
 static_assert(sizeof(TSignalValue) == 40, "a sample is 40 bytes");
 
-// The value of a depth step that has no measurement (a module without a valid frame). It is the
-// GEF columns' void value, so the GEF file holds such a step as a void cell.
+// The value of a depth step that has no measurement (a module without a fresh valid frame, a
+// sample that no value reaches when a sensor's values are shifted to the tip's depth). It is the
+// GEF columns' void value, so the GEF file holds such a step as a void cell; charts leave it out.
 inline constexpr double VoidSampleValue = -9999999.0;
 
 class TSignal
@@ -111,9 +112,10 @@ public:
     double CalcEngValue(double &Value1, double &Value2, double length, double Depth, bool ZeroCor,
         bool DisplVal, bool *Failed = nullptr);
     void CheckForMaxMeasuredValue(double AValue);
+    // One point (value Y at length X) on the bound series; none for a void value.
     void ChartValueAdd(double X, double Y);
     double GetFullScaleValue() const;
-    // The five-point spike filter, ffactor passes.
+    // The five-point spike filter, ffactor passes; a window that holds a void is left alone.
     void Filter(int ffactor);
 
     // The holder as a single-channel holder, or null.

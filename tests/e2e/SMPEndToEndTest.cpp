@@ -2,6 +2,7 @@
 // simulated module on COM 2, an SMP calibration file made here, and what reaches the GEF file and
 // the side file.
 #include "SoundingEndToEnd.h"
+#include "formats/GefRoutines.h"
 #include "links/SMPObject.h"
 #include "platform/rtl/IniFiles.h"
 #include "support/SMPFiles.h"
@@ -20,6 +21,11 @@ constexpr int PermittivityUpColumn = 154;
 constexpr int PermittivityLowColumn = 133;
 constexpr int PermittivityAveColumn = 134;
 constexpr int TemperatureColumn = 129;
+// The cone's temperature comes first in the file and takes 129: the module's has its own.
+const int ModuleTemperatureColumn = OwnQuantityNumber(TSignalIdent::TemperatureSMP);
+// Every column of the two-ring module.
+const int TwoRingColumns[] = {ConductivityColumn, ConductivityLowColumn, PermittivityUpColumn,
+    PermittivityLowColumn, PermittivityAveColumn, ModuleTemperatureColumn};
 
 class SMPEndToEnd : public SoundingEndToEnd
 {
@@ -121,13 +127,17 @@ TEST_F(SMPEndToEnd, ATwoRingSoundingGivesBothRingsColumnsAndASideFileLinePerStep
     expectFrameValuesInTheMiddle(gef, PermittivityAveColumn, (v.Wtotx + v.Wtoty) / 20);
     expectFrameValuesInTheMiddle(gef, ConductivityLowColumn, v.Ctoty / 10000);
     // The module sits the shift behind the tip: its values move that many rows up, the first
-    // rows have none and the last rows none either.
+    // rows have none and the last rows none either, and their cells are void.
     const int shift = main().Settings.SpecialeModuleShiftValue;
     const qsizetype rows = gef.rows.size();
-    for (qsizetype r = 0; r < shift - 1; ++r)
-        EXPECT_EQ(gef.value(r, PermittivityUpColumn), 0) << r;
-    for (qsizetype r = rows - shift + 1; r < rows; ++r)
-        EXPECT_EQ(gef.value(r, PermittivityUpColumn), 0) << r;
+    for (int q : TwoRingColumns) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(gef.voidText(q), QStringLiteral("-9999999"));
+        for (qsizetype r = 0; r < shift - 1; ++r)
+            EXPECT_EQ(gef.cellText(r, q), gef.voidText(q)) << r;
+        for (qsizetype r = rows - shift + 1; r < rows; ++r)
+            EXPECT_EQ(gef.cellText(r, q), gef.voidText(q)) << r;
+    }
     EXPECT_NEAR(gef.value(rows - shift - 2, PermittivityUpColumn), v.Wtotx / 10, 0.06);
 
     // One side-file line per depth step of the module, each the frame's values.
@@ -187,15 +197,33 @@ TEST_F(SMPEndToEnd, AModuleUnpluggedMidPushLeavesASoundingThatEndsNormally)
     ASSERT_NO_FATAL_FAILURE(reachRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 1; }, ConditionWaitMs));
     control("speed 40");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 100; }, ConditionWaitMs)) << steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 150; }, ConditionWaitMs)) << steps();
     module.write("unplug\n");
     ASSERT_TRUE(module.waitForFinished(ConditionWaitMs));
-    const std::size_t atUnplug = steps();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= atUnplug + 100; }, ConditionWaitMs))
+    const auto atUnplug = qsizetype(steps());
+    // The last frame stands for the module's reading for its lifetime, some 30 lines of 4 cm
+    // at this speed; every step well after that has no value of the module.
+    const qsizetype gone = atUnplug + 150;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qsizetype(steps()) >= gone + 100; }, ConditionWaitMs))
         << steps();
     ASSERT_NO_FATAL_FAILURE(stopAndFinish());
     const GefTable gef = readGefTable(gefFile(QStringLiteral("*_24.GEF")));
-    EXPECT_GE(gef.rows.size(), 150);
+    const qsizetype rows = gef.rows.size();
+    ASSERT_GE(rows, gone + 100);
+    // A step's module values sit the shift above its own row.
+    const int shift = main().Settings.SpecialeModuleShiftValue;
+    const TSMPMeasValues v = frameValues();
+    for (int q : TwoRingColumns) {
+        SCOPED_TRACE(q);
+        EXPECT_EQ(gef.voidText(q), QStringLiteral("-9999999"));
+        for (qsizetype r = gone - shift; r < rows; ++r)
+            EXPECT_EQ(gef.cellText(r, q), gef.voidText(q)) << "row " << r;
+    }
+    // Before the module went, its steps were measured.
+    for (qsizetype r = shift; r < atUnplug - shift - 20; ++r)
+        EXPECT_NEAR(
+            gef.value(r, PermittivityUpColumn), v.Wtotx / 10, std::fabs(v.Wtotx) * 1e-4 + 1e-3)
+            << "row " << r;
 }
 
 TEST_F(SMPEndToEnd, TheSMPViewReceivesAndComputesFramesWithoutAMeasuringWindow)

@@ -116,13 +116,22 @@ const std::map<int, LinearChannel> GefQuantities {
 struct GefTable
 {
     std::map<int, int> columnOfQuantity;
+    // The #COLUMNVOID text of each column, by column - 1.
+    std::map<int, QString> voidOfColumn;
     QList<QList<double>> rows;
+    // The cells as the file writes them.
+    QList<QStringList> cells;
     QString text;
 
     double value(qsizetype row, int quantity) const
     {
         return rows[row][columnOfQuantity.at(quantity)];
     }
+    QString cellText(qsizetype row, int quantity) const
+    {
+        return cells[row][columnOfQuantity.at(quantity)];
+    }
+    QString voidText(int quantity) const { return voidOfColumn.at(columnOfQuantity.at(quantity)); }
 };
 
 inline GefTable readGefTable(const QString &path)
@@ -141,6 +150,9 @@ inline GefTable readGefTable(const QString &path)
                 const QStringList f = line.mid(12).split(QLatin1Char(','));
                 table.columnOfQuantity[f.value(3).trimmed().toInt()] =
                     f.value(0).trimmed().toInt() - 1;
+            } else if (line.startsWith(QLatin1String("#COLUMNVOID="))) {
+                const QStringList f = line.mid(12).split(QLatin1Char(','));
+                table.voidOfColumn[f.value(0).trimmed().toInt() - 1] = f.value(1).trimmed();
             } else if (line.startsWith(QLatin1String("#COLUMNSEPARATOR="))) {
                 separator = line.mid(17).trimmed();
             } else if (line.startsWith(QLatin1String("#EOH="))) {
@@ -151,10 +163,14 @@ inline GefTable readGefTable(const QString &path)
         if (line.isEmpty())
             continue;
         QList<double> row;
+        QStringList texts;
         const QString record = line.endsWith(QLatin1Char('!')) ? line.chopped(1) : line;
-        for (const QString &cell : record.split(separator, Qt::SkipEmptyParts))
+        for (const QString &cell : record.split(separator, Qt::SkipEmptyParts)) {
             row << cell.trimmed().toDouble();
+            texts << cell.trimmed();
+        }
         table.rows << row;
+        table.cells << texts;
     }
     return table;
 }

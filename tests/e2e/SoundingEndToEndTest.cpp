@@ -53,9 +53,12 @@ TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
         lastDepth = depthCm;
         for (const auto &[quantity, cal] : GefQuantities) {
             ASSERT_TRUE(gef.columnOfQuantity.count(quantity)) << quantity;
-            // The sleeve's first centimetres were never measured.
-            if (depthCm < cal.shiftCm || depthCm + cal.shiftCm > lastRowCm)
+            // The sleeve's first centimetres were never measured, nor where the tip's last ones.
+            if (depthCm < cal.shiftCm || depthCm + cal.shiftCm > lastRowCm) {
+                EXPECT_EQ(gef.cellText(r, quantity), gef.voidText(quantity))
+                    << "quantity " << quantity << " at " << depthCm;
                 continue;
+            }
             const double zero = simMillivolts(cal.channel, 0);
             double low = 1e9, high = -1e9;
             const double at = depthCm + cal.shiftCm;
@@ -210,8 +213,11 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
         const double depthCm = gef.value(r, 1) * 100;
         EXPECT_GT(depthCm, lastDepth);
         lastDepth = depthCm;
-        // Every value lies within what the simulated cone reads at the depths it reached.
+        // Every value lies within what the simulated cone reads at the depths it reached; the
+        // rows that the sleeve's offset leaves without friction hold no value.
         for (const auto &[quantity, cal] : GefQuantities) {
+            if (gef.cellText(r, quantity) == gef.voidText(quantity))
+                continue;
             const double zero = simMillivolts(cal.channel, 0);
             double low = 1e9, high = -1e9;
             for (double d = 0; d <= reachedCm; d += 1) {

@@ -69,6 +69,13 @@ protected:
             formats::writeAutoDiscRows(cpt, gef);
     }
     double cell(S Ident, int Row) const { return gef.get_data(column(Ident), Row); }
+    // The data records as the file holds them.
+    QStringList dataRecords() const
+    {
+        const QByteArray text = gef.gefText();
+        return QString::fromLatin1(text.mid(text.indexOf("#EOH=\r\n") + 7))
+            .split("\r\n", Qt::SkipEmptyParts);
+    }
     bool filled(S Ident, int Row) const { return gef.get_data_flag(column(Ident), Row) == 1; }
     int column(S Ident) const
     {
@@ -92,11 +99,13 @@ TEST_F(GefAutoDiscRows, ARecordWithoutStrokesHasOnlyItsStartRow)
 {
     signal(S::qc_a);
     signal(S::Qt_a);
-    write();
-    EXPECT_EQ(gef.get_lastscan(), 1);
-    EXPECT_EQ(gef.get_data(1, 1), 0);
-    EXPECT_EQ(cell(S::qc_a, 1), 0);
-    EXPECT_EQ(cell(S::Qt_a, 1), 0);
+    for (const bool friction : {false, true}) {
+        SCOPED_TRACE(friction);
+        write(friction);
+        EXPECT_EQ(gef.get_lastscan(), 1);
+        // The start depth and a zero in every column of the strokes, none of them void.
+        EXPECT_EQ(dataRecords(), QStringList {"0;0;0;!"});
+    }
 }
 
 TEST_F(GefAutoDiscRows, EachStrokeGivesOneRowOfItsConeMaximumAndTheTubesLastForce)

@@ -152,7 +152,7 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
         "#COLUMNINFO= 3, MPa, Local sleeve friction, 3", "#COLUMNINFO= 4, MPa, Pore pressure u2, 6",
         "#COLUMNINFO= 5, degrees, Inclination (resultant), 8", "#COLUMNVOID= 1, -9999999",
         "#COLUMNVOID= 5, -9999999", "#COLUMNSEPARATOR= ;", "#RECORDSEPARATOR= !",
-        "#DATAFORMAT= ASCII", "#REPORTDATAFORMAT= F4.2 F3.1 F1.0 F5.3 F3.1", "#FIRSTSCAN= 1",
+        "#DATAFORMAT= ASCII", "#REPORTDATAFORMAT= F4.2 F3.1 F8.0 F5.3 F3.1", "#FIRSTSCAN= 1",
         "#LASTSCAN= 6", "#MEASUREMENTTEXT= 1, Water board, Client name",
         "#MEASUREMENTTEXT= 2, Dike\\, north, Project name",
         "#MEASUREMENTTEXT= 3, Ostbeek, Location",
@@ -197,10 +197,12 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
                 ", MPa, [-3.1][mV] zero measurement Local sleeve friction after penetration test"));
     EXPECT_EQ(back.get_measurementvar_waarde(22), float(GetDifZeroToCalVal(&fs, 12.34F)));
 
-    // fs moved two samples (20 mm) towards the start, its first and last two zero.
+    // fs moved two samples (20 mm) towards the start, its first and last two void.
     EXPECT_EQ(data(bytes),
-        QStringList({"0;1.1;0;0.001;0.5;!", "0.01;1.2;0;0.002;0.5;!", "0.02;1.3;5;0.003;0.5;!",
-            "0.03;1.4;6;0.004;0.5;!", "0.04;1.5;0;0.005;0.5;!", "0.05;1.6;0;0.006;0.5;!"}));
+        QStringList({"0;1.1;-9999999;0.001;0.5;!", "0.01;1.2;-9999999;0.002;0.5;!",
+            "0.02;1.3;5;0.003;0.5;!", "0.03;1.4;6;0.004;0.5;!", "0.04;1.5;-9999999;0.005;0.5;!",
+            "0.05;1.6;-9999999;0.006;0.5;!"}));
+    EXPECT_TRUE(lines.contains("#COLUMNVOID= 3, -9999999"));
 
     // The library gives every value back.
     EXPECT_EQ(back.get_column(), 5);
@@ -216,6 +218,45 @@ TEST_F(GefWriterTest, ElectricConeWithPorePressure)
     }
     EXPECT_EQ(back.get_starttime_seconde(), 9.0);
     EXPECT_EQ(back.get_child_value(1), 3.5);
+}
+
+// A sensor behind the tip has its values moved up to the tip's depth; the rows at either end
+// that no measured value reaches are void cells, and read back as no sample.
+TEST_F(GefWriterTest, RowsThatAShiftLeavesWithoutAMeasurementAreVoid)
+{
+    MainSettings->UseSMP = true;
+    MainSettings->SpecialeModuleShiftValue = 2;
+    cpt.F_ConeInformation.F_ConeType = TConeType::ct_Magneto_module;
+    addSignal(S::qc, 6, [](int j) { return j; });
+    addSignal(S::fs, 6, [](int j) { return j; });
+    addSignal(S::conducUp, 6, [](int j) { return j / 10.0; });
+    addSignal(S::MagX, 6, [](int j) { return j; });
+
+    const QByteArray bytes = writeAndRead();
+    // fs by the sleeve's 20 mm and the module by 2 cm, both void at either end; the
+    // magnetometer's last two, in microtesla written as nanotesla, void as well.
+    EXPECT_EQ(data(bytes),
+        QStringList({"0;1;-9999999;-9999999;3000;!", "0.01;2;-9999999;-9999999;4000;!",
+            "0.02;3;5;0.5;5000;!", "0.03;4;6;0.6;6000;!", "0.04;5;-9999999;-9999999;-9999999;!",
+            "0.05;6;-9999999;-9999999;-9999999;!"}));
+    const QStringList lines = header(bytes);
+    for (const char *line :
+        {"#COLUMNVOID= 3, -9999999", "#COLUMNVOID= 4, -9999999", "#COLUMNVOID= 5, -9999999"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+
+    TCpt reopened;
+    ASSERT_TRUE(ReadGEFFileAndMakeACPT(nullptr, cpt.FFileName, reopened));
+    const auto valuesOf = [&reopened](S Ident) {
+        std::vector<std::pair<float, double>> values; // length, value
+        if (const TSignal *signal = GetASignal(&reopened, Ident))
+            for (const TSignalValue &sample : signal->FValueList)
+                values.emplace_back(sample.Length, sample.Value);
+        return values;
+    };
+    using Values = std::vector<std::pair<float, double>>;
+    EXPECT_EQ(valuesOf(S::fs), (Values {{0.02F, 5}, {0.03F, 6}}));
+    EXPECT_EQ(valuesOf(S::MagX), (Values {{0.0F, 3}, {0.01F, 4}, {0.02F, 5}, {0.03F, 6}}));
+    reopened.ClearSignalList();
 }
 
 TEST_F(GefWriterTest, ElectricConeWithoutPorePressureAndOwnSystems)
@@ -634,6 +675,8 @@ TEST_F(GefWriterTest, EveryWrittenFileOpensAgain)
             {{S::i_res, 0, true}, {S::Temperature, 5, false}, {S::fs, 3, true}}, {S::i_res, S::fs},
             3},
     };
+    // Friction in the row of its own sample: a sleeve's shift would leave these few void.
+    cpt.F_ConeInformation.F_fs_offset_mm = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         cpt.ClearSignalList();

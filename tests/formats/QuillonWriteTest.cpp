@@ -182,8 +182,36 @@ TEST_F(QuillonWriteTest, ShiftedFrictionOnlyInTheProcessedFile)
     formats::WriteQuillonCPTdataLine(cpt, TQuillonFType::ft_RAW, 0.20);
     formats::WriteQuillonFile(cpt, TQuillonFType::ft_MOD);
     EXPECT_EQ(dataOf(linesOf(raw())).first(), "*D:0.20#1:20.00#2:20.000!");
-    EXPECT_TRUE(dataOf(linesOf(mod())).contains("*D:0.10#1:10.00#2:18.000!"));
+    // Eight centimetres up: the first eight and the last eight have no friction measured there.
+    const QString none = QStringLiteral("-9999999.000");
+    QStringList want;
+    for (int cm = 2; cm <= 20; cm += 2)
+        want << QStringLiteral("*D:0.%1#1:%2.00#2:%3!")
+                    .arg(cm, 2, 10, QLatin1Char('0'))
+                    .arg(cm)
+                    .arg(cm >= 9 && cm <= 12 ? QString::number(cm + 8) + ".000" : none);
+    EXPECT_EQ(dataOf(linesOf(mod())).mid(0, 10), want);
     EXPECT_EQ(GetASignal(&cpt, I::fs)->FValueList[1].Value, 2);
+}
+
+TEST_F(QuillonWriteTest, TheFilterTakesNoVoidForANeighbour)
+{
+    MainSettings->QuillonDataInterval = 1;
+    MainSettings->ShiftFsForQuillon = true;
+    MainSettings->FilterTypeQuillon = true;
+    addSignal(I::qc, Src::ch1, 20, [](int j) { return j; });
+    addSignal(I::fs, Src::ch2, 20, [](int j) { return 100 - j; });
+    formats::WriteQuillonFile(cpt, TQuillonFType::ft_MOD);
+    // The first friction measured stands above the two after it and the voids before it: it is
+    // the edge of the measured values, no spike.
+    QStringList want;
+    for (int cm = 1; cm <= 20; ++cm)
+        want << QStringLiteral("*D:0.%1#1:%2.00#2:%3!")
+                    .arg(cm, 2, 10, QLatin1Char('0'))
+                    .arg(cm)
+                    .arg(cm >= 9 && cm <= 12 ? QString::number(92 - cm) + ".000"
+                                             : QStringLiteral("-9999999.000"));
+    EXPECT_EQ(dataOf(linesOf(mod())).mid(0, 20), want);
 }
 
 TEST_F(QuillonWriteTest, AMagnetometerReferenceWritesLinesWithoutMarkers)

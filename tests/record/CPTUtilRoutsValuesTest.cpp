@@ -48,7 +48,7 @@ std::vector<double> oneToTen()
 struct ShiftCase
 {
     int shift;
-    bool firstValuesZero;
+    bool fillFirstValues;
     bool result;
     std::vector<double> expected;
 };
@@ -57,7 +57,7 @@ TEST(ShiftSignalValues, MovesValuesTowardsTheStart)
 {
     const ShiftCase cases[] = {
         {3, false, true, {4, 5, 6, 7, 8, 9, 10, -1, -1, -1}},
-        {3, true, true, {0, 0, 0, 7, 8, 9, 10, -1, -1, -1}},
+        {3, true, true, {-1, -1, -1, 7, 8, 9, 10, -1, -1, -1}},
         {1, false, true, {2, 3, 4, 5, 6, 7, 8, 9, 10, -1}},
         {0, true, true, oneToTen()},
         {10, true, true, std::vector<double>(10, -1)},
@@ -70,7 +70,7 @@ TEST(ShiftSignalValues, MovesValuesTowardsTheStart)
     for (const ShiftCase &c : cases) {
         TCpt cpt;
         cpt.AddSignal(withValues(fs, oneToTen()));
-        EXPECT_EQ(ShiftSignalValues(cpt, fs, NoSignal, c.shift, -1, c.firstValuesZero), c.result)
+        EXPECT_EQ(ShiftSignalValues(cpt, fs, NoSignal, c.shift, -1, c.fillFirstValues), c.result)
             << c.shift;
         const TSignal &signal = *cpt.FSignalList.front();
         EXPECT_EQ(valuesOf(signal), c.expected) << c.shift;

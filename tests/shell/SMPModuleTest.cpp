@@ -6,6 +6,7 @@
 #include "links/SMPObject.h"
 #include "platform/chart/Chart.h"
 #include "platform/gef/GefDocument.h"
+#include "platform/rtl/Clock.h"
 #include "shell/MainFormFixture.h"
 #include "support/SMPFiles.h"
 #include "views/DepthChartPages.h"
@@ -171,6 +172,41 @@ TEST_F(SMPModule, StepsWithoutAValidFrameAreVoidInTheRecordTheSideFileAndTheGefF
             EXPECT_FLOAT_EQ(float(gef.get_data(column, row)), float(want.Wtotx / 10));
         }
     }
+}
+
+TEST_F(SMPModule, AModuleThatFallsSilentLeavesTheLaterStepsVoid)
+{
+    startCpt();
+    driveToRecording();
+    ASSERT_TRUE(form->ASMP);
+    const auto &samples = smpSignal(TSignalIdent::Er_up)->FValueList;
+    int pulses = 0;
+    // Three more lines, whose steps all store Value.
+    const auto expectSteps = [&](double Value) {
+        const std::size_t first = samples.size();
+        for (int i = 0; i < 3; ++i) {
+            pulses += 10;
+            feedLine(linktest::line12(pulses, pulses / 10.0, 50000));
+        }
+        ASSERT_GT(samples.size(), first);
+        for (std::size_t k = first; k < samples.size(); ++k)
+            EXPECT_EQ(samples[k].Value, Value) << k;
+    };
+    const double measured = expected().Wtotx / 10;
+
+    feedFrame();
+    expectSteps(measured);
+    // The frame still stands for the module's reading until its lifetime is over.
+    rtl::Clock::Advance(TSMPObject::FrameLifetimeMs);
+    expectSteps(measured);
+    // The module has sent nothing since: no step takes its last frame any more.
+    rtl::Clock::Advance(1);
+    expectSteps(VoidSampleValue);
+    rtl::Clock::Advance(60000);
+    expectSteps(VoidSampleValue);
+    // Back again: its next frame is measured.
+    feedFrame();
+    expectSteps(measured);
 }
 
 TEST_F(SMPModule, ARefusedCalibrationFileIsReportedAndTheSoundingGoesOnWithoutTheModule)

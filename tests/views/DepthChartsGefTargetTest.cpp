@@ -1,13 +1,21 @@
 #include "views/DepthChartsGefTarget.h"
 
 #include "formats/GEF_Import.h"
+#include "formats/QuillonImport.h"
+#include "formats/QuillonWrite.h"
 #include "platform/chart/Chart.h"
 #include "platform/gef/GefDocument.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +58,50 @@ TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
     EXPECT_EQ(GetASignal(&sounding, TSignalIdent::i_x)->F_Pointseries, nullptr)
         << "the axes themselves have no chart";
     sounding.ClearSignalList();
+}
+
+// A stored file with friction shifted to the tip's depth, opened into a window: the steps that
+// no friction reached are no points of its curve, which runs between the measured ones.
+TEST(DepthChartsGefTarget, StepsWithoutAMeasurementAreNoPointsOfTheCurve)
+{
+    QTemporaryDir dir;
+    MainSettings->QuillonDataInterval = 1;
+    MainSettings->ShiftFsForQuillon = true;
+    MainSettings->FilterTypeQuillon = false;
+    TCpt measured;
+    measured.FFileName = dir.filePath(QStringLiteral("P1_12.GEF"));
+    for (const TSignalIdent ident : {TSignalIdent::qc, TSignalIdent::fs}) {
+        auto signal = std::make_shared<TSignal>();
+        signal->FSignalIdent = ident;
+        for (int cm = 1; cm <= 20; ++cm) {
+            TSignalValue sample;
+            sample.Length = float(cm) / 100.0F;
+            sample.Value = cm / 100.0;
+            signal->FValueList.push_back(sample);
+        }
+        measured.AddSignal(signal);
+    }
+    formats::WriteQuillonFile(measured, TQuillonFType::ft_MOD);
+
+    TConePage cone;
+    TMagnetometerPage mag;
+    TDepthCharts charts {&cone, &mag};
+    TCpt sounding;
+    charts.ASounding = &sounding;
+    TDepthChartsGefTarget target(charts);
+    ASSERT_TRUE(ImportQuillon(
+        &target, sounding, GetQuillonFileName(measured.FFileName, TQuillonFType::ft_MOD)));
+
+    // Friction moved 8 cm up: only 9 to 12 cm hold a measurement.
+    std::vector<std::pair<double, double>> points; // value, length
+    for (int i = 0; i < cone.fs_Series->Count(); ++i)
+        points.emplace_back(cone.fs_Series->XValue(i), cone.fs_Series->YValue(i));
+    EXPECT_EQ(points,
+        (std::vector<std::pair<double, double>> {
+            {0.17, 0.09}, {0.18, 0.10}, {0.19, 0.11}, {0.20, 0.12}}));
+    EXPECT_EQ(cone.qc_Series->Count(), 20);
+    sounding.ClearSignalList();
+    measured.ClearSignalList();
 }
 
 } // namespace

@@ -189,16 +189,18 @@ void GefDocument::set_data(int column, int row, double value)
 
 void GefDocument::set_data_single(int column, int row, float value)
 {
-    if (column < 1 || column > MaxColumns || row < 1 || row > MaxScans)
-        return;
-    setCell(column, row, value);
-    singleColumns[std::size_t(column - 1)] = true;
+    if (setCell(column, row, value))
+        singleColumns[std::size_t(column - 1)] = true;
 }
 
-void GefDocument::setCell(int column, int row, double value)
+bool GefDocument::setCell(int column, int row, double value)
 {
-    if (column < 1 || column > MaxColumns || row < 1 || row > MaxScans)
-        return;
+    // Rows and columns count from 1: a cell outside that is a writer's fault, which a debug build
+    // stops at; a release build drops the value rather than write outside the table.
+    const bool inside = column >= 1 && column <= MaxColumns && row >= 1 && row <= MaxScans;
+    Q_ASSERT_X(inside, "GefDocument::setCell", "a cell outside the table");
+    if (!inside)
+        return false;
     // The table grows rather than dropping a value set outside its size.
     widen(column);
     if (row > rowCount) {
@@ -207,6 +209,7 @@ void GefDocument::setCell(int column, int row, double value)
     }
     cells[std::size_t(row - 1) * std::size_t(tableColumns) + std::size_t(column - 1)] =
         std::isfinite(value) ? value : Unset;
+    return true;
 }
 
 void GefDocument::set_firstscan(int row)

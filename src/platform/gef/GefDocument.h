@@ -71,6 +71,8 @@ public:
         int number, float value, const QString &unit, const QString &description);
     void set_columninfo(int column, const QString &unit, const QString &name, int quantity);
     void set_columnvoid(int column, double value);
+    // A cell of the table (column 1 .. MaxColumns, row 1 .. MaxScans; one outside is the
+    // caller's fault, asserted in a debug build and dropped in a release build).
     void set_data(int column, int row, double value);
     // A cell that holds a single-precision measurement: its column is written with the digits a
     // single holds ("1.2"), whatever else the column holds.
@@ -194,7 +196,8 @@ private:
     QString numberedText(const char *keyword, int number, int field) const;
     void setNumbered(const QString &keyword, int number, const Fields &fields);
     void setVoid(int column, std::optional<double> value);
-    void setCell(int column, int row, double value);
+    // False, with nothing set, for a cell outside the table's bounds (a fault of the caller).
+    bool setCell(int column, int row, double value);
     // Widens the table's rows to columns cells.
     void widen(int columns);
     double cellAt(int column, int row) const;

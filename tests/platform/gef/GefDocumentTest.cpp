@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -79,13 +80,32 @@ TEST(GefDocumentWrite, TableGrowsForRowsAndColumnsSetBeyondItsSize)
     doc.init_gef_for_editing(2, 1);
     doc.set_data(1, 3, 7.0);
     doc.set_data(3, 2, 8.0);
-    doc.set_data(0, 1, 1.0);  // outside: ignored, no crash
-    doc.set_data(1, -4, 1.0); // outside: ignored
     const QByteArray bytes = doc.gefText();
     EXPECT_TRUE(headerLines(bytes).contains("#COLUMN= 3"));
     EXPECT_EQ(dataLines(bytes),
         QStringList(
             {"-9999999;-9999999;-9999999;!", "-9999999;-9999999;8;!", "7;-9999999;-9999999;!"}));
+}
+
+// Rows and columns count from 1: a cell before the first is a writer's fault. A debug build
+// stops there; a release build drops the cell and writes the table as it was.
+TEST(GefDocumentWrite, ACellOutsideTheTableIsTheWritersFault)
+{
+    GefDocument doc;
+    doc.init_gef_for_editing(1, 1);
+    doc.set_data(1, 1, 7.0);
+    const std::pair<int, int> outside[] = {{0, 1}, {1, -4}, {GefDocument::MaxColumns + 1, 1}};
+#if !defined(QT_NO_DEBUG) || defined(QT_FORCE_ASSERTS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto &[column, row] : outside)
+        EXPECT_DEATH(doc.set_data(column, row, 1.0), "a cell outside the table") << column << row;
+    EXPECT_DEATH(doc.set_data_single(1, 0, 1.0F), "a cell outside the table");
+#else
+    for (const auto &[column, row] : outside)
+        doc.set_data(column, row, 1.0);
+    doc.set_data_single(1, 0, 1.0F);
+#endif
+    EXPECT_EQ(dataLines(doc.gefText()), QStringList({"7;!"}));
 }
 
 TEST(GefDocumentWrite, OwnVoidValueAndValuesThatNeedAllTheirDigits)
