@@ -17,7 +17,6 @@
 #include "views/DigitiserHiddenFrm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -26,7 +25,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -61,12 +59,8 @@ TMainAppForm::~TMainAppForm()
 void TMainAppForm::ShowStepWriteFailure(const QString &Message)
 {
     // A modal box would hold up the tick and the logger's lines until the crew answers it.
-    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
-        Message, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("StepWriteFailureMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    vcl::ShowMessageBeside(
+        this, Message, vcl::TMsgDlgType::mtWarning, QStringLiteral("StepWriteFailureMessage"));
 }
 
 QString TMainAppForm::captionText()
