@@ -100,11 +100,12 @@ void RemoveMainWindowSeams()
 
 int RunProgram()
 {
+    // First, so that even the box of a second copy has the program's look.
+    vcl::TStyleManager::TrySetStyle(QStringLiteral("Sky"));
     sys::TSingleInstanceLock lock(SingleInstanceLockName);
     if (!CheckSecondInstance(lock))
         return SecondCopyExitStatus;
 
-    vcl::TStyleManager::TrySetStyle(QStringLiteral("Sky"));
     // Only the name: a display name would be appended to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Sondara"));
 

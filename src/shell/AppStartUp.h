@@ -38,15 +38,16 @@ inline const QString SingleInstanceLockName =
 // its first letter in upper case and every letter after it in lower case ("Sondara").
 QString DefaultApplicationTitle();
 
-// Takes the lock. When that fails for any reason, shows "<title> is already running." in a plain
-// message box (with the default title, in the language of the settings) and returns false.
+// Takes the lock. When that fails for any reason, shows "<title> is already running." in a
+// message box without icon (with the default title, in the language of the settings) and returns
+// false.
 bool CheckSecondInstance(sys::TSingleInstanceLock &Lock);
 
 // What a start refused because another copy runs ends with: a failure, so that whatever started
 // the program can tell.
 constexpr int SecondCopyExitStatus = 1;
 
-// The program: one copy at a time, the visual style, the long-lived forms and the message loop.
+// The program: the visual style, one copy at a time, the long-lived forms and the message loop.
 // Returns the message loop's result, or SecondCopyExitStatus when another copy runs.
 int RunProgram();
 

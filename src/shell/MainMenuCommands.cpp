@@ -5,6 +5,7 @@
 #include "platform/serial/ApdComPort.h"
 #include "platform/system/BluetoothAdapter.h"
 #include "platform/vcl/Dialogs.h"
+#include "record/AppStrings.h"
 #include "record/SettingsChanged.h"
 #include "shell/Settings.h"
 #include "shell/SplashFrm.h"
@@ -184,7 +185,10 @@ void TMainAppForm::LanguageMenuItemClick(TLanguage ALanguage)
     Settings.LanguageGlobal = ALanguage;
     Settings.LanguageStr = GetLanguageStr(ALanguage);
     gnugettext::UseLanguage(Settings.LanguageStr);
-    gnugettext::RetranslateComponent(this);
+    // The names of the reference levels and coordinate systems that the windows compare with.
+    InitCptStrings();
+    // Every window, also one made once and shown again later, not only this one.
+    gnugettext::RetranslateWindows();
     // The title holds the version beside its text, so the walk leaves it to the program.
     setWindowTitle(captionText());
     InitStrings();

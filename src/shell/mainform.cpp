@@ -65,12 +65,8 @@ TMainAppForm::~TMainAppForm()
 void TMainAppForm::ShowStepWriteFailure(const QString &Message)
 {
     // A modal box would hold up the tick and the logger's lines until the crew answers it.
-    auto *box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(),
-        Message, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("StepWriteFailureMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    vcl::ShowMessageBeside(
+        this, Message, vcl::TMsgDlgType::mtWarning, QStringLiteral("StepWriteFailureMessage"));
 }
 
 QString TMainAppForm::captionText()

@@ -258,8 +258,7 @@ TBoreholeViewForm::TBoreholeViewForm(QWidget *parent)
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         return dialog;
     };
-    XMLBoreholeflpndlg1 = fileDialog(
-        "XMLBoreholeflpndlg1", _("XML bore plan file") + QStringLiteral(" (*.xml *.XML)"));
+    XMLBoreholeflpndlg1 = fileDialog("XMLBoreholeflpndlg1", QString());
     OpenExcel = fileDialog("OpenExcel", QString());
     OpenExcel->setDefaultSuffix(QStringLiteral("xls"));
     gnugettext::TranslateComponent(this);
@@ -449,6 +448,8 @@ void TBoreholeViewForm::SaveXMLMenuItemClick()
 
 void TBoreholeViewForm::OpenXMLMenuItemClick()
 {
+    // Named as it opens: the window lives as long as the program, the language may change.
+    XMLBoreholeflpndlg1->setNameFilter(_("XML bore plan file") + QStringLiteral(" (*.xml *.XML)"));
     if (vcl::ShowModal(XMLBoreholeflpndlg1) != vcl::mrOk ||
         XMLBoreholeflpndlg1->selectedFiles().isEmpty())
         return;

@@ -57,12 +57,24 @@ TToggleSwitch::TToggleSwitch(QWidget *parent)
     : QCheckBox(parent)
 {
     setText(QStringLiteral("Off"));
-    connect(this, &QCheckBox::toggled, this, [this](bool On) {
-        // The switch shows its state beside it.
-        setText(On ? _("On") : _("Off"));
+    connect(this, &QCheckBox::toggled, this, [this] {
+        showState();
         if (OnClick)
             OnClick();
     });
+}
+
+void TToggleSwitch::showState()
+{
+    // The switch shows its state beside it.
+    setText(isChecked() ? _("On") : _("Off"));
+}
+
+void TToggleSwitch::changeEvent(QEvent *Event)
+{
+    QCheckBox::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        showState();
 }
 
 bool TToggleSwitch::IsOn() const
@@ -408,6 +420,26 @@ void TChartFrm::FormShow()
     vcl::SetChecked(UseZeroFromFileCheckBox, false);
     gnugettext::TranslateComponent(this);
     UsePorePressureToggleSwitch->SetOn(MainSettings->Use_U_if_pressent);
+}
+
+void TChartFrm::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange)
+        writeOwnTexts();
+}
+
+void TChartFrm::writeOwnTexts()
+{
+    CanNotCloseCPTStr = _("Can not close a sounding in progress.");
+    fillInfoGridCaptions();
+    writeCoordinateLabels();
+    // What showing the window writes, once it has been shown.
+    if (firstShowDone) {
+        TestNumberStr = _("Enter a cpt test no.");
+        fillZeroGridHeaders();
+        fillZeroReadingAfterMemo();
+    }
 }
 
 void TChartFrm::showEvent(QShowEvent *Event)

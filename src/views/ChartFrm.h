@@ -55,6 +55,12 @@ public:
     bool IsOn() const;
     void SetOn(bool On);
     std::function<void()> OnClick;
+
+protected:
+    void changeEvent(QEvent *Event) override;
+
+private:
+    void showState();
 };
 
 // The widths of the Cone page's chart groups on a page W pixels wide; a hidden group is 0 wide.
@@ -366,6 +372,7 @@ public:
     void SetValuePanelPPDStatusBar(int Index, const QString &Text) override;
 
 protected:
+    void changeEvent(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
@@ -387,6 +394,11 @@ private:
     void fillInfoGridCaptions();
     void fillZeroGridHeaders();
     void fillZeroReadingAfterMemo();
+    // The coordinate labels of the chosen system: "X:" and "Y:", or their names.
+    void writeCoordinateLabels();
+    // The translated texts the window writes itself, again in the language in use: the
+    // translation walk reaches no grid cell or memo, nor a text the window set in code.
+    void writeOwnTexts();
     QWidget *linkPanel(TLinkPanel Panel) const;
     void setZeroCell(int ACol, int ARow, const QString &Text);
     QString zeroCell(int ACol, int ARow) const;

@@ -438,6 +438,11 @@ void TChartFrm::ProjectNumberEditChange()
 void TChartFrm::CoordinateSysComboBoxChange()
 {
     OtherCoordinateSystemEdit->setVisible(CoordinateSysComboBox->currentIndex() == 0);
+    writeCoordinateLabels();
+}
+
+void TChartFrm::writeCoordinateLabels()
+{
     const QString text = CoordinateSysComboBox->currentText();
     const bool xy = text == CoorRDStr || text == CoorBelBesselStr || text == CoorUTM_3NStr ||
         text == CoorUTM_9NStr || text == CoorGaussGrugerStr;

@@ -643,7 +643,9 @@ void TChartFrm::CalibrateButtonClick()
             return;
         }
     }
-    BackZeroBeforeButton->setVisible(false);
+    // No way back to the info page once the reading has begun; the button stays on the page,
+    // so that "Zero reading" keeps its place beside it.
+    BackZeroBeforeButton->setEnabled(false);
     if (DigitiserHiddenForm)
         DigitiserHiddenForm->StartCalibrationBefore();
     else

@@ -7,7 +7,7 @@
 #include "views/DepthChartPages.h"
 
 #include <QAction>
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -21,24 +21,28 @@
 // ---------------------------------------------------------------------------------------------
 // Status bars
 
+namespace {
+
+// The gap between two panels, beside and below each other.
+constexpr int PanelSpacing = 2;
+
+} // namespace
+
 TPanelStatusBar::TPanelStatusBar(const std::vector<Panel> &Panels, QWidget *parent)
     : QFrame(parent)
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
     for (const Panel &panel : Panels) {
         auto *label = new QLabel(panel.Text, this);
         label->setFixedWidth(panel.Width);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        layout->addWidget(label);
         labels.push_back(label);
     }
-    layout->addStretch();
-    // Panels past the right edge are cut off, as on any status bar: their widths must never
-    // widen the window.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The panels' widths never widen the window: the bar takes the rows it needs instead.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    placePanels();
 }
 
 QString TPanelStatusBar::PanelText(int Index) const
@@ -50,12 +54,78 @@ void TPanelStatusBar::SetPanelText(int Index, const QString &Text)
 {
     if (Index < 0 || Index >= PanelCount())
         return;
-    QLabel *label = labels[std::size_t(Index)];
-    label->setText(Text);
-    // A panel grows to a text longer than its width (a font wider than the one it was sized
-    // for, a longer word), and keeps that width, so the values never jump back and forth.
-    if (const int needed = label->sizeHint().width(); needed > label->minimumWidth())
-        label->setFixedWidth(needed);
+    labels[std::size_t(Index)]->setText(Text);
+    placePanels();
+}
+
+int TPanelStatusBar::rowHeight() const
+{
+    int height = 0;
+    for (const QLabel *label : labels)
+        height = std::max(height, label->sizeHint().height());
+    return height;
+}
+
+std::vector<QRect> TPanelStatusBar::places(int Width) const
+{
+    std::vector<QRect> rects;
+    const int height = rowHeight();
+    QPoint next(0, 0);
+    for (const QLabel *label : labels) {
+        const int width = std::max(label->minimumWidth(), label->sizeHint().width());
+        if (next.x() > 0 && next.x() + width > Width)
+            next = QPoint(0, next.y() + height + PanelSpacing);
+        rects.emplace_back(next, QSize(width, height));
+        next.rx() += width + PanelSpacing;
+    }
+    return rects;
+}
+
+int TPanelStatusBar::heightForWidth(int Width) const
+{
+    const std::vector<QRect> rects = places(Width);
+    return rects.empty() ? 0 : rects.back().bottom() + 1;
+}
+
+QSize TPanelStatusBar::sizeHint() const
+{
+    const std::vector<QRect> rects = places(QWIDGETSIZE_MAX);
+    return rects.empty() ? QSize() : QSize(rects.back().right() + 1, rects.back().bottom() + 1);
+}
+
+QSize TPanelStatusBar::minimumSizeHint() const
+{
+    return {0, rowHeight()};
+}
+
+void TPanelStatusBar::placePanels()
+{
+    const std::vector<QRect> rects = places(width());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        // A wider text keeps its panel wide from now on.
+        if (rects[i].width() > labels[i]->minimumWidth())
+            labels[i]->setFixedWidth(rects[i].width());
+        labels[i]->setGeometry(rects[i]);
+    }
+    const int needed = rects.empty() ? 1 : rects.back().y() / (rowHeight() + PanelSpacing) + 1;
+    if (needed != rows) {
+        rows = needed;
+        updateGeometry();
+    }
+}
+
+bool TPanelStatusBar::event(QEvent *Event)
+{
+    // A panel's text or font changed its size.
+    if (Event->type() == QEvent::LayoutRequest)
+        placePanels();
+    return QFrame::event(Event);
+}
+
+void TPanelStatusBar::resizeEvent(QResizeEvent *Event)
+{
+    QFrame::resizeEvent(Event);
+    placePanels();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,7 +26,10 @@ class TChartFrm;
 class TPPDTest;
 class TMagnetometerPage;
 
-// A status bar of fixed-width text panels.
+// A status bar of text panels, each of a given width, laid left to right. A panel widens to a
+// text longer than its width and keeps that width, so the values never jump back and forth;
+// panels that do not fit beside the ones before them go on to the next row, so that none covers
+// another, whatever the language and the window's width.
 class TPanelStatusBar : public QFrame
 {
     Q_OBJECT
@@ -44,8 +47,24 @@ public:
     // An index outside the panels is ignored.
     void SetPanelText(int Index, const QString &Text);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int Width) const override;
+
+protected:
+    bool event(QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
+    // Where the panels go in a bar Width wide, in panel order.
+    std::vector<QRect> places(int Width) const;
+    int rowHeight() const;
+    // Widens the panels whose text needs it and puts every panel in its place.
+    void placePanels();
+
     std::vector<QLabel *> labels;
+    int rows = 1;
 };
 
 class TDissipationPage : public QWidget

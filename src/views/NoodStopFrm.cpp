@@ -2,6 +2,7 @@
 
 #include "platform/gettext/gnugettext.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -49,7 +50,6 @@ TNoodStopForm::TNoodStopForm(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("NoodStopForm"));
-    setWindowTitle(_("Noodstop"));
 
     Panel1 = new TNoodStopPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -58,7 +58,6 @@ TNoodStopForm::TNoodStopForm(QWidget *parent)
     Panel1->BevelOuter = TNoodStopPanel::TBevelCut::bvLowered;
     Panel1->BevelWidth = 2;
     Panel1->setFont(boldFont(QStringLiteral("Arial"), 48));
-    Panel1->setText(_("Warning!"));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -69,9 +68,6 @@ TNoodStopForm::TNoodStopForm(QWidget *parent)
     memoPalette.setColor(QPalette::Base, memoPalette.color(QPalette::Button));
     memoPalette.setColor(QPalette::Text, WarningRed);
     Memo1->setPalette(memoPalette);
-    Memo1->setPlainText(_("The calibration of the selected cone / measuring head has expired. You "
-                          "can no longer use this ") +
-        QLatin1Char('\n') + _("instrument! Please have the instrument recalibrated by Mervotek."));
 
     ConeInfoPanel = new TNoodStopPanel(this);
     ConeInfoPanel->setObjectName(QStringLiteral("ConeInfoPanel"));
@@ -90,7 +86,24 @@ TNoodStopForm::TNoodStopForm(QWidget *parent)
     resize(795, 195);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+    writeTexts();
     FormCreate();
+}
+
+void TNoodStopForm::writeTexts()
+{
+    setWindowTitle(_("Noodstop"));
+    Panel1->setText(_("Warning!"));
+    Memo1->setPlainText(_("The calibration of the selected cone / measuring head has expired. You "
+                          "can no longer use this ") +
+        QLatin1Char('\n') + _("instrument! Please have the instrument recalibrated by Mervotek."));
+}
+
+void TNoodStopForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTexts();
 }
 
 TNoodStopForm::~TNoodStopForm()

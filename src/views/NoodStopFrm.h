@@ -45,6 +45,12 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     TNoodStopPanel *ConeInfoPanel = nullptr;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void FormCreate();
+    // The warning's texts in the language in use; the memo's is no text the translation walk
+    // reaches.
+    void writeTexts();
 };

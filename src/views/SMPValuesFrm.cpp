@@ -33,15 +33,15 @@ TSMPValuesForm::TSMPValuesForm(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("SMPValuesForm"));
-    setWindowTitle(_("SMP values"));
-    OneRingGroupBox = valueGroup(
-        this, "OneRingGroupBox", _("One ring"), OneRingValuesPanel, "OneRingValuesPanel");
-    TwoRingGroupBox = valueGroup(
-        this, "TwoRingGroupBox", _("Two rings"), TwoRingValuesPanel, "TwoRingValuesPanel");
+    setWindowTitle(QStringLiteral("SMP values"));
+    OneRingGroupBox = valueGroup(this, "OneRingGroupBox", QStringLiteral("One ring"),
+        OneRingValuesPanel, "OneRingValuesPanel");
+    TwoRingGroupBox = valueGroup(this, "TwoRingGroupBox", QStringLiteral("Two rings"),
+        TwoRingValuesPanel, "TwoRingValuesPanel");
     CommShape = named(new QFrame(this), "CommShape");
     CommShape->setFrameShape(QFrame::Box);
     CommShape->setFixedSize(12, 12);
-    CloseButton = named(new QPushButton(_("Close"), this), "CloseButton");
+    CloseButton = named(new QPushButton(QStringLiteral("Close"), this), "CloseButton");
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::hide);
 
     auto *bottom = new QHBoxLayout;
@@ -52,6 +52,7 @@ TSMPValuesForm::TSMPValuesForm(QWidget *parent)
     layout->addWidget(OneRingGroupBox);
     layout->addWidget(TwoRingGroupBox);
     layout->addLayout(bottom);
+    gnugettext::TranslateComponent(this);
 }
 
 void TSMPValuesForm::closeEvent(QCloseEvent *Event)

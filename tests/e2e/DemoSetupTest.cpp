@@ -8,10 +8,18 @@
 #include "record/NoodStop.h"
 #include "shell/AppStartUp.h"
 #include "shell/Settings.h"
+#include "shell/mainform.h"
+#include "support/ScriptedDialogs.h"
+#include "views/InstrumentsFrm.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +69,32 @@ TEST(DemoSetup, SelectsACertifiedConeThatTheProgramLoadsAndKeepsItNextTime)
         EXPECT_NE(GetASignal(&cpt, ident), nullptr) << int(ident);
 
     EXPECT_EQ(runDemoSetup(), "Cone in use: " + cone);
+}
+
+// A first run shows how the instrument library works: the demonstration cone is listed there, as
+// the cone in use.
+TEST(DemoSetup, TheInstrumentLibraryListsTheDemonstrationConeAsTheConeInUse)
+{
+    QFile::remove(SettingsFileName());
+    runDemoSetup();
+    TMainAppForm main;
+    const QString cone = main.CurrentCPT()->F_ConeInformation.FConeFile;
+    EXPECT_EQ(QFileInfo(cone).absolutePath(),
+        QFileInfo(main.Settings.InstrumentDirStr).absoluteFilePath());
+
+    ScriptedDialogs dialogs;
+    dialogs.expectForm("InstrumentsForm", [](QDialog *Dialog) {
+        auto *library = static_cast<TInstrumentsForm *>(Dialog);
+        const QTableWidget *cones = library->InstrumentsStringGrid;
+        EXPECT_EQ(cones->rowCount(), 2);
+        EXPECT_EQ(cones->item(1, 1) ? cones->item(1, 1)->text() : QString(), "DEMO.0001.CAL");
+        const auto *box = cones->findChild<QCheckBox *>("InstrCheckBox1");
+        EXPECT_TRUE(box && box->isChecked());
+        EXPECT_EQ(library->SelectedInstrumentPanel->text(), "Selected Instrument: DEMO.0001.CAL");
+        return int(vcl::mrOk);
+    });
+    main.InstrumentsButtonClick();
+    EXPECT_TRUE(dialogs.done());
 }
 
 // The run command asks before it touches any logger link: a copy that runs keeps its logger.

@@ -10,15 +10,18 @@
 #include "views/ChartFrm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -52,12 +55,15 @@ void addTexts(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Na
     }
 }
 
-// Every text of every form, started in Language.
-QHash<QString, ShownText> textsOfEveryForm(TLanguage Language)
+// Every text of every form, started in Language (and with Chosen chosen in the language menu).
+QHash<QString, ShownText> textsOfEveryForm(
+    TLanguage Language, std::optional<TLanguage> Chosen = std::nullopt)
 {
     QHash<QString, ShownText> texts;
-    ForEveryForm(Language,
-        [&](QWidget *Form, const QString &Name, FormVisit) { addTexts(texts, Form, Name); });
+    ForEveryForm(
+        Language,
+        [&](QWidget *Form, const QString &Name, FormVisit) { addTexts(texts, Form, Name); },
+        Chosen);
     gnugettext::UseLanguage(QStringLiteral("en"));
     return texts;
 }
@@ -97,6 +103,44 @@ void expectTranslated(const QHash<QString, ShownText> &English,
     list.sort();
     EXPECT_TRUE(list.isEmpty()) << list.size() << " texts show in English:\n"
                                 << list.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every place shows the same text in both.
+void expectSameTexts(
+    const QHash<QString, ShownText> &Expected, const QHash<QString, ShownText> &Shown)
+{
+    QStringList differ;
+    for (auto it = Expected.cbegin(); it != Expected.cend(); ++it) {
+        const auto shown = Shown.constFind(it.key());
+        if (shown == Shown.cend())
+            differ << it->where + QStringLiteral(": \"") + it->text + QStringLiteral("\" missing");
+        else if (shown->text != it->text)
+            differ << it->where + QStringLiteral(": \"") + shown->text +
+                    QStringLiteral("\" instead of \"") + it->text + QLatin1Char('"');
+    }
+    for (auto it = Shown.cbegin(); it != Shown.cend(); ++it)
+        if (!Expected.contains(it.key()))
+            differ << it->where + QStringLiteral(": \"") + it->text + QStringLiteral("\" too many");
+    differ.sort();
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " texts differ:\n"
+                                  << differ.join(QLatin1Char('\n')).toStdString();
+}
+
+// Adds the texts in the cells of every grid on Form: captions and headers that the window writes
+// itself, beside its data.
+void addGridTexts(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Name)
+{
+    for (const QTableWidget *grid : Form->findChildren<QTableWidget *>())
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int col = 0; col < grid->columnCount(); ++col)
+                if (const QTableWidgetItem *cell = grid->item(row, col);
+                    cell && !cell->text().isEmpty()) {
+                    const QString place = QStringLiteral("%1 %2 (%3, %4)")
+                                              .arg(Name, grid->objectName())
+                                              .arg(col)
+                                              .arg(row);
+                    Texts.insert(place, {place, cell->text()});
+                }
 }
 
 // Adds the titles of every chart on Form and of its axes: drawn on the chart, so no widget of
@@ -178,6 +222,52 @@ TEST_P(TranslationWalk, EveryChartTitleShowsTranslatedAlsoAfterTheLanguageMenu)
     gnugettext::UseLanguage(QStringLiteral("en"));
     ASSERT_FALSE(before.isEmpty()) << "the sounding window was not opened";
     expectTranslated(before, after, GetLanguageStr(GetParam()));
+}
+
+// The forms made once at start-up and shown again later, the main window and the windows made
+// after it show, once the language is chosen in the menu, what they show when the program starts
+// in that language: from English and from another language alike.
+TEST_P(TranslationWalk, AfterTheLanguageMenuEveryFormShowsWhatAStartInTheLanguageShows)
+{
+    const QHash<QString, ShownText> started = textsOfEveryForm(GetParam());
+    ASSERT_GT(started.size(), 500) << "the forms were not built";
+    const TLanguage other = GetParam() == TLanguage::nl ? TLanguage::de : TLanguage::nl;
+    for (TLanguage from : {TLanguage::en, other}) {
+        SCOPED_TRACE("started in " + GetLanguageStr(from).toStdString());
+        expectSameTexts(started, textsOfEveryForm(from, GetParam()));
+    }
+}
+
+// A sounding window open when the language is chosen shows what a window opened in that language
+// shows: the texts of its pages, the captions of its info grids and the headers of its zero grid.
+TEST_P(TranslationWalk, ASoundingWindowOpenAtTheLanguageMenuShowsWhatANewOneShows)
+{
+    const auto windowTexts = [](TLanguage Language, std::optional<TLanguage> Chosen) {
+        QHash<QString, ShownText> texts;
+        ForEveryForm(Language, [&](QWidget *Form, const QString &, FormVisit) {
+            if (!qobject_cast<TChartFrm *>(Form) || !texts.isEmpty())
+                return;
+            // On screen, as the crew has it.
+            MainAppForm->show();
+            QApplication::processEvents();
+            if (Chosen) {
+                const char *item =
+                    *Chosen == TLanguage::nl ? "NederlandsMenuItem" : "DeutschMenuItem";
+                MainAppForm->findChild<QAction *>(QLatin1String(item))->trigger();
+            }
+            addTexts(texts, Form, Form->objectName());
+            addGridTexts(texts, Form, Form->objectName());
+        });
+        gnugettext::UseLanguage(QStringLiteral("en"));
+        return texts;
+    };
+    const QHash<QString, ShownText> opened = windowTexts(GetParam(), std::nullopt);
+    ASSERT_GT(opened.size(), 150) << "the sounding window was not opened";
+    const TLanguage other = GetParam() == TLanguage::nl ? TLanguage::de : TLanguage::nl;
+    for (TLanguage from : {TLanguage::en, other}) {
+        SCOPED_TRACE("opened in " + GetLanguageStr(from).toStdString());
+        expectSameTexts(opened, windowTexts(from, GetParam()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslationWalk,

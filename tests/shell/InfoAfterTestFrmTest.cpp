@@ -1,12 +1,16 @@
 #include "shell/InfoAfterTestFrm.h"
 
 #include "formats/GefRoutines.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/vcl/EventRules.h"
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
+#include "shell/AppStartUp.h"
+#include "shell/mainform.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -213,6 +217,44 @@ TEST_F(InfoAfterTest, ATickInsideTheModalLoopDoesNotShowItAgain)
     EXPECT_EQ(record.FStopCriteria, 2);
     EXPECT_EQ(other.FStopCriteria, 5);
     EXPECT_EQ(dialogs.shown().size(), 1U);
+}
+
+// The form is made once at start-up: chosen in the language menu later, the language shows on
+// it the next time a sounding ends.
+TEST(InfoAfterTestLanguage, ShownAfterTheLanguageMenuTheFormSpeaksTheChosenLanguage)
+{
+    struct Case
+    {
+        const char *menuItem;
+        QString caption;
+        QString casing;
+        QString firstCriterion;
+    };
+    const Case cases[] = {
+        {"NederlandsMenuItem", QStringLiteral("Opmerkingen bij deze sondering"),
+            QStringLiteral("Is er casing geplaatst?"), QStringLiteral("Einddiepte bereikt")},
+        {"DeutschMenuItem", QStringLiteral("Bemerkungen zu dieser Drucksondierung"),
+            QStringLiteral("Wurden Verrohrungen eingebaut?"), QStringLiteral("Endtiefe erreicht")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.menuItem);
+        gnugettext::UseLanguage(QStringLiteral("en"));
+        TLongLivedForms forms;
+        forms.mainForm().findChild<QAction *>(QLatin1String(c.menuItem))->trigger();
+
+        ScriptedDialogs dialogs;
+        dialogs.expectForm("InfoAfterTestForm", [&](QDialog *Dialog) {
+            auto *shown = static_cast<TInfoAfterTestForm *>(Dialog);
+            EXPECT_EQ(shown->windowTitle(), c.caption);
+            EXPECT_EQ(shown->CasingLRadioGroup->title(), c.casing);
+            EXPECT_EQ(shown->StopCriteriaComboBox->itemText(0), c.firstCriterion);
+            return int(vcl::mrOk);
+        });
+        TCpt record;
+        EXPECT_TRUE(InfoAfterTestForm->askAfterTest(record));
+        EXPECT_TRUE(dialogs.done());
+    }
+    gnugettext::UseLanguage(QStringLiteral("en"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StepAppend.h"
 #include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -21,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -133,6 +136,33 @@ TEST(MainForm, AFailedFileWriteIsShownOnceBesideTheWindowsWithoutHoldingUpTheSou
     EXPECT_EQ(boxes.front()->windowModality(), Qt::NonModal);
     EXPECT_TRUE(boxes.front()->text().contains(QLatin1String("disk full")));
     EXPECT_EQ(cpt.FStepWriteFailures, 3);
+}
+
+// A full disk during a push is told in the program's own warning box, in the crew's language: its
+// title and its one OK button as every other box of the program has them.
+TEST(MainForm, AFullDiskIsToldInTheProgramsOwnWarningBox)
+{
+    QFile::remove(SettingsFileName());
+    TMainAppForm form;
+    InstallMainWindowSeams(form);
+    form.findChild<QAction *>(QStringLiteral("NederlandsMenuItem"))->trigger();
+    QTemporaryDir files;
+    const QString log = files.filePath(QStringLiteral("P1_7.MVO"));
+    TSmallDisk disk(files.path(), 0);
+    TCpt cpt;
+    EXPECT_FALSE(RunStepWriter(cpt, N_("Mervo log"), [&] { rtl::AppendStep(log, "1\r\n"); }));
+
+    const auto boxes = form.findChildren<QMessageBox *>(QStringLiteral("StepWriteFailureMessage"));
+    ASSERT_EQ(boxes.size(), 1);
+    const QMessageBox *box = boxes.front();
+    EXPECT_TRUE(box->text().contains(log)) << box->text().toStdString();
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Waarschuwing"));
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::NoButton);
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().front()->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(box->buttons().front()->icon().isNull());
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
 }
 
 using MainFormShutDown = shelltest::MainFormFixture;

@@ -5,6 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
 #include "platform/system/UserFolders.h"
+#include "platform/vcl/Styles.h"
 #include "record/CPTclass.h"
 #include "record/NoodStop.h"
 #include "shell/AppStartUp.h"
@@ -25,11 +26,13 @@
 #include "views/SMPValuesFrm.h"
 #include "views/UsbDriveFrm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 
@@ -85,6 +88,27 @@ TEST(StartUp, ARefusedSecondStartEndsWithAFailureStatusAndNoWindow)
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(MainAppForm, nullptr);
     EXPECT_TRUE(first.IsLocked());
+}
+
+// The box that refuses a second copy has the program's look, as every later box has it.
+TEST(StartUp, ARefusedSecondStartIsToldInABoxWithTheProgramsLook)
+{
+    sys::TSingleInstanceLock first(SingleInstanceLockName);
+    ASSERT_TRUE(first.TryLock());
+    QString lookAtTheBox;
+    QColor faceAtTheBox;
+    const vcl::DialogHandler previous =
+        vcl::SetDialogHandler([&](const vcl::DialogRequest &Request) {
+            EXPECT_TRUE(Request.text.endsWith(QStringLiteral(" is already running.")));
+            lookAtTheBox = QApplication::style()->objectName();
+            faceAtTheBox = QApplication::palette().color(QPalette::Window);
+            return int(vcl::mrOk);
+        });
+    EXPECT_EQ(RunProgram(), SecondCopyExitStatus);
+    vcl::SetDialogHandler(previous);
+
+    EXPECT_EQ(lookAtTheBox, QStringLiteral("Sky"));
+    EXPECT_EQ(faceAtTheBox, vcl::TSkyStyle().standardPalette().color(QPalette::Window));
 }
 
 TEST(StartUp, TheLongLivedFormsAreCreatedWithTheirGlobalsAndFreedAgain)

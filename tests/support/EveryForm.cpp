@@ -82,7 +82,8 @@ void visitOnDemand(const std::function<void(QWidget *, const QString &, FormVisi
 } // namespace
 
 void ForEveryForm(TLanguage Language,
-    const std::function<void(QWidget *Form, const QString &Name, FormVisit How)> &Visit)
+    const std::function<void(QWidget *Form, const QString &Name, FormVisit How)> &Visit,
+    std::optional<TLanguage> Chosen)
 {
     {
         rtl::TMemIniFile settings(SettingsFileName());
@@ -95,6 +96,12 @@ void ForEveryForm(TLanguage Language,
     {
         TLongLivedForms forms;
         TMainAppForm &main = forms.mainForm();
+        if (Chosen) {
+            const char *item = *Chosen == TLanguage::nl ? "NederlandsMenuItem"
+                : *Chosen == TLanguage::de              ? "DeutschMenuItem"
+                                                        : "EnglishMenuItem";
+            main.findChild<QAction *>(QLatin1String(item))->trigger();
+        }
         const std::initializer_list<QWidget *> longLived {OverwriteFileDlg, CPTChartScaleDlg,
             PPDsInCPTFileDlg, ConeStatisticsDialogForm, CalProgessDlg, SMPValuesForm,
             InfoAfterTestForm, UsbDriveForm, SettingsHambForm, SMPDataForm, CableProblemForm,

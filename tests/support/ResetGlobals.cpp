@@ -45,6 +45,10 @@
 #include "views/SelectMinVlaPPD.h"
 #include "views/UsbDriveFrm.h"
 
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+
 #include <functional>
 #include <vector>
 
@@ -81,6 +85,14 @@ void keepPlatform(std::vector<Restore> &Restores)
     });
     Restores.push_back(
         [format = rtl::UserFormatSettings()] { rtl::SetUserFormatSettings(format); });
+    // The program's look, which start-up sets: only a test that changed it pays for setting it
+    // back.
+    Restores.push_back([style = QApplication::style()->name(), palette = QApplication::palette()] {
+        if (QApplication::style()->name() != style)
+            QApplication::setStyle(style);
+        if (QApplication::palette() != palette)
+            QApplication::setPalette(palette);
+    });
     Restores.push_back(
         [root = gnugettext::CatalogueRoot(), language = gnugettext::CurrentLanguage()] {
             gnugettext::SetCatalogueRoot(root);

@@ -3,6 +3,7 @@
 #include "views/BoreHoleView.h"
 
 #include "links/LinkFixtures.h"
+#include "platform/gettext/gnugettext.h"
 #include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
 #include "support/DataFolders.h"
@@ -219,6 +220,19 @@ TEST_F(BoreHoleViewTest, AFileThatIsNotAPlanIsNamedAndThePlanShownStays)
     form.OpenXMLMenuItem->trigger();
     EXPECT_EQ(MainSettings->XMLBoreplanFile, plan);
     EXPECT_EQ(form.Boreholes().size(), 2);
+}
+
+// The window lives as long as the program: its file dialog names the plan files in the language
+// chosen since it was made.
+TEST_F(BoreHoleViewTest, TheOpenDialogNamesPlanFilesInTheLanguageInUse)
+{
+    gnugettext::UseLanguage(QStringLiteral("nl"));
+    dialogs.expectForm(QStringLiteral("XMLBoreholeflpndlg1"), [](QDialog *d) {
+        EXPECT_EQ(static_cast<QFileDialog *>(d)->nameFilters(),
+            QStringList {QStringLiteral("XML-boorplanbestand (*.xml *.XML)")});
+        return int(vcl::mrCancel);
+    });
+    form.OpenXMLMenuItem->trigger();
 }
 
 TEST_F(BoreHoleViewTest, DeletingThePlanRemovesTheMarkersButNoFile)

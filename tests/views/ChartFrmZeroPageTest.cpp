@@ -221,7 +221,9 @@ TEST_F(ZeroPageTest, ZeroReadingStartsOnceAndSecondPressesDoNothing)
     openZeroPage();
     frm->CalibrateButton->click();
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCal);
-    EXPECT_FALSE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+    // "Back" stays on the page, but leads nowhere once the reading has begun.
+    EXPECT_TRUE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+    EXPECT_FALSE(frm->BackZeroBeforeButton->isEnabled());
     EXPECT_FALSE(MainRunState->UsePrevZeros);
     link.feedLine(zeroLine({1000, 0, 0, 0, 0, 0, 0, 0}));
     link.feedLine(zeroLine({1000, 0, 0, 0, 0, 0, 0, 0}));
@@ -274,6 +276,7 @@ TEST_F(ZeroPageTest, ZeroFileDialogCancelledLeavesThePageAsItWas)
     frm->CalibrateButton->click();
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroValues);
     EXPECT_TRUE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+    EXPECT_TRUE(frm->BackZeroBeforeButton->isEnabled());
     EXPECT_EQ(loads, 0);
 }
 
@@ -323,7 +326,7 @@ TEST_F(ZeroFileTest, ZerosOfAGefFileAreTakenAndTheAveragingStarts)
     EXPECT_FLOAT_EQ(qc->FZeroValue1Start_mv, 4.2F);
     EXPECT_FLOAT_EQ(fs->FZeroValue1Start_mv, -1.5F);
     EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroCal);
-    EXPECT_FALSE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+    EXPECT_FALSE(frm->BackZeroBeforeButton->isEnabled());
 }
 
 TEST_F(ZeroFileTest, ZerosOfAMervoLogAreTakenAndTheAveragingStarts)
@@ -385,6 +388,7 @@ TEST_F(ZeroFileTest, AFileThatGivesNoZerosLeavesTheZerosAndThePageAndSaysWhy)
         EXPECT_FLOAT_EQ(fs->FZeroValue1Start_mv, -0.5F);
         EXPECT_EQ(MainRunState->SoundingStates, S::sdZeroValues);
         EXPECT_TRUE(frm->BackZeroBeforeButton->isVisibleTo(frm));
+        EXPECT_TRUE(frm->BackZeroBeforeButton->isEnabled());
         EXPECT_TRUE(frm->CalibrateButton->isEnabled());
     }
 }

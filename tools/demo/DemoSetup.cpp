@@ -1,18 +1,20 @@
 // Readies a first sounding without a rig: writes a demonstration cone whose calibration matches
-// the simulated logger's channels, certified as the calibration bench certifies, and selects it
-// in the settings. A cone that the settings already name and that exists is kept. Settings
-// without a company get the demonstration's, so that its files name their owner.
+// the simulated logger's channels, certified as the calibration bench certifies, into the
+// instruments folder, where the instrument library lists it, and selects it in the settings. A
+// cone that the settings already name and that exists is kept. Settings without a company get the
+// demonstration's, so that its files name their owner.
 #include "Certificates.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/system/SingleInstance.h"
 #include "record/CPTUtilRouts.h"
-#include "record/MySysUtils.h"
+#include "record/CPTclass.h"
 #include "shell/AppStartUp.h"
 #include "shell/Settings.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -64,6 +66,17 @@ QStringList demoConeLines(const QString &calDate, const QString &serial)
 
 const QString DemoCompany = QStringLiteral("Sondara Demonstration Crew");
 
+// The folder in which the instrument library looks for calibration files, as the settings name it
+// (made when missing).
+QString instrumentsFolder()
+{
+    TMainSettings settings;
+    TCpt cpt;
+    TMainRunState runState;
+    ReadSettings(settings, cpt, runState, TSettingsPorts());
+    return settings.InstrumentDirStr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,7 +110,7 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString serial = QStringLiteral("DEMO.0001");
-    const QString cone = GetAPPDataDocsAndSettingsLocationAndMake() + serial + ".CON";
+    const QString cone = QDir(instrumentsFolder()).filePath(serial + ".CAL");
     const QString calDate = QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"));
     try {
         rtl::WriteAnsiFile(cone, demoConeLines(calDate, serial));

@@ -92,8 +92,17 @@ std::optional<MoCatalogue> MoCatalogue::parse(const QByteArray &data)
         if (msgid.isEmpty() || msgstr.isEmpty())
             continue;
         catalogue.entries.insert(msgid, msgstr);
+        const auto known = catalogue.originals.constFind(msgstr);
+        catalogue.originals.insert(msgstr, known == catalogue.originals.cend() ? msgid : QString());
     }
     return catalogue;
+}
+
+QString MoCatalogue::original(const QString &text) const
+{
+    if (entries.contains(text))
+        return {};
+    return originals.value(text);
 }
 
 std::optional<MoCatalogue> MoCatalogue::load(const QString &path)

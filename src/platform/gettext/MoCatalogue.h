@@ -22,10 +22,15 @@ public:
     // context are kept under "context\x04msgid"; plural entries under their singular msgid,
     // translated by their first form.
     QString translate(const QString &msgid) const { return entries.value(msgid); }
+    // The msgid that text translates, when text is a translation of exactly one msgid and no
+    // msgid itself; else a null string.
+    QString original(const QString &text) const;
     qsizetype size() const { return entries.size(); }
 
 private:
     QHash<QString, QString> entries;
+    // Translation to msgid; a translation that several msgids share maps to a null string.
+    QHash<QString, QString> originals;
 };
 
 } // namespace gnugettext

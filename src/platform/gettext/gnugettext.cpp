@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -47,6 +49,18 @@ std::optional<MoCatalogue> loadLanguage(const QString &lang)
         CatalogueRoot() + QLatin1Char('/') + lang + QStringLiteral("/LC_MESSAGES/default.mo"));
 }
 
+// The msgid of a text the walk meets for the first time: the program may have set it translated
+// already (with _() in the language in use), and only its msgid translates it into another
+// language later.
+QString msgidOf(const QString &text)
+{
+    const auto &catalogue = state().catalogue;
+    if (!catalogue)
+        return text;
+    const QString original = catalogue->original(text);
+    return original.isNull() ? text : original;
+}
+
 // Translates texts 0..count-1 of one kind (key) on object. Two dynamic properties remember, per
 // text, the msgid and what the walk last showed; a text that no longer shows what the walk set
 // was changed by the program and is not the walk's to touch.
@@ -65,7 +79,7 @@ void translateTexts(QObject *object, const char *key, int count,
         if (i < seen && shown[i] != current)
             continue; // the program's own text now
         if (i >= seen)
-            msgids[i] = current;
+            msgids[i] = msgidOf(current);
         const QString text = gettext(msgids[i]);
         if (text != current)
             set(i, text);
@@ -254,6 +268,19 @@ void TranslateComponent(QObject *root)
 void RetranslateComponent(QObject *root)
 {
     TranslateComponent(root);
+}
+
+void RetranslateWindows()
+{
+    // Windows inside another window (a dialog of the main window, a sounding window) go with
+    // the window they belong to.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->parentWidget())
+            continue;
+        RetranslateComponent(window);
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &changed);
+    }
 }
 
 QList<VisibleText> VisibleTexts(QObject *root)

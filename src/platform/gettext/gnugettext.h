@@ -29,9 +29,15 @@ QString gettext(const QString &msgid);
 // label, group box, menu and action texts, placeholders, tool tips, combo box items, tab
 // texts and the titles of a chart and its axes. Each widget remembers the msgid it was translated
 // from, so a later call (or RetranslateComponent after UseLanguage) translates from that msgid
-// again. A text the program changed in code since the last walk is left as the program set it.
+// again; a text that the program set translated already is remembered by its msgid too. A text
+// the program changed in code since the last walk is left as the program set it.
 void TranslateComponent(QObject *root);
 void RetranslateComponent(QObject *root);
+// After UseLanguage: translates every window of the program again, hidden ones included (a form
+// made once and shown again later), each with everything below it; then hands each window a
+// language-change event, so that a window that writes texts of its own (the captions in a grid)
+// writes them again.
+void RetranslateWindows();
 
 // One text the walk reads: which object, which kind of text ("text", "title", "items", ...) and
 // which of its texts of that kind, and what the object shows now.

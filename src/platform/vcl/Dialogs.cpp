@@ -151,12 +151,17 @@ private:
     QPointer<const QWidget> owner;
 };
 
-int execMessageBox(const DialogRequest &request)
+// A box made in the program's look: request's caption, icon, text and buttons in the program's
+// words (OK, else Yes, the default; Escape the first of Cancel, No and OK), wide enough for its
+// title and centred on owner. Returns the modal result of each of its buttons.
+QHash<QAbstractButton *, int> makeMessageBox(
+    QMessageBox &box, const DialogRequest &request, QWidget *owner)
 {
-    QWidget *owner = ownerWindow(request.parent);
-    QMessageBox box(
-        iconOf(request.type), request.caption, request.text, QMessageBox::NoButton, owner);
-    const CentreOnOwner placing(&box, owner);
+    box.setIcon(iconOf(request.type));
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    // It goes with the box.
+    (new CentreOnOwner(&box, owner))->setParent(&box);
     // The box sizes itself to its layout: a spacer across it keeps the title whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(titleWidth(&box), 0, QSizePolicy::Fixed), grid->rowCount(), 0,
@@ -182,6 +187,14 @@ int execMessageBox(const DialogRequest &request)
     box.setDefaultButton(defaultButton ? defaultButton : first);
     if (QPushButton *escape = firstPresent(present, {B::mbCancel, B::mbNo, B::mbOK}))
         box.setEscapeButton(escape);
+    return results;
+}
+
+int execMessageBox(const DialogRequest &request)
+{
+    QWidget *owner = ownerWindow(request.parent);
+    QMessageBox box(owner);
+    const QHash<QAbstractButton *, int> results = makeMessageBox(box, request, owner);
     box.exec();
     return results.value(box.clickedButton(), mrCancel);
 }
@@ -259,6 +272,25 @@ void ShowMessage(const QString &Msg)
     request.text = Msg;
     request.buttons = {TMsgDlgBtn::mbOK};
     ShowDialog(request);
+}
+
+QMessageBox *ShowMessageBeside(
+    QWidget *parent, const QString &Msg, TMsgDlgType DlgType, const QString &Name)
+{
+    DialogRequest request;
+    request.type = DlgType;
+    request.caption = captionOf(DlgType);
+    request.text = Msg;
+    request.buttons = {TMsgDlgBtn::mbOK};
+    request.parent = parent;
+    QWidget *owner = ownerWindow(parent);
+    auto *box = new QMessageBox(owner);
+    box->setObjectName(Name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    makeMessageBox(*box, request, owner);
+    box->show();
+    return box;
 }
 
 int ShowModal(QDialog *form)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace vcl {
@@ -92,6 +93,12 @@ int MessageDlg(const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, 
 int MessageDlg(QWidget *Parent, const QString &Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 // An information box with an OK button.
 void ShowMessage(const QString &Msg);
+// A box of type with an OK button, made as MessageDlg makes its boxes, that stays open beside the
+// windows while the program goes on: a modal box would hold up the tick and the logger's lines.
+// It belongs to parent's window, takes the object name Name so that it can be found, and frees
+// itself when it closes. It goes past the dialog handler: nothing waits for its answer.
+QMessageBox *ShowMessageBeside(
+    QWidget *parent, const QString &Msg, TMsgDlgType DlgType, const QString &Name);
 // Runs form modally and returns its result; a form closed without one gives mrCancel.
 int ShowModal(QDialog *form);
 

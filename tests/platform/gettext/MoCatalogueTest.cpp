@@ -149,3 +149,19 @@ TEST(MoCatalogue, MinorRevisionsAndEmptyCataloguesAreRead)
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(empty->size(), 0);
 }
+
+// The msgid of a text shown translated: only where one msgid alone gives that text.
+TEST(MoCatalogue, FindsTheMsgidOfATranslationOnlyWhereItIsUnique)
+{
+    const auto mo = MoCatalogue::parse(makeMo(
+        {{"On", "Aan"}, {"To", "Aan"}, {"Cancel", "Annuleren"}, {"Stop", "Stop"}, {"End", "Stop"}},
+        false));
+    ASSERT_TRUE(mo.has_value());
+    EXPECT_EQ(mo->original("Annuleren"), "Cancel");
+    // Two msgids give "Aan": which one was meant is not known.
+    EXPECT_TRUE(mo->original("Aan").isNull());
+    // "Stop" is a msgid itself, whatever else translates to it.
+    EXPECT_TRUE(mo->original("Stop").isNull());
+    EXPECT_TRUE(mo->original("Cancel").isNull());
+    EXPECT_TRUE(mo->original("Not in any catalogue").isNull());
+}

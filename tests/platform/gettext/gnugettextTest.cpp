@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,4 +208,84 @@ TEST(Gettext, ListsTheMsgidsOfTheWalkAndTheTextsShownNow)
     shown.sort();
     expected.sort();
     EXPECT_EQ(shown, expected);
+}
+
+// A form that sets its texts with _() in the language in use before its first walk is still
+// translated into another language later: the walk takes each such text by its msgid.
+TEST(Gettext, TextsSetTranslatedBeforeTheWalkAreRetranslatedFromTheirMsgids)
+{
+    UseLanguage("nl");
+    QDialog dialog;
+    dialog.setWindowTitle(_("Settings"));
+    auto *cancel = new QPushButton(_("Cancel"), &dialog);
+    auto *combo = new QComboBox(&dialog);
+    combo->addItems({_("Yes"), _("No"), "Sondering"});
+    // Dutch says "Aan" for both "On" and "To": which one was meant is not known.
+    auto *on = new QLabel(_("On"), &dialog);
+    TranslateComponent(&dialog);
+
+    UseLanguage("de");
+    RetranslateComponent(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Einstellungen");
+    EXPECT_EQ(cancel->text(), "Abbrechen");
+    EXPECT_EQ(combo->itemText(0), "Ja");
+    EXPECT_EQ(combo->itemText(1), "Nein");
+    EXPECT_EQ(combo->itemText(2), "Sondering");
+    EXPECT_EQ(on->text(), "Aan");
+
+    UseLanguage("en");
+    RetranslateComponent(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Settings");
+    EXPECT_EQ(cancel->text(), "Cancel");
+}
+
+namespace {
+
+// A window that writes a text of its own, outside the walk's reach, in the language in use.
+class OwnTextWindow : public QDialog
+{
+public:
+    OwnTextWindow() { writeOwnText(); }
+    QString ownText;
+
+protected:
+    void changeEvent(QEvent *Event) override
+    {
+        QDialog::changeEvent(Event);
+        if (Event->type() == QEvent::LanguageChange)
+            writeOwnText();
+    }
+
+private:
+    void writeOwnText() { ownText = _("Close"); }
+};
+
+} // namespace
+
+// After a change of language every window shows it: hidden ones, the windows inside another, and
+// the texts that a window writes itself.
+TEST(Gettext, RetranslatingTheWindowsReachesEveryWindowAndItsOwnTexts)
+{
+    QDialog shown;
+    shown.setWindowTitle("Settings");
+    TranslateComponent(&shown);
+    shown.show();
+    OwnTextWindow hidden;
+    auto *cancel = new QPushButton("Cancel", &hidden);
+    TranslateComponent(&hidden);
+    auto *inner = new QDialog(&shown);
+    inner->setWindowTitle("File");
+    TranslateComponent(inner);
+
+    UseLanguage("nl");
+    RetranslateWindows();
+    EXPECT_EQ(shown.windowTitle(), "Instellingen");
+    EXPECT_EQ(inner->windowTitle(), "Bestand");
+    EXPECT_EQ(cancel->text(), "Annuleren");
+    EXPECT_EQ(hidden.ownText, "Sluiten");
+
+    UseLanguage("en");
+    RetranslateWindows();
+    EXPECT_EQ(shown.windowTitle(), "Settings");
+    EXPECT_EQ(hidden.ownText, "Close");
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,4 +274,67 @@ TEST_F(RealDialogs, DialogsOpenCentredOnTheMainWindowAndShowTheirWholeTitle)
         static_cast<QDialog *>(w)->done(QMessageBox::Ok);
     });
     vcl::MessageBox(nullptr, "Ok?", longTitle, 0);
+}
+
+namespace {
+
+// What a message box shows: its title, icon, and its buttons' texts, icons and kinds.
+struct BoxLook
+{
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool buttonIcons = false;
+    QMessageBox::StandardButtons standard;
+
+    explicit BoxLook(const QMessageBox *Box)
+        : title(Box->windowTitle())
+        , icon(Box->icon())
+        , standard(Box->standardButtons())
+    {
+        for (const QAbstractButton *b : Box->buttons()) {
+            buttons << b->text();
+            buttonIcons = buttonIcons || !b->icon().isNull();
+        }
+    }
+    bool operator==(const BoxLook &) const = default;
+};
+
+} // namespace
+
+// A box that stays open beside the windows is made as the program's other boxes are: the same
+// title, icon and OK button in the crew's language, centred on the window it belongs to. It lets
+// the program go on, and goes when it is answered.
+TEST_F(RealDialogs, ABoxBesideTheWindowsLooksAsTheOtherBoxesAndGoesWhenAnswered)
+{
+    gnugettext::UseLanguage("de");
+    QMainWindow main;
+    main.setGeometry(200, 150, 900, 700);
+    main.show();
+    std::optional<BoxLook> modal;
+    whenModal([&](QWidget *w) {
+        modal.emplace(qobject_cast<QMessageBox *>(w));
+        static_cast<QDialog *>(w)->done(0);
+    });
+    vcl::MessageDlg("Disk full", TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    ASSERT_TRUE(modal.has_value());
+
+    QPointer<QMessageBox> beside =
+        vcl::ShowMessageBeside(&main, "Disk full", TMsgDlgType::mtWarning, "DiskFullMessage");
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(BoxLook(beside), *modal);
+    EXPECT_EQ(BoxLook(beside).title, "Warnung");
+    EXPECT_EQ(BoxLook(beside).buttons, QStringList {"OK"});
+    EXPECT_FALSE(BoxLook(beside).buttonIcons);
+    EXPECT_EQ(beside->objectName(), "DiskFullMessage");
+    EXPECT_EQ(beside->parentWidget(), &main);
+    EXPECT_TRUE(beside->isVisible());
+    EXPECT_EQ(beside->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_LE(
+        (beside->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 2);
+
+    beside->buttons().front()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(beside);
 }
