@@ -583,9 +583,10 @@ bool ImportPPDMRVLogfile(
         TDispValue sample;
         sample.F_Value = DotNumberOr0(valueOf(values, s + QLatin1Char('U')));
         sample.F_QcValue = DotNumberOr0(valueOf(values, s + QStringLiteral("qc")));
-        const auto seconds = rtl::Round(DotNumberOr0(valueOf(values, s + QLatin1Char('T'))));
-        sample.F_TickCount =
-            static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, 4294967)) * 1000;
+        // Into the tick counter's range before rounding, which fails on a number past an int's.
+        const double time = DotNumberOr0(valueOf(values, s + QLatin1Char('T')));
+        const auto seconds = rtl::Round(std::isfinite(time) ? std::clamp(time, 0.0, 4294967.0) : 0);
+        sample.F_TickCount = static_cast<std::uint32_t>(seconds) * 1000;
         APPDTest.AddPPRec(sample);
         if (PPDForm)
             PPDForm->AddPP_qcPoint(static_cast<double>(seconds), sample.F_Value, sample.F_QcValue);

@@ -328,6 +328,20 @@ TEST_F(MervoLogImportTest, ADissipationDepthBeyondASingleReadsAsNone)
     EXPECT_EQ(test.FPPDVarsList.size(), 1U);
 }
 
+TEST_F(MervoLogImportTest, ASampleTimeNoTestCanHaveReadsAsTheNearestOneItCan)
+{
+    writeLog({"qc [MPa]"}, {"Samples=0"},
+        {"[PPDT]", "Count=1", "[PPDT1]", "Length=2", "Samples=3", "S1T=11000000000000000000",
+            "S1U=0.5", "S2T=-7", "S2U=0.4", "S3T=nan", "S3U=0.3"});
+    TPPDTest test;
+    TCpt sounding;
+    ASSERT_TRUE(ImportPPDMRVLogfile(test, sounding, log(), 1, nullptr));
+    ASSERT_EQ(test.FPPDVarsList.size(), 3U);
+    EXPECT_EQ(test.FPPDVarsList[0].F_TickCount, 4294967000U);
+    EXPECT_EQ(test.FPPDVarsList[1].F_TickCount, 0U);
+    EXPECT_EQ(test.FPPDVarsList[2].F_TickCount, 0U);
+}
+
 TEST_F(MervoLogImportTest, ALastLineCutOffMidWriteIsLeftOut)
 {
     writeLog({"qc [MPa]", "fs [MPa]", "u2 [MPa]"},
