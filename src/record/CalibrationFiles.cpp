@@ -559,7 +559,7 @@ std::unique_ptr<rtl::TMemIniFile> LoadCalibrationFile(const QString &FileName)
 {
     if (QFileInfo(FileName).size() > MaxCalibrationFileSize)
         throw ERefusedCalibrationFile(_("it is larger than %1 MiB, which no calibration file is.")
-                                          .arg(MaxCalibrationFileSize / (1024 * 1024)));
+                                          .arg(MaxCalibrationFileSize / (qint64(1024) * 1024)));
     return std::make_unique<rtl::TMemIniFile>(FileName);
 }
 
