@@ -1,5 +1,5 @@
 // Calibration files from arbitrary ini text: the cone and module readers never crash, and a read
-// that is accepted leaves the record and the device holding the same signals.
+// that is accepted leaves the record and the device holding the same signals, at least one.
 #include "FuzzSupport.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/IniFiles.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TCalDevice device;
     TCpt record;
     if (ReadCalibrationFile(device, record, ini, QStringLiteral("fuzz.cal"))) {
-        check(device.FSignalList == record.FSignalList);
+        check(device.FSignalList == record.FSignalList && !record.FSignalList.empty());
         for (const TSignalPtr &signal : record.FSignalList)
             check(signal && signal->FSignalList == &record.FSignalList && signal->FCalDataPoint);
     } else {

@@ -1,22 +1,24 @@
 // Random bytes from the GPS port through the line receiver, the sentence processing and the field
 // routines, with the "$POS" setting chosen by the first byte. Whatever arrives, the line buffer
 // stays bounded, and a sentence that updates the info page never shows a coordinate that is no
-// number.
+// number, nor a position of a GGA sentence off the globe.
 #include "links/GpsReceiver.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-void checkNumber(const QString &Text)
+void checkNumber(const QString &Text, double Largest = HUGE_VAL)
 {
     double value = 0;
-    if (!Text.isNull() && !Text.isEmpty() && !ReadNmeaNumber(Text, value))
+    if (!Text.isNull() && !Text.isEmpty() &&
+        (!ReadNmeaNumber(Text, value) || std::fabs(value) > Largest))
         std::abort();
 }
 
@@ -30,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     gps.GPS_Use_POS_Str_bool = data[0] & 0x01;
     gps.DistanceTowerGPSAntenna = data[0] >> 1;
     gps.OnInfoUpdate = [](const TGpsInfoUpdate &Update) {
-        checkNumber(Update.CoordinateNorthSouth);
-        checkNumber(Update.CoordinateEastWest);
+        // Degrees from a GGA sentence; the other sentences carry coordinates of any system.
+        const bool degrees = Update.SelectGeographic;
+        checkNumber(Update.CoordinateNorthSouth, degrees ? 90 : HUGE_VAL);
+        checkNumber(Update.CoordinateEastWest, degrees ? 180 : HUGE_VAL);
     };
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     gps.Receive(bytes);

@@ -25,6 +25,8 @@ const QString DataMarker = QStringLiteral("*D:");
 const QString SampleMarker = QStringLiteral("*A:");
 const QString TestHead = QStringLiteral("[DISSIPATION TEST=");
 const QString TestEnd = QStringLiteral("[DISSIPATION TEST END]");
+// The longest test the millisecond tick counter holds, in whole seconds.
+constexpr double LongestTestSeconds = 4294967;
 
 // The channel markers with the signal each creates, in the order of the file layout.
 struct Channel
@@ -327,7 +329,13 @@ bool ImportPPDQuillon(
         : DotNumber(headLine.mid(depthAt + 6, close - depthAt - 6)).value_or(1000);
 
     // The samples are checked before the test and the record take any.
-    std::vector<std::pair<double, double>> samples; // seconds, pore pressure
+    struct Sample
+    {
+        double time;
+        double porePressure;
+        qsizetype line;
+    };
+    std::vector<Sample> samples;
     for (std::size_t i = head + 1; i < file.lines.size(); ++i) {
         const TNumberedLine &line = file.lines[i];
         if (line.Text.contains(TestEnd))
@@ -345,7 +353,15 @@ bool ImportPPDQuillon(
                 stop = line.Text.indexOf(u'!', u + 3);
             pressure = stop < 0 ? line.Text.mid(u + 3) : line.Text.mid(u + 3, stop - u - 3);
         }
-        samples.emplace_back(*time, DotNumberOr0(pressure) / 1000);
+        samples.push_back({*time, DotNumberOr0(pressure) / 1000, line.Number});
+    }
+    // The first sample is drawn at 1 second; the others keep their distance to it, which must be
+    // a time of the test: from its start up to the tick counter's range in whole seconds.
+    const double offset = samples.empty() ? 0 : samples.front().time - 1;
+    for (Sample &sample : samples) {
+        sample.time -= offset;
+        if (!(sample.time >= 0 && sample.time <= LongestTestSeconds))
+            RaiseDamagedLine(FileName, sample.line);
     }
 
     readTestSection(ACpt, file);
@@ -357,18 +373,14 @@ bool ImportPPDQuillon(
             QString::number(TstNumber), ACpt.F_JobNumber,
             rtl::FloatToStrF(depth, rtl::TFloatFormat::ffFixed, 15, 2, rtl::UserFormatSettings()));
     }
-    // The first sample is drawn at 1 second; the others keep their distance to it.
-    const double offset = samples.empty() ? 0 : samples.front().first - 1;
-    for (const auto &[time, pressure] : samples) {
-        const double seconds = time - offset;
-        TDispValue sample;
-        sample.F_Value = pressure;
-        sample.F_TickCount =
-            static_cast<std::uint32_t>(std::clamp<std::int64_t>(rtl::Round(seconds), 0, 4294967)) *
-            1000;
-        APPDTest.AddPPRec(sample);
+    for (const Sample &sample : samples) {
+        TDispValue record;
+        record.F_Value = sample.porePressure;
+        // Rounded within the range just checked, so the rounding never overflows.
+        record.F_TickCount = static_cast<std::uint32_t>(rtl::Round(sample.time)) * 1000;
+        APPDTest.AddPPRec(record);
         if (PPDForm)
-            PPDForm->AddPPPoint(seconds, pressure);
+            PPDForm->AddPPPoint(sample.time, sample.porePressure);
     }
     return true;
 }

@@ -284,10 +284,9 @@ void TGpsReceiver::processGga(const QString &Sentence)
             const double lat = rtl::StrToFloat(latitude, rtl::InvariantFormatSettings());
             const double lon = rtl::StrToFloat(longitude, rtl::InvariantFormatSettings());
             const auto &fmt = rtl::InvariantFormatSettings();
-            update.CoordinateNorthSouth =
-                rtl::FloatToStr(GetCoordinateProjectedLatidude(lat, lon, GPS_Heading), fmt);
-            update.CoordinateEastWest =
-                rtl::FloatToStr(GetCoordinateProjectedLongitude(lat, lon, GPS_Heading), fmt);
+            const TGeoPosition tower = GetCoordinateProjected(lat, lon, GPS_Heading);
+            update.CoordinateNorthSouth = rtl::FloatToStr(tower.Latitude, fmt);
+            update.CoordinateEastWest = rtl::FloatToStr(tower.Longitude, fmt);
         }
     }
     update.GpsInfo = latitudeField.isEmpty()
@@ -301,7 +300,8 @@ void TGpsReceiver::processHeading(const QString &Sentence)
     const QString heading = GetHeading_gr(Sentence);
     double value = 0;
     GPS_HDTStr = Sentence;
-    GPS_Heading = ReadNmeaNumber(heading, value) ? value : 0.0;
+    // Degrees from north: a number outside 0-360 is no heading, like a field that is no number.
+    GPS_Heading = ReadNmeaNumber(heading, value) && value >= 0 && value <= 360 ? value : 0.0;
     TGpsInfoUpdate update;
     update.GpsInfo2 = _("Heading: ") + heading;
     report(update);
@@ -313,27 +313,41 @@ void TGpsReceiver::report(const TGpsInfoUpdate &Update) const
         OnInfoUpdate(Update);
 }
 
-double TGpsReceiver::GetCoordinateProjectedLatidude(
-    double Lat, double /*Long*/, double Heading) const
+TGeoPosition TGpsReceiver::GetCoordinateProjected(double Lat, double Long, double Heading) const
 {
-    const double offset = std::cos(radians(Heading + AngleBetweenGPS)) * DistanceTowerGPSAntenna *
-        LatitudeDegreesPerMetre;
-    return NortSouthStr.toUpper() == QLatin1StringView("N") ? Lat + offset : Lat - offset;
+    const double angle = radians(Heading + AngleBetweenGPS);
+    const double north = std::cos(angle) * DistanceTowerGPSAntenna * LatitudeDegreesPerMetre;
+    double latitude = Lat;
+    if (std::isfinite(north))
+        latitude = NortSouthStr.toUpper() == QLatin1StringView("N") ? Lat + north : Lat - north;
+    double longitude = Long;
+    // At a pole every longitude is the same place; cos(90 degrees) is no exact 0, so the
+    // latitude says so.
+    if (std::fabs(Lat) < 90) {
+        // Close to a pole a few metres go round it many times: what counts is where they end.
+        const double east = std::remainder(std::sin(angle) * DistanceTowerGPSAntenna * 360.0 /
+                (std::cos(radians(Lat)) * EquatorCircumference),
+            360.0);
+        if (std::isfinite(east))
+            longitude = EastWestStr.toUpper() == QLatin1StringView("E") ? Long + east : Long - east;
+    }
+    // Past a pole the way goes down its other side, half a turn of longitude further round.
+    latitude = std::remainder(latitude, 360.0);
+    if (std::fabs(latitude) > 90) {
+        latitude = std::copysign(180.0, latitude) - latitude;
+        longitude += 180;
+    }
+    return {latitude, std::remainder(longitude, 360.0)};
+}
+
+double TGpsReceiver::GetCoordinateProjectedLatidude(double Lat, double Long, double Heading) const
+{
+    return GetCoordinateProjected(Lat, Long, Heading).Latitude;
 }
 
 double TGpsReceiver::GetCoordinateProjectedLongitude(double Lat, double Long, double Heading) const
 {
-    // At a pole every longitude is the same place; cos(90 degrees) is no exact 0, so the
-    // latitude says so.
-    if (!(std::fabs(Lat) < 90))
-        return Long;
-    // Close to a pole a few metres go round it many times: what counts is where they end.
-    const double offset = std::remainder(std::sin(radians(Heading + AngleBetweenGPS)) *
-            DistanceTowerGPSAntenna * 360.0 / (std::cos(radians(Lat)) * EquatorCircumference),
-        360.0);
-    if (!std::isfinite(offset))
-        return Long;
-    return EastWestStr.toUpper() == QLatin1StringView("E") ? Long + offset : Long - offset;
+    return GetCoordinateProjected(Lat, Long, Heading).Longitude;
 }
 
 QString GgaTestSentence()

@@ -42,6 +42,14 @@ bool NmeaChecksumValid(const QString &S);
 // A number field read with "." whatever the locale; false for empty or malformed text.
 bool ReadNmeaNumber(const QString &Text, double &Value);
 
+// A position in degrees: latitude -90..90 and longitude -180..180, counted in the hemispheres the
+// receiver named.
+struct TGeoPosition
+{
+    double Latitude = 0.0;
+    double Longitude = 0.0;
+};
+
 // What a sentence asks of the info page of the measuring window. Texts left null are not
 // touched.
 struct TGpsInfoUpdate
@@ -100,6 +108,10 @@ public:
     // Takes one sentence (without its line end); a sentence that is not taken changes nothing.
     void ProcessSentence(const QString &Sentence);
 
+    // The push tower's position from the antenna's (degrees in the hemispheres of the last
+    // position) and the heading, kept on the globe: a latitude past a pole comes down its other
+    // side, half a turn of longitude further, and the longitude stays within -180..180.
+    TGeoPosition GetCoordinateProjected(double Lat, double Long, double Heading) const;
     double GetCoordinateProjectedLatidude(double Lat, double Long, double Heading) const;
     double GetCoordinateProjectedLongitude(double Lat, double Long, double Heading) const;
 

@@ -106,9 +106,9 @@ bool TSMPObject::loadSMPcalvaluesIniFile(const QString &FName)
     if (FName.isEmpty() || !QFileInfo(FName).isFile())
         return false;
     try {
-        return loadSMPcalvaluesIniFile(rtl::TMemIniFile(FName));
+        return loadSMPcalvaluesIniFile(*LoadCalibrationFile(FName));
     } catch (const std::exception &) {
-        // Unreadable: nothing was changed.
+        // Unreadable or too large: nothing was changed.
         qCWarning(lcLinks).noquote()
             << "SMP file" << FName << "not read:" << rtl::CaughtExceptionText();
         return false;

@@ -1,12 +1,16 @@
 #include "record/CPTUtilRouts.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
+#include "record/CalibrationFiles.h"
 #include "record/MainAppFields.h"
+#include "record/RecordLog.h"
 
 #include <QFileInfo>
 
 #include <array>
+#include <exception>
 
 namespace {
 
@@ -302,10 +306,16 @@ bool NewCalFileType(const QString &Fname)
 {
     if (!QFileInfo(Fname).isFile())
         return false;
-    // Reading never raises: an unreadable file reads as empty, so it is not of this layout.
-    const rtl::TIniFile ini(Fname);
-    return !ini.ReadString(QStringLiteral("Instrument"), QStringLiteral("ChannelList"), {})
-                .isEmpty();
+    try {
+        return !LoadCalibrationFile(Fname)
+                    ->ReadString(QStringLiteral("Instrument"), QStringLiteral("ChannelList"), {})
+                    .isEmpty();
+    } catch (const std::exception &) {
+        // Unreadable or too large: not a file of this layout.
+        qCWarning(lcRecord).noquote()
+            << "Calibration file" << Fname << "not read:" << rtl::CaughtExceptionText();
+        return false;
+    }
 }
 
 QStringList GetCoorSystemsItems()

@@ -1,5 +1,6 @@
 #include "record/CalibrationFiles.h"
 
+#include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -254,6 +255,9 @@ std::optional<CalibrationFileContent> readContent(const rtl::TCustomIniFile &ini
             return std::nullopt;
         content.channels.push_back(readSignal(ini, section));
     }
+    // Nothing to measure with: a damaged file, however whole the rest of it.
+    if (content.channels.empty())
+        throw ERefusedCalibrationFile(_("it has no measured channel."));
     return content;
 }
 
@@ -551,13 +555,21 @@ TSignalPtr ReadCalibrationSignal(const rtl::TCustomIniFile &Ini, const QString &
     return readSignal(Ini, Section);
 }
 
+std::unique_ptr<rtl::TMemIniFile> LoadCalibrationFile(const QString &FileName)
+{
+    if (QFileInfo(FileName).size() > MaxCalibrationFileSize)
+        throw ERefusedCalibrationFile(_("it is larger than %1 MiB, which no calibration file is.")
+                                          .arg(MaxCalibrationFileSize / (qint64(1024) * 1024)));
+    return std::make_unique<rtl::TMemIniFile>(FileName);
+}
+
 bool CheckCalFileType(const QString &Fname, int FileType)
 {
     if (!QFileInfo(Fname).isFile())
         return false;
     try {
-        const rtl::TMemIniFile ini(Fname);
-        return ini.ReadInteger(instrumentSection, QStringLiteral("Type"), 100) == FileType;
+        return LoadCalibrationFile(Fname)->ReadInteger(
+                   instrumentSection, QStringLiteral("Type"), 100) == FileType;
     } catch (const std::exception &) {
         qCWarning(lcRecord).noquote()
             << "Calibration file" << Fname << "not read:" << rtl::CaughtExceptionText();
@@ -576,8 +588,7 @@ double ReadCalfileCalDate(const QString &Filename)
     if (!QFileInfo(Filename).isFile())
         return 0;
     try {
-        const rtl::TMemIniFile ini(Filename);
-        const QString text = ini.ReadString(
+        const QString text = LoadCalibrationFile(Filename)->ReadString(
             instrumentSection, QStringLiteral("CalDate"), QStringLiteral("30-12-1899"));
         const qsizetype first = text.indexOf(u'-');
         const qsizetype second = first < 0 ? -1 : text.indexOf(u'-', first + 1);

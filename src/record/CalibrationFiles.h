@@ -2,6 +2,8 @@
 // sounding record with the instrument's identity and one calibrated signal per channel.
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,22 +14,37 @@ class TSignal;
 
 namespace rtl {
 class TCustomIniFile;
-}
+class TMemIniFile;
+} // namespace rtl
 
 // Absent-value markers of calibration files: what an absent float key, an absent chart minimum
 // and an absent integer key read as (the last is what 32 bits keep of 9999999999).
 inline constexpr double CalFileNoValue = 9999999999.0;
 inline constexpr double CalFileNoChartMin = -9999999999.0;
 inline constexpr int CalFileNoInteger = 1410065407;
-// A file larger than this is no calibration file; the lists of calibration files skip it unread.
+// A file larger than this is no calibration file: the readers refuse it unread, and the lists of
+// calibration files skip it.
 inline constexpr qint64 MaxCalibrationFileSize = qint64(1024) * 1024;
+
+// A calibration file that a reader refuses; the message says why.
+class ERefusedCalibrationFile : public rtl::Exception
+{
+public:
+    using rtl::Exception::Exception;
+};
+
+// Loads a cone, module or SMP calibration file whole. Raises ERefusedCalibrationFile, unread,
+// for a file larger than MaxCalibrationFileSize, and rtl::EInOutError for one that cannot be read.
+std::unique_ptr<rtl::TMemIniFile> LoadCalibrationFile(const QString &FileName);
 
 // Reads a cone file (or any file with its sections, such as a log's copy of the calibration)
 // into the device and the record: both lose their previous signals and identity, then receive
 // the file's identity and one signal per [Signal<i>] section, shared by both lists. False, with
 // neither object touched, when the file is missing or unreadable, of the older layout ([General]
-// "Calibration_Date" set), has no "dd-mm-yyyy" [Instrument] "CalDate", or names more signal
-// sections in [ChannelList] than it holds. Changes no setting and shows nothing.
+// "Calibration_Date" set), has no "dd-mm-yyyy" [Instrument] "CalDate", names more signal
+// sections in [ChannelList] than it holds or none at all, or is larger than a calibration file
+// may be; the log says why a file of this layout was refused. Changes no setting and shows
+// nothing.
 bool ReadCalibrationFile(TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname);
 // The same; a null device or record is created once the file is accepted.
 bool ReadCalibrationFile(

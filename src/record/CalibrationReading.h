@@ -6,6 +6,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CalibrationFiles.h"
 #include "record/RecordLog.h"
 
 #include <QFileInfo>
@@ -20,7 +21,8 @@
 namespace calfile {
 
 // Reads loaded ini text with Read, which gives the file's content or nothing for a file it
-// refuses; nothing as well when reading raises.
+// refuses; nothing as well when reading raises (ERefusedCalibrationFile for a damaged file), with
+// the reason in the log.
 template<typename Read>
 auto readIni(const rtl::TCustomIniFile &Ini, Read read) -> decltype(read(Ini))
 {
@@ -41,10 +43,9 @@ auto readIni(const QString &FileName, Read read)
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return std::nullopt;
     try {
-        const rtl::TMemIniFile ini(FileName);
-        return read(ini);
+        return read(*LoadCalibrationFile(FileName));
     } catch (const std::exception &) {
-        // Unreadable (EInOutError) or out of memory.
+        // Too large (ERefusedCalibrationFile), unreadable (EInOutError) or out of memory.
         qCWarning(lcRecord).noquote()
             << "Calibration file" << FileName << "not read:" << rtl::CaughtExceptionText();
         return std::nullopt;

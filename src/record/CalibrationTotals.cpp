@@ -7,6 +7,7 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CalibrationFiles.h"
 #include "record/CptStepWriters.h"
 #include "record/MainAppFields.h"
 #include "record/MySysUtils.h"
@@ -20,6 +21,7 @@
 #include <exception>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -260,7 +262,8 @@ bool WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
     const rtl::TFormatSettings &user = rtl::UserFormatSettings();
     try {
         RemoveReadOnlyAttribute(fileName);
-        rtl::TMemIniFile ini(fileName);
+        const std::unique_ptr<rtl::TMemIniFile> file = LoadCalibrationFile(fileName);
+        rtl::TMemIniFile &ini = *file;
         // The stored total is read here, fraction and all, so that the cone's lifetime total
         // grows by every sounding, whatever result files it wrote.
         const double stored = storedTotal(ini);
@@ -282,6 +285,8 @@ bool WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt)
         return true;
     } catch (const std::exception &) {
         // Bookkeeping only: the crew hears of it once and the sounding's end goes on.
+        qCWarning(lcRecord).noquote()
+            << "The totals of" << fileName << "were not written:" << rtl::CaughtExceptionText();
         ReportStepWriteFailure(_("Unable to write to %1").arg(fileName));
         return false;
     }
@@ -295,8 +300,7 @@ bool GetTotalMeters(TCpt &ACpt)
     double total = 0;
     if (QFileInfo(fileName).isFile()) {
         try {
-            const rtl::TMemIniFile ini(fileName);
-            total = storedTotal(ini);
+            total = storedTotal(*LoadCalibrationFile(fileName));
         } catch (const std::exception &) {
             // An unreadable file holds no total.
             qCWarning(lcRecord).noquote()

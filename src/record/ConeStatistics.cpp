@@ -103,12 +103,10 @@ bool ReadConeStatistics(const rtl::TCustomIniFile &Ini, TConeStatistics &Stats)
 
 bool ReadConeStatisticsFile(const QString &FileName, TConeStatistics &Stats)
 {
-    const QFileInfo info(FileName);
-    if (!info.isFile() || info.size() > MaxCalibrationFileSize)
+    if (!QFileInfo(FileName).isFile())
         return false;
     try {
-        const rtl::TMemIniFile ini(FileName);
-        return ReadConeStatistics(ini, Stats);
+        return ReadConeStatistics(*LoadCalibrationFile(FileName), Stats);
     } catch (const std::exception &) {
         qCWarning(lcRecord).noquote()
             << "Cone statistics" << FileName << "not read:" << rtl::CaughtExceptionText();

@@ -265,6 +265,45 @@ TEST_F(QuillonImportTest, DamagedStepsAreRefusedByLineAndLeaveTheRecordAsItWas)
     }
 }
 
+TEST_F(QuillonImportTest, ASampleTimeNoTestCanHaveIsADamagedLine)
+{
+    // The first sample is drawn at 1 s: a later one may lie up to 1 s before it, and up to the
+    // tick counter's range (4294967 s) after it.
+    const struct
+    {
+        const char *first;
+        const char *second;
+        double drawnAt; // no value: the second sample's line is damaged
+    } cases[] = {
+        {"5.0", "4.0", 0},
+        {"5.0", "3.9", -1},
+        {"0", "4294966", 4294967},
+        {"0", "4294966.6", -1},
+        {"11000000000000000000", "0", -1},
+        {"-11000000000000000000", "11000000000000000000", -1},
+    };
+    for (const auto &c : cases) {
+        writeFixture({"*D:0.01#1:1.0!", "[DISSIPATION TEST=1 DEPTH=0.01]",
+            QStringLiteral("*A:%1#4:10.0!").arg(QLatin1String(c.first)),
+            QStringLiteral("*A:%1#4:20.0!").arg(QLatin1String(c.second)),
+            "[DISSIPATION TEST END]"});
+        TPPDTest test;
+        DissipationWindow ppdWindow;
+        try {
+            EXPECT_TRUE(ImportPPDQuillon(test, read, fixture(), 1, &ppdWindow)) << c.second;
+            EXPECT_GE(c.drawnAt, 0) << c.second << " not refused";
+            EXPECT_EQ(ppdWindow.points,
+                (std::vector<std::pair<double, double>> {{1, 0.01}, {c.drawnAt, 0.02}}));
+        } catch (const EDamagedSoundingFile &e) {
+            EXPECT_LT(c.drawnAt, 0) << c.second << " refused";
+            EXPECT_EQ(
+                e.message(), "The file " + fixture() + " cannot be opened: line 18 is damaged.");
+            EXPECT_TRUE(test.FPPDVarsList.empty());
+            EXPECT_TRUE(ppdWindow.points.empty());
+        }
+    }
+}
+
 TEST_F(QuillonImportTest, FilesThatAreNotQuillonFilesAreDeclined)
 {
     writeFixture({"*D:0.01#1:1.0!"}, "0.000");

@@ -8,6 +8,7 @@
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
+#include "support/KeptTestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +41,11 @@ protected:
         cpt.F_ConeInformation.F_ConeType = TConeType::ctCompression;
         cpt.F_ConeInformation.FConeFile = "/cones/C10-CF.123.CAL";
     }
-    ~ResultFileTest() override { cpt.ClearSignalList(); }
+    ~ResultFileTest() override
+    {
+        cpt.ClearSignalList();
+        KeepTestFiles(dir.path());
+    }
 
     // A signal on Source with count samples, one a centimetre: value(j) as engineering value and
     // 100 * value(j) as logger counts, j from 1.

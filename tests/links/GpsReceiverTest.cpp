@@ -194,11 +194,56 @@ TEST_F(GpsReceiverTest, AtAPoleTheLongitudeStaysAndNearOneItStaysWithinATurn)
         ASSERT_EQ(updates.size(), 1) << pole;
         EXPECT_EQ(updates[0].CoordinateEastWest, "5.2") << pole;
     }
-    for (const double lat : {90.0, -90.0, 91.0})
+    for (const double lat : {90.0, -90.0})
         EXPECT_EQ(gps.GetCoordinateProjectedLongitude(lat, 5.2, 90), 5.2) << lat;
+    // Past the pole: on its other side.
+    EXPECT_NEAR(gps.GetCoordinateProjectedLongitude(91.0, 5.2, 90), 5.2 - 180, 1e-12);
     // The nearest latitude the receiver's text gives below the pole: a few metres east go
     // round the pole many times, which is still a longitude.
     EXPECT_LE(std::fabs(gps.GetCoordinateProjectedLongitude(89.9999999999, 5.2, 90) - 5.2), 180);
+}
+
+TEST_F(GpsReceiverTest, TheTowerPositionStaysOnTheGlobeWhateverTheHeading)
+{
+    // 10 m at the equator, in degrees.
+    const double tenMetres = 8.993216059187306e-5;
+    const struct
+    {
+        const char *heading;
+        const char *position; // the GGA fields latitude, N/S, longitude, E/W
+        double latitude;
+        double longitude;
+    } cases[] = {
+        // A heading outside 0-360 is no heading, which counts as 0: north by 10 m.
+        {"1e308", "4812.3456,N,00512.0000,E", 48.20576 + tenMetres, 5.2},
+        {"-90", "4812.3456,N,00512.0000,E", 48.20576 + tenMetres, 5.2},
+        {"400", "4812.3456,N,00512.0000,E", 48.20576 + tenMetres, 5.2},
+        {"360", "4812.3456,N,00512.0000,E", 48.20576 + tenMetres, 5.2},
+        // East or west over the date line: the longitude comes round to the other side.
+        {"90", "0000.0000,N,17959.9970,E", 0, 179.99995 + tenMetres - 360},
+        {"270", "0000.0000,S,17959.9970,W", 0, 179.99995 + tenMetres - 360},
+        // Over a pole: down the other side, half a turn further round.
+        {"45", "9000.0000,N,00512.0000,E", 90 - std::sqrt(0.5) * tenMetres, 5.2 - 180},
+        {"0", "8959.9970,N,00512.0000,E", 180 - 89.99995 - tenMetres, 5.2 - 180},
+        {"180", "8959.9970,S,00512.0000,W", 180 - 89.99995 - tenMetres, 5.2 - 180},
+    };
+    gps.DistanceTowerGPSAntenna = 10;
+    for (const auto &c : cases) {
+        updates.clear();
+        gps.ProcessSentence(nmea(QStringLiteral("GPHDT,%1,T").arg(QLatin1String(c.heading))));
+        gps.ProcessSentence(
+            nmea(QStringLiteral("GPGGA,1,%1,1,08,0.9,1,M").arg(QLatin1String(c.position))));
+        ASSERT_EQ(updates.size(), 2) << c.heading << " " << c.position;
+        bool latitudeOk = false;
+        bool longitudeOk = false;
+        const double latitude = updates[1].CoordinateNorthSouth.toDouble(&latitudeOk);
+        const double longitude = updates[1].CoordinateEastWest.toDouble(&longitudeOk);
+        EXPECT_TRUE(latitudeOk && longitudeOk)
+            << updates[1].CoordinateNorthSouth.toStdString() << " "
+            << updates[1].CoordinateEastWest.toStdString();
+        EXPECT_NEAR(latitude, c.latitude, 1e-9) << c.heading << " " << c.position;
+        EXPECT_NEAR(longitude, c.longitude, 1e-9) << c.heading << " " << c.position;
+    }
 }
 
 TEST_F(GpsReceiverTest, OtherSentencesAndBadChecksumsChangeNothing)

@@ -6,8 +6,11 @@
 #include "platform/serial/ApdComPort.h"
 #include "platform/serial/FakeComPortDevice.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationFiles.h"
 #include "record/MainAppFields.h"
 #include "record/RecordFixtures.h"
+#include "support/ConeFiles.h"
+#include "support/LogMessages.h"
 #include "support/SMPFiles.h"
 
 #include <QDir>
@@ -257,6 +260,26 @@ TEST_F(SMPCalibrationFile, OnlyTheModuleTypeIsAcceptedAndARefusalChangesNothing)
         EXPECT_EQ(smp.FSmpCalConst.ECConstantx[1], 0);
         EXPECT_EQ(MainSettings->FOscX, 123);
     }
+}
+
+TEST_F(SMPCalibrationFile, AFileLargerThanACalibrationFileMayBeIsRefusedUnread)
+{
+    const QString file = path("smp.cal");
+    smptest::WriteSMPCalibrationFile(file);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    EXPECT_TRUE(smp.loadSMPcalvaluesIniFile(WritePaddedFile(file, bytes, MaxCalibrationFileSize)));
+
+    smp.FSmpCalConst.WCx80 = 7;
+    const CapturedLog log;
+    EXPECT_FALSE(
+        smp.loadSMPcalvaluesIniFile(WritePaddedFile(file, bytes, MaxCalibrationFileSize + 1)));
+    EXPECT_EQ(smp.FSmpCalConst.WCx80, 7);
+    EXPECT_TRUE(log.has(QtWarningMsg, "sondara.links", "SMP file " + file + " not read:"));
+    EXPECT_TRUE(log.has(
+        QtWarningMsg, "sondara.links", "it is larger than 1 MiB, which no calibration file is."));
 }
 
 TEST_F(SMPCalibrationFile, WithoutThePermittivityConstantsEveryFrameIsDiscarded)

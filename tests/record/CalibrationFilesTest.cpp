@@ -7,14 +7,21 @@
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
 #include "record/CalDevice.h"
+#include "record/CalibrationLegacy.h"
+#include "record/CalibrationTotals.h"
+#include "record/ConeStatistics.h"
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
 #include "record/RecordFixtures.h"
 #include "support/Certificates.h"
+#include "support/ConeFiles.h"
+#include "support/LegacyConeFiles.h"
+#include "support/LogMessages.h"
 #include "support/ScopedUserFormat.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -214,8 +221,9 @@ protected:
         const char *what;
         std::function<QString()> file; // writes it (unless it is missing) and gives its path
     };
-    // Files that no reader accepts: missing, of the older layout, without a date, cut short,
-    // binary. Each is written when asked for, over the previous one.
+    // Files that no reader accepts: missing, of the older layout, without a date, without a
+    // channel, cut short, binary, too large. Each is written when asked for, over the previous
+    // one.
     std::vector<RefusedFile> refusedFiles() const
     {
         const auto edited = [this](std::function<void(CalFile &)> edit) {
@@ -231,6 +239,14 @@ protected:
                 EXPECT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(content);
                 return file.fileName();
+            };
+        };
+        // A cone file without a measured channel: no [Signal<i>] section, and Count as given.
+        const auto withoutSignals = [](const char *Count) {
+            return [Count](CalFile &f) {
+                f.sections.erase(f.sections.begin() + 1, f.sections.end());
+                if (Count)
+                    f.set("ChannelList", "Count", Count);
             };
         };
         const QByteArray whole = rtl::joinAnsiLines(coneFile().lines());
@@ -256,10 +272,17 @@ protected:
                 edited([](CalFile &f) { f.set("ChannelList", "Count", "7"); })},
             {"count far beyond",
                 edited([](CalFile &f) { f.set("ChannelList", "Count", "2147483647"); })},
+            {"no signal section", edited(withoutSignals(nullptr))},
+            {"count 0", edited(withoutSignals("0"))},
+            {"count negative", edited(withoutSignals("-3"))},
             {"truncated in the signals", bytes(whole.left(whole.indexOf("[Signal4]")))},
             {"truncated in [Instrument]", bytes(whole.left(whole.indexOf("CalDate") + 10))},
             {"binary", bytes(binary)},
             {"empty", bytes({})},
+            {"past the size limit",
+                [this, whole] {
+                    return WritePaddedFile(path("large.cal"), whole, MaxCalibrationFileSize + 1);
+                }},
         };
     }
 
@@ -660,6 +683,7 @@ TEST_F(CalibrationFileReading, InstrumentTypeGivesConeTypeAndDevice)
         CalFile f;
         f.set("Instrument", "Type", QString::number(c.type))
             .set("Instrument", "CalDate", "14-03-2024");
+        f.addSignal(TSignalIdent::Temperature, TSignalSource::ch6);
         const QString file = write(f, "type.cal");
 
         TCalDevice device;
@@ -804,18 +828,64 @@ TEST_F(CalibrationFileReading, MarkersWrittenOutReadAsAbsentKeys)
     EXPECT_EQ(stated.ChanCal()->FChannelCal->FArea, CalFileNoInteger);
 }
 
-TEST_F(CalibrationFileReading, FileWithoutSignalsReadsAsEmpty)
+TEST_F(CalibrationFileReading, AFileRefusedAsDamagedSaysWhyInTheLog)
 {
-    for (const char *count : std::initializer_list<const char *> {"0", "-3", nullptr}) {
-        CalFile f = coneFile();
-        f.sections.erase(f.sections.begin() + 1, f.sections.end());
-        if (count)
-            f.set("ChannelList", "Count", count);
-        Earlier earlier;
-        ASSERT_TRUE(ReadCalibrationFile(earlier.device, earlier.record, write(f, "empty.cal")));
-        EXPECT_TRUE(earlier.record.FSignalList.empty());
-        EXPECT_TRUE(earlier.device.FSignalList.empty());
-        EXPECT_EQ(earlier.signal->FSignalList, nullptr); // no longer in the record
+    CalFile noChannel = coneFile();
+    noChannel.sections.erase(noChannel.sections.begin() + 1, noChannel.sections.end());
+    noChannel.set("ChannelList", "Count", "0");
+    const QString empty = write(noChannel, "empty.cal");
+    // A whole cone file as large as a calibration file may be, and one a byte larger.
+    const QByteArray whole = rtl::joinAnsiLines(coneFile().lines());
+    const QString atLimit = WritePaddedFile(path("limit.cal"), whole, MaxCalibrationFileSize);
+    const QString pastLimit = WritePaddedFile(path("large.cal"), whole, MaxCalibrationFileSize + 1);
+
+    TCalDevice device;
+    TCpt record;
+    EXPECT_TRUE(ReadCalibrationFile(device, record, atLimit));
+    const CapturedLog log;
+    EXPECT_FALSE(ReadCalibrationFile(device, record, empty));
+    EXPECT_FALSE(ReadCalibrationFile(device, record, pastLimit));
+    const auto logged = [&log](const QString &File, const QString &Reason) {
+        return std::ranges::any_of(log.lines(), [&](const LogLine &Line) {
+            return Line.Type == QtWarningMsg && Line.Category == "sondara.record" &&
+                Line.Text.startsWith("Calibration file " + File + " not read:") &&
+                Line.Text.endsWith(Reason);
+        });
+    };
+    EXPECT_TRUE(logged(empty, "it has no measured channel."));
+    EXPECT_TRUE(logged(pastLimit, "it is larger than 1 MiB, which no calibration file is."));
+}
+
+TEST_F(CalibrationFileReading, EveryOtherReaderTakesAFileUpToTheSizeLimitAndNoLargerOne)
+{
+    CalFile cone = coneFile();
+    cone.set("Instrument", "ChannelList", "1").set("conestats", "totalmeters", "12.5");
+    const QByteArray coneBytes = rtl::joinAnsiLines(cone.lines());
+    const QByteArray legacyBytes = LegacyConeFile().bytes();
+    for (const qint64 size : {MaxCalibrationFileSize, MaxCalibrationFileSize + 1}) {
+        const bool taken = size <= MaxCalibrationFileSize;
+        const QString file = WritePaddedFile(path("cone.cal"), coneBytes, size);
+        EXPECT_EQ(CheckCalFileType(file, 1), taken) << size;
+        EXPECT_EQ(ReadCalfileCalDate(file), taken ? rtl::EncodeDate(2024, 3, 14) : 0) << size;
+        EXPECT_EQ(NewCalFileType(file), taken) << size;
+        TConeStatistics stats;
+        EXPECT_EQ(ReadConeStatisticsFile(file, stats), taken) << size;
+
+        // The totals kept in the cone file: read at the start, written back at the end.
+        TCpt sounding;
+        sounding.F_ConeInformation.FConeFile = file;
+        sounding.F_PenetrationLength = 2;
+        ASSERT_TRUE(GetTotalMeters(sounding));
+        EXPECT_EQ(sounding.F_ConeInformation.F_TotalMeters, taken ? 12 : 0) << size;
+        EXPECT_EQ(WriteTotalMetersAndZerValNewCalFile(sounding), taken) << size;
+        EXPECT_EQ(QFileInfo(file).size() == size, !taken) << size;
+
+        TCalDevice device;
+        TCpt record;
+        EXPECT_EQ(ReadCalibrationFileLegacy(
+                      device, record, WritePaddedFile(path("legacy.cal"), legacyBytes, size)),
+            taken)
+            << size;
     }
 }
 
@@ -854,12 +924,13 @@ TEST_F(CalibrationFileReading, ReadingAgainReplacesSignalsAndIdentity)
     // Another cone without a certificate, serial number or type keeps nothing of the first.
     CalFile bare;
     bare.set("Instrument", "CalDate", "01-01-2025");
+    bare.addSignal(TSignalIdent::Temperature, TSignalSource::ch6);
     ASSERT_TRUE(ReadCalibrationFile(device, record, write(bare, "bare.cal")));
     EXPECT_TRUE(device->FCertificate.isEmpty());
     EXPECT_TRUE(device->FSerialNumber.isEmpty());
     EXPECT_EQ(device->FDevice, TDevice::dUnknown);
     EXPECT_EQ(device->FCalDateStr, QStringLiteral("01-01-2025"));
-    EXPECT_TRUE(record->FSignalList.empty());
+    EXPECT_EQ(identsOf(record->FSignalList), std::vector {TSignalIdent::Temperature});
 }
 
 TEST_F(CalibrationFileReading, AnotherConeIsReadAsIntoAFreshRecord)

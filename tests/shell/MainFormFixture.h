@@ -9,6 +9,7 @@
 #include "shell/AppStartUp.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
+#include "support/KeptTestFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/DigitiserHiddenFrm.h"
@@ -127,6 +128,7 @@ struct MainFormFixture : ::testing::Test
     ~MainFormFixture() override
     {
         form.reset();
+        KeepTestFiles(files.path());
         logger.AttachPort(nullptr);
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }

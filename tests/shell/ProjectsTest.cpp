@@ -610,6 +610,29 @@ TEST_F(Projects, OpenDissOnALogOpensTheTestChosenByItsOwnNumber)
     EXPECT_DOUBLE_EQ(page.Series1->YValue(0), 0.7);
 }
 
+TEST_F(Projects, OpenDissOnATestWhoseTimesNoTestCanHaveSaysTheFileIsDamaged)
+{
+    // The second sample lies 1.1e19 seconds before the first.
+    QFile quillon(path("far_RAW.QLX"));
+    ASSERT_TRUE(quillon.open(QIODevice::WriteOnly));
+    quillon.write("[TEST]\r\njob number=J9\r\n[SCALING FACTORS]\r\n<TIP>= 12.000\r\n[DATA]\r\n"
+                  "*D:0.01#1:1.0!\r\n[DISSIPATION TEST=1 DEPTH=0.01]\r\n"
+                  "*A:11000000000000000000#4:10.0!\r\n*A:0#4:20.0!\r\n[DISSIPATION TEST END]\r\n");
+    quillon.close();
+    TPPDsInCPTFileDlg selection;
+    PPDsInCPTFileDlg = &selection;
+    choose("PPD_Vista_FileOpenDialog", {"far_RAW.QLX"});
+    dialogs.expectForm("PPDsInCPTFileDlg", [](QDialog *) {
+        PPDsInCPTFileDlg->PPDList->setCurrentRow(0);
+        return int(vcl::mrOk);
+    });
+    dialogs.expect(TMsgDlgType::mtError,
+        "The file " + path("far_RAW.QLX") + " cannot be opened: line 9 is damaged.", vcl::mrOk);
+    form->ChartPpdOpenMenuItem->trigger();
+    EXPECT_TRUE(dialogs.done());
+    EXPECT_EQ(chartWindows(), 0);
+}
+
 TEST_F(Projects, VanishedFoldersAndUnreadableFilesGiveAMessageAndNoWindow)
 {
     // The program's own readers on what the crew may pick.

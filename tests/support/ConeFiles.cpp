@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 QString WriteCertifiedConeFile(const QString &Path, const QString &CalDate)
 {
     const QString serial = QStringLiteral("XY7.2018.77");
@@ -46,5 +48,17 @@ QString WriteCalibrationFile(const QString &Path, const CalibrationFileSpec &Spe
     QFile file(Path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << Path.toStdString();
     file.write(rtl::joinAnsiLines(lines));
+    return Path;
+}
+
+QString WritePaddedFile(const QString &Path, const QByteArray &Bytes, qint64 Size)
+{
+    const QByteArray head = "\r\n[Filler]\r\nText=";
+    const QByteArray tail = "\r\n";
+    const qint64 filler = Size - Bytes.size() - head.size() - tail.size();
+    EXPECT_GE(filler, 0) << Path.toStdString();
+    QFile file(Path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
+    file.write(Bytes + head + QByteArray(std::max<qint64>(filler, 0), 'x') + tail);
     return Path;
 }

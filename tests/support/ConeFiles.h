@@ -4,6 +4,7 @@
 
 #include "record/CptTypes.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,3 +35,7 @@ struct CalibrationFileSpec
 
 // Writes the file at Path (making its folder); gives Path back.
 QString WriteCalibrationFile(const QString &Path, const CalibrationFileSpec &Spec);
+
+// Writes Bytes at Path followed by an ini section of filler, so that the file holds Size bytes;
+// gives Path back.
+QString WritePaddedFile(const QString &Path, const QByteArray &Bytes, qint64 Size);

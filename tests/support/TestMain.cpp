@@ -5,6 +5,7 @@
 // test's files, the clock on the system's time and no serial ports but the test's own, and every
 // global of the program as it starts. A critical message fails the test that logged it, unless
 // the test expected it (LogMessages.h).
+#include "KeptTestFiles.h"
 #include "LogMessages.h"
 #include "ResetGlobals.h"
 #include "ScriptedDialogs.h"
@@ -50,7 +51,13 @@ public:
         serial::SetSystemSerialPortSource([] { return QStringList(); });
     }
 
-    void OnTestEnd(const ::testing::TestInfo &) override { home.reset(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        // What the program left in the user folders: settings, logs, calibration files.
+        if (home->isValid())
+            KeepTestFiles(home->path());
+        home.reset();
+    }
 
 private:
     std::unique_ptr<QTemporaryDir> home;

@@ -5,6 +5,7 @@
 #include "links/LinkFixtures.h"
 #include "record/AppStrings.h"
 #include "record/MainAppFields.h"
+#include "support/KeptTestFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
@@ -77,6 +78,7 @@ struct ChartFrmFixture : ::testing::Test
     {
         delete frm.data();
         flushDeletes();
+        KeepTestFiles(projects.path());
         DigitiserHiddenForm = nullptr;
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
     }
