@@ -241,8 +241,10 @@ TEST_F(SimLoggerTest, TheRigPushesOnlyBetweenTheZeroReadingAndTheEndOfThePush)
 
     // The zero page shows the cone at rest, however long the crew looks at it.
     atRest(run("T010G", 25));
-    // The zero reading: still at rest; then the push starts.
+    // The zero reading: still at rest, also when the watchdog's restart finds the logger
+    // sending in a busy moment; then the push starts.
     atRest(run("T010G", 11));
+    atRest(run("T010C", 3));
     port->PutString("Q");
     pushes(run("QX0T010G", 15));
     // A dissipation test (the logger restarted at 250 ms) holds the rods; the push goes on

@@ -182,7 +182,8 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
     // Silent: the link's watchdog asks the logger to go on.
     loggerLog.clear();
     control("silence");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggerLog.contains("C: sending"); }, ConditionWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loggerLog.contains("C: already sending"); }, ConditionWaitMs))
         << loggerLog.toStdString();
     EXPECT_EQ(state(), S::sdStarted);
     control("resume");

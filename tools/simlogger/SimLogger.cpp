@@ -218,6 +218,12 @@ private:
             start();
             break;
         case 'C':
+            // The watchdog's "C" to a logger that is sending changes nothing: not a zero
+            // reading that runs, nor a push or a test.
+            if (lineTimer.isActive()) {
+                log("C: already sending");
+                break;
+            }
             log("C: sending");
             zeroReadingTaken = false;
             continued = true;
