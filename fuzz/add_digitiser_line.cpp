@@ -3,12 +3,14 @@
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
+#include "record/ResultFiles.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -31,18 +33,24 @@ void addSignal(TCpt &ACpt, TSignalIdent Ident, TSignalSource Source, TCalcMethod
     ACpt.AddSignal(signal);
 }
 
-void installWriters()
+// A result file that refuses some steps, as a full disk or a gone device would.
+class RefusingFile final : public TResultFile
 {
-    TCptStepWriters &writers = CptStepWriters();
-    writers.WriteCPT_MERVO_LOGFile_dataline = [](TCpt &, const QString &Raw, double, double) {
-        if (Raw.contains(QLatin1Char('x')))
+public:
+    const char *Kind() const override { return "refusing file"; }
+    TCPTFileType Format() const override { return TCPTFileType::MERVO; }
+    void Step(TCpt &ACpt, const TResultStep &Step) override
+    {
+        if (Step.RawDigString.contains(QLatin1Char('x')))
             throw std::runtime_error("log refused");
-    };
-    writers.WriteMRVOneFileLineAndClose = [](TCpt &ACpt, const QString &) {
         if (ACpt.FSignalList.front()->FLatestValue < 0)
             throw std::runtime_error("data file refused");
-    };
-    writers.WriteQuillonCPTdataLine = [](TCpt &, double) {};
+    }
+};
+
+void installWriters()
+{
+    ResultFiles().push_back(std::make_unique<RefusingFile>());
     SetStepWriteFailureReport([](const QString &) {});
 }
 

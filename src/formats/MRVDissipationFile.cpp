@@ -41,13 +41,6 @@ QString GetAvailableMRVPPDFName(const QString &FileName)
     }
 }
 
-void GeneratePPDFilename(TPPDTest &APPDTest, const QString &FileName,
-    const std::vector<std::unique_ptr<TPPDTest>> & /*APPDList*/)
-{
-    if (APPDTest.FSounding && APPDTest.FSounding->FOutputFileTypeSet.contains(TCPTFileType::MRV))
-        APPDTest.FPPDFileName = GetAvailableMRVPPDFName(FileName);
-}
-
 void SaveAsMRVPPFile(TPPDTest &APPDTest, const QString &FileName)
 {
     APPDTest.FPPDFileName = GetAvailableMRVPPDFName(FileName);

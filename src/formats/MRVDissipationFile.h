@@ -4,10 +4,6 @@
 
 #include <QString>
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 class TPPDTest;
 struct TDispValue;
 
@@ -16,10 +12,6 @@ namespace formats {
 // The first free name X.D01, X.D02, ... beside the sounding file X.ext; past .D99 the counter
 // goes on (.D100, ...), so no later test overwrites an earlier one.
 QString GetAvailableMRVPPDFName(const QString &FileName);
-// Names the test's file (FPPDFileName) beside FileName when its sounding has MRV output; the
-// counter only names the file, the test keeps its own number.
-void GeneratePPDFilename(TPPDTest &APPDTest, const QString &FileName,
-    const std::vector<std::unique_ptr<TPPDTest>> &APPDList);
 // Creates the test's file under a fresh name (kept in FPPDFileName) with its two header lines.
 // Raises rtl::EInOutError when it cannot be written.
 void SaveAsMRVPPFile(TPPDTest &APPDTest, const QString &FileName);

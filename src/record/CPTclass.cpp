@@ -5,11 +5,11 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
-#include "record/CptStepWriters.h"
 #include "record/DigitiserLine.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
 #include "record/RecordLog.h"
+#include "record/ResultFiles.h"
 
 #include <algorithm>
 #include <exception>
@@ -276,35 +276,7 @@ bool TCpt::AddDigitiserLine(const QString &Line, const QString &RawDigString, bo
         allOk = false;
     }
 
-    const TCptStepWriters &writers = CptStepWriters();
-    const TConeType coneType = F_ConeInformation.F_ConeType;
-
-    if (FOutputFileTypeSet.contains(TCPTFileType::MERVO) && StoreInFile &&
-        writers.WriteCPT_MERVO_LOGFile_dataline)
-        allOk &= RunStepWriter(*this, N_("Mervo log"), [&] {
-            writers.WriteCPT_MERVO_LOGFile_dataline(
-                *this, RawDigString, F_PenetrationLength, f_depth);
-        });
-
-    if (coneType == TConeType::ctDiscFrictionAuto && writers.writebackupHeaderLine)
-        allOk &= RunStepWriter(
-            *this, N_("backup file"), [&] { writers.writebackupHeaderLine(*this, Line); });
-
-    // The sample at the start depth is no step down: the MRV data file holds one line per
-    // centimetre below the start, and every reader of it places its lines that way.
-    if (StoreInFile && !ValueAtZeroDepth &&
-        (FOutputFileTypeSet.contains(TCPTFileType::MRV) ||
-            MainRunState->MAG_CPT_Force_MRV_format) &&
-        coneType != TConeType::ctDiscDoubleAuto && coneType != TConeType::ctDiscFrictionAuto &&
-        writers.WriteMRVOneFileLineAndClose)
-        allOk &= RunStepWriter(*this, N_("MRV data file"),
-            [&] { writers.WriteMRVOneFileLineAndClose(*this, FFileName); });
-
-    if (FOutputFileTypeSet.contains(TCPTFileType::Quillon) && F_PenetrationLength != 0 &&
-        writers.WriteQuillonCPTdataLine)
-        allOk &= RunStepWriter(*this, N_("Quillon raw file"),
-            [&] { writers.WriteQuillonCPTdataLine(*this, F_PenetrationLength); });
-
+    allOk &= StepResultFiles(*this, {Line, RawDigString, f_depth, StoreInFile, ValueAtZeroDepth});
     return allOk;
 }
 

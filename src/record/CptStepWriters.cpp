@@ -25,12 +25,6 @@ TStepWriteFailureReport &failureReport()
 
 } // namespace
 
-TCptStepWriters &CptStepWriters()
-{
-    static TCptStepWriters writers;
-    return writers;
-}
-
 void SetStepWriteFailureReport(TStepWriteFailureReport Report)
 {
     failureReport() = std::move(Report);

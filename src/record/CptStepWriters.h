@@ -1,5 +1,5 @@
-// The per-step file writers that a sounding calls for every stored depth step. The file formats
-// fill them in at start-up; without them a sounding writes nothing.
+// How a sounding's result files (record/ResultFiles.h) write: each line that could not be
+// written waits in the record and goes in first at the file's next write.
 #pragma once
 
 #include <QByteArray>
@@ -10,22 +10,6 @@
 #include <functional>
 
 class TCpt;
-
-struct TCptStepWriters
-{
-    // Appends the step to the Mervo log; RawDigString is the line as received.
-    std::function<void(TCpt &ACpt, const QString &RawDigString, double Length, double Depth)>
-        WriteCPT_MERVO_LOGFile_dataline;
-    // Appends the line to the backup file of the automatic friction-jacket cone.
-    std::function<void(TCpt &ACpt, const QString &Line)> writebackupHeaderLine;
-    // Appends the step to the MRV data file beside FileName.
-    std::function<void(TCpt &ACpt, const QString &FileName)> WriteMRVOneFileLineAndClose;
-    // Appends the step to the Quillon raw file.
-    std::function<void(TCpt &ACpt, double Depth)> WriteQuillonCPTdataLine;
-};
-
-// The writers in use; empty members write nothing.
-TCptStepWriters &CptStepWriters();
 
 // Where a sounding reports the first failed write of each of its files, and that a file has
 // caught up again; the shell shows it without stopping acquisition. The default only logs it.

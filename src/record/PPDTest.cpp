@@ -7,19 +7,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
-#include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
-#include "record/QuillonFileName.h"
 #include "record/RecordLog.h"
+#include "record/ResultFiles.h"
 
 #include <exception>
 #include <initializer_list>
-
-TPPDTestWriters &PPDTestWriters()
-{
-    static TPPDTestWriters writers;
-    return writers;
-}
 
 TPPDChartPoint &PPDChartPoint()
 {
@@ -147,27 +140,7 @@ bool TPPDTest::AddDigitiserLine(const QString &Line)
 
     if (!AddPPRec(sample))
         return false;
-    const TDispValue &stored = FPPDVarsList.back();
-    const TPPDTestWriters &writers = PPDTestWriters();
-
-    // Every sounding has a Mervo log, whatever its output formats.
-    if (writers.WritePPDT_Data_log)
-        allOk &= RunStepWriter(sounding, N_("Mervo log"),
-            [&] { writers.WritePPDT_Data_log(sounding, stored.F_QcValue, stored.F_Value); });
-    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::MRV) && writers.WriteMRVPPDDataLine)
-        allOk &= RunStepWriter(
-            sounding, N_("MRV dissipation file"), [&] { writers.WriteMRVPPDDataLine(*this); });
-    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::Quillon) &&
-        writers.WriteQuillonPPDdataLine)
-        allOk &= RunStepWriter(sounding, N_("Quillon raw file"), [&] {
-            writers.WriteQuillonPPDdataLine(
-                *this, GetQuillonFileName(F_CPTFileName, TQuillonFType::ft_RAW));
-        });
-    // A test without a file name has nowhere to keep its raw lines.
-    if (!FPPDMRVFileName.isEmpty())
-        allOk &= RunStepWriter(sounding, N_("dissipation raw log"),
-            [&] { WriteStepLines(sounding, FPPDMRVFileName + QStringLiteral(".log"), {Line}); });
-    return allOk;
+    return ResultFileTestSample(sounding, *this, Line) && allOk;
 }
 
 void TPPDTest::AssignTo(TPPDTest &Dest) const

@@ -28,36 +28,6 @@ struct TDispValue
     void AssignTo(TDispValue &Dest) const { Dest = *this; }
 };
 
-// The dissipation sections of the sounding files: the test's intake calls the per-sample ones,
-// the dissipation control the start and end of each section. The file formats fill them in at
-// start-up; an empty member writes nothing.
-struct TPPDTestWriters
-{
-    // Per stored sample.
-    // The test's latest stored sample into the Mervo log (the sample's own values are written).
-    std::function<void(TCpt &ACpt, double qc, double u)> WritePPDT_Data_log;
-    // The latest stored sample into the MRV dissipation file.
-    std::function<void(TPPDTest &APPDTest)> WriteMRVPPDDataLine;
-    // The latest stored sample into the raw Quillon file FileName.
-    std::function<void(TPPDTest &APPDTest, const QString &FileName)> WriteQuillonPPDdataLine;
-
-    // Start and end of a test.
-    // The test's section header in the Mervo log; Length is the depth in centimetres.
-    std::function<void(TCpt &ACpt, double Length)> WritePPDT_header;
-    // Names the test's MRV dissipation data file (FPPDFileName) beside FileName.
-    std::function<void(TPPDTest &APPDTest, const QString &FileName,
-        const std::vector<std::unique_ptr<TPPDTest>> &APPDList)>
-        GeneratePPDFilename;
-    // Creates the MRV dissipation file with its header lines.
-    std::function<void(TPPDTest &APPDTest, const QString &FileName)> SaveAsMRVPPFile;
-    // Head and end of the test's block in the raw Quillon file FileName.
-    std::function<void(TPPDTest &APPDTest, const QString &FileName)> WriteQuillonPPDInfo;
-    std::function<void(TPPDTest &APPDTest, const QString &FileName)> WriteQuillonPPDEnd;
-};
-
-// The writers in use.
-TPPDTestWriters &PPDTestWriters();
-
 // Where a test shows its live points: the dissipation chart of its sounding window. The window
 // installs it; empty, no point is shown.
 using TPPDChartPoint =

@@ -2,7 +2,7 @@
 
 #include "formats/GefRoutines.h"
 #include "formats/MRVLogFile.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "links/SMPRoutines.h"
 #include "links/ZeroDriftRoutines.h"
 #include "links/alarm.h"
@@ -120,10 +120,9 @@ int RunProgram()
 }
 
 TLongLivedForms::TLongLivedForms()
-    : previousStepWriters(CptStepWriters())
-    , previousPPDTestWriters(PPDTestWriters())
+    : previousResultFiles(std::move(ResultFiles()))
 {
-    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    RegisterResultFiles(ResultFiles());
     MervoZeroTexts() = {
         &CalcSignalZeroBeforeTest, &CalcSignalZeroAfterTest, &CalcSignalZeroDriftDuringTest};
     main = std::make_unique<TMainAppForm>();
@@ -213,6 +212,5 @@ TLongLivedForms::~TLongLivedForms()
     digitiser->AttachPort(nullptr);
     digitiser.reset();
     MervoZeroTexts() = {};
-    CptStepWriters() = previousStepWriters;
-    PPDTestWriters() = previousPPDTestWriters;
+    ResultFiles() = std::move(previousResultFiles);
 }

@@ -2,8 +2,7 @@
 // forms in their order, and their release in reverse.
 #pragma once
 
-#include "record/CptStepWriters.h"
-#include "record/PPDTest.h"
+#include "record/ResultFiles.h"
 
 #include <QString>
 
@@ -90,8 +89,7 @@ private:
     std::unique_ptr<TSettingsHambForm> settingsHamb;
     std::unique_ptr<TCableProblemForm> cableProblem;
     std::unique_ptr<TNoodStopForm> noodStop;
-    // The result-file writers in the sounding's hooks; what was there before comes back after.
-    TCptStepWriters previousStepWriters;
-    TPPDTestWriters previousPPDTestWriters;
+    // The result files in use before these forms; they come back after.
+    TResultFileList previousResultFiles;
     std::unique_ptr<sys::TTerminationSignals> terminationSignals;
 };

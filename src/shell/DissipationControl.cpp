@@ -8,7 +8,7 @@
 #include "record/CPTclass.h"
 #include "record/MainAppFields.h"
 #include "record/PPDTest.h"
-#include "record/QuillonFileName.h"
+#include "record/ResultFiles.h"
 #include "views/DigitiserHiddenFrm.h"
 
 #include <QScopeGuard>
@@ -101,8 +101,6 @@ void StartDissButtonClick()
         return;
     TDissipationWindow *window = measuringWindow();
     TCpt &sounding = *window->Sounding();
-    const TPPDTestWriters &writers = PPDTestWriters();
-
     window->SetPPDTabVisible(ModuleUsed(&sounding));
     MainRunState->MoveSoundingState(TSoundingStates::sdStartPP);
     if (DigitiserHiddenForm)
@@ -115,9 +113,6 @@ void StartDissButtonClick()
     window->ClearPPDChart();
     ppd.FSounding = &sounding;
     ppd.F_CPTFileName = sounding.FFileName;
-    if (writers.GeneratePPDFilename)
-        runSectionWriter(
-            [&] { writers.GeneratePPDFilename(ppd, sounding.FFileName, sounding.FPPDList); });
     ppd.FDepth = DigitiserHiddenForm ? DigitiserHiddenForm->Depth : 0.0F;
     window->SetActivePPD(true);
     MainRunState->CurrentPPD = &ppd;
@@ -126,15 +121,9 @@ void StartDissButtonClick()
     ppd.FNumber = static_cast<int>(sounding.FPPDList.size());
     ppd.FPPDMRVFileName = PPDGefFileName(sounding.FFileName, ppd.FNumber);
 
-    if (writers.WritePPDT_header)
-        runSectionWriter([&] { writers.WritePPDT_header(sounding, ppd.FDepth); });
-    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::MRV) && writers.SaveAsMRVPPFile)
-        runSectionWriter([&] { writers.SaveAsMRVPPFile(ppd, sounding.FFileName); });
-    if (sounding.FOutputFileTypeSet.contains(TCPTFileType::Quillon) && writers.WriteQuillonPPDInfo)
-        runSectionWriter([&] {
-            writers.WriteQuillonPPDInfo(
-                ppd, GetQuillonFileName(sounding.FFileName, TQuillonFType::ft_RAW));
-        });
+    // The test's sections begin in every result file; one that cannot be written is told once,
+    // as in the push, and the test goes on.
+    BeginResultFileTest(sounding, ppd);
 
     setCommands(true);
 
@@ -184,15 +173,8 @@ void StopDissButtonClick()
     host->SetCommandEnabled(TDissCommand::stopdissToolButton, false);
     host->SetCommandEnabled(TDissCommand::startdissToolButton, true);
 
-    TPPDTest *ppd = MainRunState->CurrentPPD;
-    const TPPDTestWriters &writers = PPDTestWriters();
-    if (ppd && ppd->FSounding &&
-        ppd->FSounding->FOutputFileTypeSet.contains(TCPTFileType::Quillon) &&
-        writers.WriteQuillonPPDEnd)
-        runSectionWriter([&] {
-            writers.WriteQuillonPPDEnd(
-                *ppd, GetQuillonFileName(ppd->F_CPTFileName, TQuillonFType::ft_RAW));
-        });
+    if (TPPDTest *ppd = MainRunState->CurrentPPD; ppd && ppd->FSounding)
+        EndResultFileTest(*ppd->FSounding, *ppd);
 }
 
 void DissipationStartPPTick()

@@ -1,11 +1,8 @@
 #include "shell/EndChainSteps.h"
 
-#include "formats/BackupCPTFile.h"
 #include "formats/GefDissipationFiles.h"
 #include "formats/GefRoutines.h"
 #include "formats/MRVFileWriter.h"
-#include "formats/MRVLogFile.h"
-#include "formats/QuillonWrite.h"
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
 #include "platform/gettext/gnugettext.h"
@@ -111,32 +108,8 @@ TSoundingSteps DefaultSoundingSteps()
 {
     TSoundingSteps steps;
     steps.AddZeroLines = &addPredrillZeroSamples;
-    // The start of a result file is guarded like a step; the end of a sounding raises, so the
-    // chain reports and retries the step.
+    // The zero-row file is guarded like a step: one that cannot be written is told once.
     steps.AddZeroLinesToOneFile = &writeZeroRowsFile;
-    steps.WriteMRVZeroFileStart = [](TCpt &ACpt, const QString &FileName) {
-        RunStepWriter(
-            ACpt, N_("MRV header file"), [&] { formats::WriteMRVZeroFileStart(ACpt, FileName); });
-    };
-    steps.WriteMRVZeroFileEnd = [](TCpt &ACpt, const QString &FileName) {
-        formats::WriteMRVZeroFileEnd(ACpt, FileName);
-    };
-    steps.WriteCPT_MERVO_LOGFile_header = [](TCpt &ACpt, bool Start) {
-        if (Start)
-            RunStepWriter(
-                ACpt, N_("Mervo log"), [&] { formats::WriteCPT_MERVO_LOGFile_header(ACpt, true); });
-        else
-            formats::WriteCPT_MERVO_LOGFile_header(ACpt, false);
-    };
-    steps.writebackupHeaderInfo = [](TCpt &ACpt) {
-        RunStepWriter(ACpt, N_("backup file"), [&] { formats::writebackupHeaderInfo(ACpt); });
-    };
-    steps.WriteQuillonCptInfo = [](TCpt &ACpt, TQuillonFType FileType) {
-        RunStepWriter(
-            ACpt, N_("Quillon raw file"), [&] { formats::WriteQuillonCptInfo(ACpt, FileType); });
-    };
-    steps.WriteQuillonZeroValueEnd = &formats::WriteQuillonZeroValueEnd;
-    steps.WriteQuillonFile = &formats::WriteQuillonFile;
     steps.WriteGEFFile = [](TCpt &ACpt, bool ShiftfsAllowed) {
         return WriteGEFFile(ACpt, ShiftfsAllowed);
     };
@@ -221,21 +194,6 @@ void CreateExcelFile(TCpt &ACpt, const QString &FileName)
     run(SoundingSteps().CreateExcelFile, ACpt, FileName);
 }
 
-void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName)
-{
-    run(SoundingSteps().WriteMRVZeroFileEnd, ACpt, FileName);
-}
-
-void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFType FileType)
-{
-    run(SoundingSteps().WriteQuillonZeroValueEnd, ACpt, FileType);
-}
-
-void WriteQuillonFile(TCpt &ACpt, TQuillonFType FileType)
-{
-    run(SoundingSteps().WriteQuillonFile, ACpt, FileType);
-}
-
 void WriteCptInTodayLog()
 {
     run(SoundingSteps().WriteCptInTodayLog);
@@ -254,11 +212,6 @@ void WriteDailyReport(TCpt &ACpt)
 void WriteTotalMetersAndZerValNewCalFile_Step(TCpt &ACpt)
 {
     run(SoundingSteps().WriteTotalMetersAndZerValNewCalFile, ACpt);
-}
-
-void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool Start)
-{
-    run(SoundingSteps().WriteCPT_MERVO_LOGFile_header, ACpt, Start);
 }
 
 void CopyToMediaCompressed(bool DeleteToday, TCpt &ACpt)
@@ -285,21 +238,6 @@ void SetBoreholeMeasured(
 void AddZeroLinesToOneFile(TCpt &ACpt, float PreDrill)
 {
     run(SoundingSteps().AddZeroLinesToOneFile, ACpt, PreDrill);
-}
-
-void writebackupHeaderInfo(TCpt &ACpt)
-{
-    run(SoundingSteps().writebackupHeaderInfo, ACpt);
-}
-
-void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName)
-{
-    run(SoundingSteps().WriteMRVZeroFileStart, ACpt, FileName);
-}
-
-void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFType FileType)
-{
-    run(SoundingSteps().WriteQuillonCptInfo, ACpt, FileType);
 }
 
 void AddZeroLines(TCpt &ACpt, float PreDrill)

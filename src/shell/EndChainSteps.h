@@ -1,11 +1,10 @@
-// The steps that starting and ending a sounding call on units outside the main window: result
-// files, today's list, the daily report, calibration totals, copy and mail, the borehole plan, the
-// SMP module, USB drives and the after-test form. Each is called by its own name; a step whose unit
-// is not part of the program yet does nothing. Every step can be replaced (tests record the order
-// of the calls, or make one fail).
+// The steps that starting and ending a sounding call on units outside the main window: the GEF
+// files (the files that grow while it runs are result files, record/ResultFiles.h), today's list,
+// the daily report, calibration totals, copy and mail, the borehole plan, the SMP module, USB
+// drives and the after-test form. Each is called by its own name; a step whose unit is not part of
+// the program yet does nothing. Every step can be replaced (tests record the order of the calls, or
+// make one fail).
 #pragma once
-
-#include "record/QuillonFileName.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +22,6 @@ struct TSoundingSteps
     std::function<bool(TCpt &ACpt, bool ShiftfsAllowed)> WriteGEFFile;
     std::function<void(TCpt &ACpt)> WritePPDGEFFiles;
     std::function<void(TCpt &ACpt, const QString &FileName)> CreateExcelFile;
-    std::function<void(TCpt &ACpt, const QString &FileName)> WriteMRVZeroFileEnd;
-    std::function<void(TCpt &ACpt, TQuillonFType FileType)> WriteQuillonZeroValueEnd;
-    std::function<void(TCpt &ACpt, TQuillonFType FileType)> WriteQuillonFile;
     std::function<void()> WriteCptInTodayLog;
     // A dissipation test's files into today's list.
     std::function<void()> WritePPDInToDayLog;
@@ -33,7 +29,6 @@ struct TSoundingSteps
     std::function<void(TCpt &ACpt)> WriteTotalMetersAndZerValNewCalFile;
     // Defaults to the main window's SaveSettings.
     std::function<void()> SaveSettings;
-    std::function<void(TCpt &ACpt, bool Start)> WriteCPT_MERVO_LOGFile_header;
     std::function<void(bool DeleteToday, TCpt &ACpt)> CopyToMediaCompressed;
     std::function<void(bool DeleteToday, TCpt &ACpt)> CopyToMedia;
     std::function<void(bool SendToday, const QString &JobNumber)> CopyToEMail;
@@ -45,9 +40,6 @@ struct TSoundingSteps
 
     // --- Start of a sounding ---
     std::function<void(TCpt &ACpt, float PreDrill)> AddZeroLinesToOneFile;
-    std::function<void(TCpt &ACpt)> writebackupHeaderInfo;
-    std::function<void(TCpt &ACpt, const QString &FileName)> WriteMRVZeroFileStart;
-    std::function<void(TCpt &ACpt, TQuillonFType FileType)> WriteQuillonCptInfo;
     std::function<void(TCpt &ACpt, float PreDrill)> AddZeroLines;
     std::function<void()> InitAutoDiscontinuous;
     std::function<void()> InitAutoDiscontinuousFric;
@@ -83,23 +75,16 @@ TSoundingSteps DefaultSoundingSteps();
 bool WriteGEFFile_Step(TCpt &ACpt, bool ShiftfsAllowed);
 void WritePPDGEFFiles(TCpt &ACpt);
 void CreateExcelFile(TCpt &ACpt, const QString &FileName);
-void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName);
-void WriteQuillonZeroValueEnd(TCpt &ACpt, TQuillonFType FileType);
-void WriteQuillonFile(TCpt &ACpt, TQuillonFType FileType);
 void WriteCptInTodayLog();
 void WritePPDInToDayLog();
 void WriteDailyReport(TCpt &ACpt);
 void WriteTotalMetersAndZerValNewCalFile_Step(TCpt &ACpt);
-void WriteCPT_MERVO_LOGFile_header(TCpt &ACpt, bool Start);
 void CopyToMediaCompressed(bool DeleteToday, TCpt &ACpt);
 void CopyToMedia(bool DeleteToday, TCpt &ACpt);
 void CopyToEMail(bool SendToday, const QString &JobNumber);
 void SetBoreholeMeasured(
     TBoreHole &Borehole, const QString &FileName, std::uint32_t Color, const QString &XMLFile);
 void AddZeroLinesToOneFile(TCpt &ACpt, float PreDrill);
-void writebackupHeaderInfo(TCpt &ACpt);
-void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName);
-void WriteQuillonCptInfo(TCpt &ACpt, TQuillonFType FileType);
 void AddZeroLines(TCpt &ACpt, float PreDrill);
 void InitAutoDiscontinuous();
 void InitAutoDiscontinuousFric();

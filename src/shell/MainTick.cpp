@@ -11,6 +11,7 @@
 #include "record/CPTclass.h"
 #include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
+#include "record/ResultFiles.h"
 #include "shell/DissipationControl.h"
 #include "shell/EndChainSteps.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -574,18 +575,14 @@ void TMainAppForm::saveDataAtEndGEF()
 void TMainAppForm::saveDataAtEndMRV()
 {
     TCpt &record = *ActiveChartForm->ASounding;
-    if (Settings.CPTFileTypeSet.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format)
-        WriteMRVZeroFileEnd(record, record.FFileName);
+    EndResultFiles(record, TCPTFileType::MRV);
     RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd_QLX);
 }
 
 void TMainAppForm::saveDataAtEndQLX()
 {
     TCpt &record = *ActiveChartForm->ASounding;
-    if (Settings.CPTFileTypeSet.contains(TCPTFileType::Quillon)) {
-        WriteQuillonZeroValueEnd(record, TQuillonFType::ft_RAW);
-        WriteQuillonFile(record, TQuillonFType::ft_MOD);
-    }
+    EndResultFiles(record, TCPTFileType::Quillon);
     RunState.MoveSoundingState(TSoundingStates::sd_WriteCptInTodayLog);
 }
 
@@ -622,8 +619,7 @@ void TMainAppForm::saveDataAtEndMVO()
     // The steps that failed writes of the push left waiting, in every file that is left
     // (the Mervo log among them), go in before the sounding's files are done.
     CatchUpStepFiles(record);
-    // Every sounding leaves a Mervo log, whatever formats are selected.
-    WriteCPT_MERVO_LOGFile_header(record, false);
+    EndResultFiles(record, TCPTFileType::MERVO);
     RunState.MoveSoundingState(TSoundingStates::sdSaveData_atEnd);
 }
 

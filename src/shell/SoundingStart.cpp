@@ -14,6 +14,7 @@
 #include "record/CalDevice.h"
 #include "record/CalibrationTotals.h"
 #include "record/NoodStop.h"
+#include "record/ResultFiles.h"
 #include "shell/EndChainSteps.h"
 #include "shell/ShellLog.h"
 #include "shell/mainform.h"
@@ -262,28 +263,16 @@ void TMainAppForm::StartaNewSounding()
     GetTotalMeters(sounding);
     const TConeType coneType = sounding.F_ConeInformation.F_ConeType;
     const TCPTFileTypeSet &formats = Settings.CPTFileTypeSet;
-    if (formats.contains(TCPTFileType::MERVO)) {
-        if (!isAutoDiscCone(coneType))
-            WriteCPT_MERVO_LOGFile_header(sounding, true);
-        sounding.FOutputFileTypeSet.insert(TCPTFileType::MERVO);
-    }
-    if (formats.contains(TCPTFileType::GEF)) {
-        if (!isAutoDiscCone(coneType) && Settings.DepthStart == TDepthStart::dsPreDrillDepth)
-            AddZeroLinesToOneFile(sounding, sounding.F_PreDrill);
-        sounding.FOutputFileTypeSet.insert(TCPTFileType::GEF);
-    }
-    // The backup gets its steps whatever the formats; a fresh header keeps the previous
-    // sounding's steps out of it.
-    if (coneType == TConeType::ctDiscFrictionAuto)
-        writebackupHeaderInfo(sounding);
-    if (formats.contains(TCPTFileType::MRV) || RunState.MAG_CPT_Force_MRV_format) {
-        WriteMRVZeroFileStart(sounding, sounding.FFileName);
+    for (const TCPTFileType format :
+        {TCPTFileType::MERVO, TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon})
+        if (formats.contains(format))
+            sounding.FOutputFileTypeSet.insert(format);
+    if (RunState.MAG_CPT_Force_MRV_format)
         sounding.FOutputFileTypeSet.insert(TCPTFileType::MRV);
-    }
-    if (formats.contains(TCPTFileType::Quillon)) {
-        WriteQuillonCptInfo(sounding, TQuillonFType::ft_RAW);
-        sounding.FOutputFileTypeSet.insert(TCPTFileType::Quillon);
-    }
+    if (formats.contains(TCPTFileType::GEF) && !isAutoDiscCone(coneType) &&
+        Settings.DepthStart == TDepthStart::dsPreDrillDepth)
+        AddZeroLinesToOneFile(sounding, sounding.F_PreDrill);
+    BeginResultFiles(sounding);
     if (Settings.DepthStart == TDepthStart::dsPreDrillDepth && sounding.F_PreDrill != 0 &&
         formats.contains(TCPTFileType::GEF))
         AddZeroLines(sounding, sounding.F_PreDrill);

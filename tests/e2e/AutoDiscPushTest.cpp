@@ -6,14 +6,15 @@
 #include "formats/GEF_Import.h"
 #include "formats/GefAutoDiscRows.h"
 #include "formats/GefRoutines.h"
+#include "formats/ResultFileRegister.h"
 #include "links/Auto_DiscFriction.h"
 #include "links/Auto_Discontinuous.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/AnsiText.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CalDevice.h"
-#include "record/CptStepWriters.h"
 #include "support/ConditionWait.h"
+#include "support/FakeResultFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,13 +199,13 @@ TEST_F(AutoDiscPush, ThePlainConeGivesOneRowPerStrokeAndItsLogAndCheckFiles)
 
 TEST_F(AutoDiscPush, AFrictionConeBelowAPredrillKeepsItsJacketAndItsBackup)
 {
-    CptStepWriters().writebackupHeaderLine = &formats::writebackupHeaderLine;
+    RegisterResultFiles(ResultFiles());
     cpt.F_ConeInformation.F_ConeType = TConeType::ctDiscFrictionAuto;
     TSignal &qc = addSignal(TSignalIdent::qc_a, TSignalSource::ch1);
     TSignal &fs = addSignal(TSignalIdent::fs_a, TSignalSource::ch1);
     TSignal &qt = addSignal(TSignalIdent::Qt_a, TSignalSource::ch2);
     ASSERT_NO_FATAL_FAILURE(push("autofric", TMeasurinMRVthod::mmAutoFrictionDisc, 1.0F));
-    CptStepWriters().writebackupHeaderLine = nullptr;
+    ResultFiles().clear();
     ASSERT_EQ(start_cm, 100);
 
     for (int k = 0; k < Strokes; ++k) {
@@ -258,9 +259,9 @@ TEST_F(AutoDiscPush, CrashChildPushesUntilItIsKilled)
     addSignal(TSignalIdent::fs_a, TSignalSource::ch1);
     addSignal(TSignalIdent::Qt_a, TSignalSource::ch2);
     qsizetype written = 0;
-    CptStepWriters().writebackupHeaderLine = [&](TCpt &ACpt, const QString &Line) {
-        formats::writebackupHeaderLine(ACpt, Line);
-        written += formats::BackupStepLines(ACpt, Line).size();
+    AddFakeResultFile("backup file").onStep = [&](TCpt &ACpt, const TResultStep &Step) {
+        formats::writebackupHeaderLine(ACpt, Step.Line);
+        written += formats::BackupStepLines(ACpt, Step.Line).size();
         std::printf("written %lld\n", static_cast<long long>(written));
         std::fflush(stdout);
     };

@@ -4,6 +4,8 @@
 // bounded; nothing waits a fixed time.
 #include "SoundingEndToEnd.h"
 
+#include "support/FakeResultFile.h"
+
 using namespace e2etest;
 
 TEST_F(SoundingEndToEnd, APushWithADissipationTestEndsInAGefFileThatReopens)
@@ -734,13 +736,12 @@ TEST_F(SoundingEndToEnd, CrashChildPushesUntilItIsKilled)
     ASSERT_NO_FATAL_FAILURE(startProgram());
     main().Settings.CPTFileTypeSet = {
         TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
-    // The Quillon line is the last of a step's writes.
-    TCptStepWriters &writers = CptStepWriters();
-    writers.WriteQuillonCPTdataLine = [write = writers.WriteQuillonCPTdataLine](
-                                          TCpt &ACpt, double Length) {
-        write(ACpt, Length);
+    // Behind every result file of the program, so a step is reported once all its lines are in.
+    AddFakeResultFile("step report").onStep = [](TCpt &ACpt, const TResultStep &) {
+        if (ACpt.F_PenetrationLength == 0)
+            return;
         const TSignal *qc = GetASignal(&ACpt, TSignalIdent::qc);
-        std::printf("step %zu %.4f\n", qc ? qc->FValueList.size() : 0, Length);
+        std::printf("step %zu %.4f\n", qc ? qc->FValueList.size() : 0, ACpt.F_PenetrationLength);
         std::fflush(stdout);
     };
     main().show();

@@ -1,7 +1,7 @@
 #include "formats/BackupCPTFile.h"
 
 #include "ResultFileFixture.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
@@ -21,7 +21,7 @@ protected:
     BackupFileTest()
     {
         cpt.F_ConeInformation.F_ConeType = TConeType::ctDiscFrictionAuto;
-        InstallResultFileWriters(hooks.writers(), ppd);
+        RegisterResultFiles(ResultFiles());
     }
     QString bak() const { return dir.filePath("P1_12.GEF.bak"); }
     // A step of the sounding through its own intake: the samples of each signal get the length
@@ -31,12 +31,11 @@ protected:
         for (const TSignalPtr &signal : cpt.FSignalList)
             signal->FValueList.push_back({0, float(cpt.F_PenetrationLength + 0.01), 0, 0, 12.3456});
         cpt.F_PenetrationLength += 0.01;
-        EXPECT_TRUE(RunStepWriter(
-            cpt, "backup file", [&] { hooks.writers().writebackupHeaderLine(cpt, Line); }));
+        EXPECT_TRUE(
+            RunStepWriter(cpt, "backup file", [&] { formats::writebackupHeaderLine(cpt, Line); }));
     }
 
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppd;
 };
 
 TEST_F(BackupFileTest, HeaderThenUpToThreeLinesPerStepInTheUsersNumberFormat)

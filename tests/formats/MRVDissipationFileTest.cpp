@@ -1,7 +1,6 @@
 #include "formats/MRVDissipationFile.h"
 
 #include "ResultFileFixture.h"
-#include "formats/ResultFileWriters.h"
 #include "platform/rtl/Exceptions.h"
 #include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
@@ -68,23 +67,19 @@ TEST_F(MRVDissipationFileTest, SampleLinesHoldSecondsAndScaledIntegers)
     }
 }
 
-TEST_F(MRVDissipationFileTest, TheInstalledWritersMakeTheHeaderAndAppendEachSample)
+TEST_F(MRVDissipationFileTest, TheFileBeginsWithItsHeaderAndTakesALinePerSample)
 {
-    TCptStepWriters stepWriters;
-    TPPDTestWriters writers;
-    InstallResultFileWriters(stepWriters, writers);
     cpt.FOutputFileTypeSet.insert(TCPTFileType::MRV);
     TPPDTest test;
     test.FSounding = &cpt;
     test.FNumber = 4;
-    writers.GeneratePPDFilename(test, cpt.FFileName, cpt.FPPDList);
-    EXPECT_EQ(test.FPPDFileName, dir.filePath("P1_12.D01"));
     test.FDepth = 350;
-    writers.SaveAsMRVPPFile(test, cpt.FFileName);
+    formats::SaveAsMRVPPFile(test, cpt.FFileName);
+    EXPECT_EQ(test.FPPDFileName, dir.filePath("P1_12.D01"));
     for (int i = 0; i < 3; ++i) {
         test.FCurrentPPDRec.F_TickCount = test.FStartTickCount + std::uint32_t(i) * 1000;
         test.FCurrentPPDRec.F_Value = 0.5 * i;
-        writers.WriteMRVPPDDataLine(test);
+        formats::WriteMRVPPDDataLine(test);
     }
     QStringList expected {
         "Project filename = " + TCpt::GetMRVzeroFileName(cpt.FFileName), "Depth : 3.50"};
@@ -107,14 +102,6 @@ TEST_F(MRVDissipationFileTest, ARemovedFileIsNotMadeAgainHalfWay)
     ASSERT_TRUE(QFile::remove(test.FPPDFileName));
     EXPECT_THROW(formats::WriteMRVPPDDataLine(test), rtl::EInOutError);
     EXPECT_FALSE(QFile::exists(test.FPPDFileName));
-}
-
-TEST_F(MRVDissipationFileTest, WithoutMRVOutputNoNameIsGiven)
-{
-    TPPDTest test;
-    test.FSounding = &cpt;
-    formats::GeneratePPDFilename(test, cpt.FFileName, cpt.FPPDList);
-    EXPECT_TRUE(test.FPPDFileName.isEmpty());
 }
 
 } // namespace mrvdissipationtest

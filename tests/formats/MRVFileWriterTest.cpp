@@ -1,7 +1,7 @@
 #include "formats/MRVFileWriter.h"
 
 #include "ResultFileFixture.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "record/CPTUtilRouts.h"
@@ -231,8 +231,7 @@ TEST_F(MRVFileWriterTest, ResultantInclinationTakesTheFourthField)
 TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
 {
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppd;
-    InstallResultFileWriters(hooks.writers(), ppd);
+    RegisterResultFiles(ResultFiles());
     cpt.FOutputFileTypeSet = {TCPTFileType::MRV};
     cpt.AddSignal(recordtest::makeSignal(I::qc, Src::ch1));
     formats::WriteMRVZeroFileStart(cpt, cpt.FFileName);
@@ -249,8 +248,7 @@ TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
 TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheFileCatchesUpAtTheNextStep)
 {
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppd;
-    InstallResultFileWriters(hooks.writers(), ppd);
+    RegisterResultFiles(ResultFiles());
     MainSettings->QuillonDataInterval = 1;
     cpt.FOutputFileTypeSet = {TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
     cpt.AddSignal(recordtest::makeSignal(I::qc, Src::ch1));

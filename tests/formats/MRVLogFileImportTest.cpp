@@ -168,7 +168,7 @@ TEST_F(MervoLogImportTest, ARecordedSoundingReadsBackWithItsHeaderValuesZerosAnd
         auto test = std::make_unique<TPPDTest>();
         test->FSounding = &cpt;
         cpt.FPPDList.push_back(std::move(test));
-        ppdWriters.WritePPDT_header(cpt, 25 + t * 10);
+        formats::WritePPDT_header(cpt, 25 + t * 10);
         for (int k = 1; k <= 3; ++k) {
             TDispValue sample;
             sample.F_Value = k * 0.011 + t;
@@ -176,7 +176,7 @@ TEST_F(MervoLogImportTest, ARecordedSoundingReadsBackWithItsHeaderValuesZerosAnd
             sample.F_TickCount = static_cast<std::uint32_t>(k * 2000);
             cpt.FPPDList.back()->FCurrentPPDRec = sample;
             cpt.FPPDList.back()->FPPDVarsList.push_back(sample);
-            ppdWriters.WritePPDT_Data_log(cpt, 0, 0);
+            formats::WritePPDT_Data_log(cpt, 0, 0);
         }
     }
     formats::WriteCPT_MERVO_LOGFile_header(cpt, false);

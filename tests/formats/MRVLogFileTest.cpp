@@ -3,7 +3,7 @@
 #include "ResultFileFixture.h"
 #include "formats/GefRoutines.h"
 #include "formats/QuillonWrite.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -30,7 +30,7 @@ protected:
     MervoLogTest()
     {
         rtl::Clock::SetManual(rtl::EncodeDate(2026, 5, 4) + rtl::EncodeTime(13, 7, 9, 0));
-        InstallResultFileWriters(hooks.writers(), ppdWriters);
+        RegisterResultFiles(ResultFiles());
         cpt.FOutputFileTypeSet = {TCPTFileType::MERVO};
         cpt.F_ConeInformation.F_ConeType = TConeType::ctSubtraction;
         cpt.F_Standard = "ISO 22476-1";
@@ -96,7 +96,7 @@ protected:
         cpt.FPPDList.push_back(std::move(test));
         TPPDTest &ppd = *cpt.FPPDList.back();
         const QString n = QString::number(cpt.FPPDList.size());
-        ppdWriters.WritePPDT_header(cpt, 1234);
+        formats::WritePPDT_header(cpt, 1234);
         referenceKeys("PPDT", {{"Count", n}});
         referenceKeys(
             "PPDT" + n, {{"Date", "04-05-2026"}, {"Start_time", "13:07:09"}, {"Length", "12.34"}});
@@ -109,7 +109,7 @@ protected:
             sample.F_TickCount = static_cast<std::uint32_t>(k * 1500);
             ppd.FCurrentPPDRec = sample;
             ppd.FPPDVarsList.push_back(sample);
-            ppdWriters.WritePPDT_Data_log(cpt, 0, 0);
+            formats::WritePPDT_Data_log(cpt, 0, 0);
             const QString s = "S" + QString::number(k);
             referenceKeys("PPDT" + n,
                 {{"Samples", QString::number(k)}, {s + "U", MyFloatToStrF(k / 1000.0, 3)},
@@ -127,7 +127,6 @@ protected:
     }
 
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppdWriters;
 };
 
 TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)

@@ -47,13 +47,13 @@ protected:
         test.FSounding = &cpt;
         test.FDepth = 1234;
         test.FStartTickCount = 0xFFFFFFFFU - 999U;
-        ppdWriters.SaveAsMRVPPFile(test, cpt.FFileName);
+        formats::SaveAsMRVPPFile(test, cpt.FFileName);
         for (int i = 0; i < 5; ++i) {
             test.FCurrentPPDRec.F_TickCount = test.FStartTickCount + std::uint32_t(i) * 1500U;
             test.FCurrentPPDRec.F_Value = 0.0173 * i - 0.01;
             test.FCurrentPPDRec.F_QcValue = 2.5;
             test.AddPPRec(test.FCurrentPPDRec);
-            ppdWriters.WriteMRVPPDDataLine(test);
+            formats::WriteMRVPPDDataLine(test);
         }
     }
 

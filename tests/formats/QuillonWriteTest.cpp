@@ -2,7 +2,7 @@
 
 #include "ResultFileFixture.h"
 #include "formats/GefRoutines.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
 
@@ -125,8 +125,7 @@ TEST_F(QuillonWriteTest, RawAndProcessedHeaders)
 TEST_F(QuillonWriteTest, LiveLinesAtTheIntervalThroughTheSoundingsHook)
 {
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppd;
-    InstallResultFileWriters(hooks.writers(), ppd);
+    RegisterResultFiles(ResultFiles());
     cpt.FOutputFileTypeSet = {TCPTFileType::Quillon};
     cpt.AddSignal(recordtest::makeSignal(I::qc, Src::ch1));
     formats::WriteQuillonCptInfo(cpt, TQuillonFType::ft_RAW);

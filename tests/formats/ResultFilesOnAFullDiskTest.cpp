@@ -11,7 +11,10 @@
 #include "formats/MRVLogFile.h"
 #include "formats/MervoLogImage.h"
 #include "formats/QuillonWrite.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
+#include "links/Auto_Discontinuous.h"
+#include "links/DigitiserLink.h"
+#include "links/SMPObject.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FileWrites.h"
 #include "platform/rtl/IniFiles.h"
@@ -48,12 +51,16 @@ enum class Moment : std::uint8_t {
 
 constexpr qint64 Free = std::numeric_limits<qint64>::max();
 
+// The two files that the links write as their events come, here one with each depth step.
+enum class LinkEvent : std::uint8_t { None, SMPFrame, AutoConeEvent };
+
 struct ResultFile
 {
     const char *kind;
     const char *name; // in the sounding's folder
-    bool autoCone;    // the backup belongs to the automatic friction-jacket cone
+    bool autoCone;    // the backup and the event log belong to the automatic cones
     bool growsInPush; // the file takes a line with each depth step
+    LinkEvent event = LinkEvent::None;
 };
 
 const ResultFile Files[] = {
@@ -64,6 +71,8 @@ const ResultFile Files[] = {
     {"MRV dissipation file", "P1_12.D01", false, false},
     {"dissipation raw log", "P1_12_PPD1.log", false, false},
     {"backup file", "P1_12.GEF.bak", true, true},
+    {"SMP side file", "P1_12.SEF", false, true, LinkEvent::SMPFrame},
+    {"event log", "P1_12.log", true, true, LinkEvent::AutoConeEvent},
 };
 
 struct DiskCase
@@ -96,7 +105,7 @@ class ResultFilesOnAFullDisk
 protected:
     ResultFilesOnAFullDisk()
     {
-        InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+        RegisterResultFiles(ResultFiles());
         SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
         MainSettings->QuillonDataInterval = 1;
         rtl::Clock::SetManual(rtl::EncodeDate(2026, 5, 4) + rtl::EncodeTime(13, 7, 9, 0), 1000);
@@ -141,27 +150,28 @@ protected:
         cpt.FOutputFileTypeSet = {TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
         cpt.AddSignal(recordtest::makeSignal(autoCone ? I::qc_a : I::qc, Src::ch1));
         cpt.AddSignal(recordtest::makeSignal(I::u2, Src::ch3));
+        TSMPObject module;
+        module.FCpt = &cpt;
+        module.F_Filename = cpt.FFileName;
+        TDigitiserLink link;
+        MainRunState->ActiveChartFormSounding = &cpt;
         int steps = 0;
         const auto pushTo = [&](int Last) {
             for (; steps < Last; ++steps) {
                 const QString line =
                     recordtest::loggerLine({steps + 1, 0, 3000 + steps, 0, 0, 0, 0, 0, 0, 1});
                 cpt.AddDigitiserLine(line, line, !autoCone, false, false, 12);
+                if (file().event == LinkEvent::SMPFrame) {
+                    TSMPMeasValues values;
+                    values.Ctotx = values.Ctoty = 100 + steps;
+                    module.AddSMPData(values, false);
+                } else if (file().event == LinkEvent::AutoConeEvent) {
+                    links::LogAutoDiscEvent(link, 2.5, steps, QStringLiteral("stroke"));
+                }
             }
         };
-        const auto run = [&](const char *Kind, const std::function<void()> &Write) {
-            RunStepWriter(cpt, Kind, Write);
-        };
-
         at(Moment::Begin);
-        if (autoCone) {
-            run("backup file", [&] { formats::writebackupHeaderInfo(cpt); });
-        } else {
-            run("Mervo log", [&] { formats::WriteCPT_MERVO_LOGFile_header(cpt, true); });
-            run("MRV header file", [&] { formats::WriteMRVZeroFileStart(cpt, cpt.FFileName); });
-            run("Quillon raw file",
-                [&] { formats::WriteQuillonCptInfo(cpt, TQuillonFType::ft_RAW); });
-        }
+        BeginResultFiles(cpt);
         pushTo(10);
         at(Moment::Push1);
         pushTo(20);
@@ -174,14 +184,10 @@ protected:
         test.FSounding = &cpt;
         test.F_CPTFileName = cpt.FFileName;
         test.FDepth = 25;
-        formats::GeneratePPDFilename(test, cpt.FFileName, cpt.FPPDList);
         cpt.FPPDList.push_back(std::move(owned));
         test.FNumber = 1;
         test.FPPDMRVFileName = dir.filePath("P1_12_PPD1");
-        const QString raw = GetQuillonFileName(cpt.FFileName, TQuillonFType::ft_RAW);
-        run("Mervo log", [&] { formats::WritePPDT_header(cpt, test.FDepth); });
-        run("MRV dissipation file", [&] { formats::SaveAsMRVPPFile(test, cpt.FFileName); });
-        run("Quillon raw file", [&] { formats::WriteQuillonPPDInfo(test, raw); });
+        BeginResultFileTest(cpt, test);
         for (int sample = 1; sample <= 6; ++sample) {
             test.AddDigitiserLine(
                 recordtest::loggerLine({25, 0, 5000 - 100 * sample, 0, 0, 0, 0, 0, 0, 1}));
@@ -189,7 +195,7 @@ protected:
             if (sample == 3)
                 at(Moment::MidTest);
         }
-        run("Quillon raw file", [&] { formats::WriteQuillonPPDEnd(test, raw); });
+        EndResultFileTest(cpt, test);
         at(Moment::AfterTest);
         pushTo(33);
         at(Moment::Push3);
@@ -198,13 +204,14 @@ protected:
         // The end of the sounding: each step of the chain is tried again until it is done, as
         // the end chain does on its ticks.
         at(Moment::End);
-        std::vector<std::function<void()>> endSteps {[&] { CatchUpStepFiles(cpt); }};
-        if (!autoCone) {
-            endSteps.emplace_back([&] { formats::WriteMRVZeroFileEnd(cpt, cpt.FFileName); });
-            endSteps.emplace_back(
-                [&] { formats::WriteQuillonZeroValueEnd(cpt, TQuillonFType::ft_RAW); });
-        }
-        endSteps.emplace_back([&] { formats::WriteCPT_MERVO_LOGFile_header(cpt, false); });
+        const std::function<void()> endSteps[] = {
+            [&] { EndResultFiles(cpt, TCPTFileType::MRV); },
+            [&] { EndResultFiles(cpt, TCPTFileType::Quillon); },
+            [&] {
+                CatchUpStepFiles(cpt);
+                EndResultFiles(cpt, TCPTFileType::MERVO);
+            },
+        };
         for (const auto &step : endSteps) {
             for (int attempt = 0;; ++attempt) {
                 try {

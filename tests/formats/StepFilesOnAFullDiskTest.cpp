@@ -6,7 +6,7 @@
 #include "formats/MRVFileWriter.h"
 #include "formats/MRVLogFile.h"
 #include "formats/QuillonWrite.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StepAppend.h"
@@ -31,7 +31,7 @@ class StepFilesOnAFullDisk : public ResultFileTest
 protected:
     StepFilesOnAFullDisk()
     {
-        InstallResultFileWriters(hooks.writers(), ppdWriters);
+        RegisterResultFiles(ResultFiles());
         MainSettings->QuillonDataInterval = 1;
     }
 
@@ -126,7 +126,6 @@ protected:
     }
 
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppdWriters;
     int steps = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "ResultFileFixture.h"
 #include "formats/ImportSignals.h"
 #include "formats/MRVFileWriter.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
 #include "record/PPDTest.h"
@@ -29,7 +29,7 @@ struct RecordingStart
 class StoredSoundingTest : public resultfiletest::ResultFileTest
 {
 protected:
-    StoredSoundingTest() { InstallResultFileWriters(hooks.writers(), ppdWriters); }
+    StoredSoundingTest() { RegisterResultFiles(ResultFiles()); }
 
     static void stressChannel(TChannelCal &C, double Load, double Area, double CalValue)
     {
@@ -127,7 +127,6 @@ protected:
     }
 
     recordtest::InstalledStepWriters hooks;
-    TPPDTestWriters ppdWriters;
 };
 
 } // namespace storedsoundingtest

@@ -122,8 +122,9 @@ TEST_F(DepthSteps, AJumpOfTheCounterIsStoredAHundredStepsALine)
 TEST_F(DepthSteps, AutomaticConesDecideTheirOwnStepsAndStoreNoFileLines)
 {
     int mervoLines = 0;
-    writers.writers().WriteCPT_MERVO_LOGFile_dataline = [&](auto &&...) { ++mervoLines; };
-    cpt.FOutputFileTypeSet = {TCPTFileType::MERVO};
+    writers.add("Mervo log").onStep = [&](TCpt &, const TResultStep &Step) {
+        mervoLines += Step.StoreInFile ? 1 : 0;
+    };
     feedLine(line12(10));
     ASSERT_EQ(mervoLines, 1);
 

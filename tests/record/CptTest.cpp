@@ -187,86 +187,27 @@ TEST_F(CptRecord, FailedConversionKeepsEverySignalAtOneSamplePerStep)
     EXPECT_EQ(force.FValueList[2].Length, 0.03F);
 }
 
-// Which writers a step calls.
-struct WriterCase
+TEST_F(CptRecord, EveryResultFileTakesTheStepWithItsLinesAndDepth)
 {
-    const char *name;
-    TCPTFileTypeSet formats;
-    TConeType cone;
-    bool storeInFile;
-    bool forceMrv;
-    bool atZeroDepth;
-    bool mervo, bak, mrv, quillon;
-};
-
-TEST_F(CptRecord, StepCallsTheWritersOfTheSelectedFormats)
-{
-    using enum TCPTFileType;
-    using enum TConeType;
-    const WriterCase cases[] = {
-        {"nothing selected", {}, ctCompression, true, false, false, false, false, false, false},
-        {"all selected", {MERVO, MRV, Quillon}, ctCompression, true, false, false, true, false,
-            true, true},
-        {"not stored in file", {MERVO, MRV, Quillon}, ctCompression, false, false, false, false,
-            false, false, true},
-        {"Quillon not at length 0", {Quillon}, ctCompression, true, false, true, false, false,
-            false, false},
-        {"backup for friction-jacket cone", {}, ctDiscFrictionAuto, false, false, false, false,
-            true, false, false},
-        {"no MRV for friction-jacket cone", {MRV}, ctDiscFrictionAuto, true, false, false, false,
-            true, false, false},
-        {"no MRV for automatic double cone", {MRV}, ctDiscDoubleAuto, true, false, false, false,
-            false, false, false},
-        {"MRV forced by module cone", {}, ct_Magneto_module, true, true, false, false, false, true,
-            false},
-        {"MRV forced but not stored", {}, ct_Magneto_module, false, true, false, false, false,
-            false, false},
-        {"only GEF", {GEF}, ctSubtraction, true, true, false, false, false, true, false},
-    };
-    for (const WriterCase &c : cases) {
-        TCpt record;
-        record.FOutputFileTypeSet = c.formats;
-        record.F_ConeInformation.SetConeType(c.cone);
-        record.FFileName = QStringLiteral("/data/P1_S1.GEF");
-        MainRunState->MAG_CPT_Force_MRV_format = c.forceMrv;
-        QStringList calls;
-        writers.writers().WriteCPT_MERVO_LOGFile_dataline = [&](TCpt &ACpt, const QString &Raw,
-                                                                double Length, double Depth) {
-            EXPECT_EQ(&ACpt, &record);
-            EXPECT_EQ(Raw, QStringLiteral("raw ") + line(5));
-            EXPECT_EQ(Length, ACpt.F_PenetrationLength);
-            EXPECT_EQ(Depth, ACpt.f_depth);
-            calls << QStringLiteral("mervo");
+    cpt.FFileName = QStringLiteral("/data/P1_S1.GEF");
+    QStringList calls;
+    for (const char *kind : {"first", "second"})
+        writers.add(kind).onStep = [&, kind](TCpt &ACpt, const TResultStep &Step) {
+            EXPECT_EQ(&ACpt, &cpt);
+            EXPECT_EQ(Step.Line, line(5));
+            EXPECT_EQ(Step.RawDigString, QStringLiteral("raw ") + line(5));
+            EXPECT_EQ(Step.Depth, ACpt.f_depth);
+            EXPECT_EQ(ACpt.F_PenetrationLength, 0.0); // the start depth
+            EXPECT_FALSE(Step.StoreInFile);
+            EXPECT_TRUE(Step.ValueAtZeroDepth);
+            calls << kind;
         };
-        writers.writers().writebackupHeaderLine = [&](TCpt &, const QString &Line) {
-            EXPECT_EQ(Line, line(5));
-            calls << QStringLiteral("bak");
-        };
-        writers.writers().WriteMRVOneFileLineAndClose = [&](TCpt &, const QString &FileName) {
-            EXPECT_EQ(FileName, QStringLiteral("/data/P1_S1.GEF"));
-            calls << QStringLiteral("mrv");
-        };
-        writers.writers().WriteQuillonCPTdataLine = [&](TCpt &ACpt, double Depth) {
-            EXPECT_EQ(Depth, ACpt.F_PenetrationLength);
-            calls << QStringLiteral("quillon");
-        };
-        EXPECT_TRUE(record.AddDigitiserLine(
-            line(5), QStringLiteral("raw ") + line(5), c.storeInFile, false, c.atZeroDepth, 12))
-            << c.name;
-        QStringList expected;
-        if (c.mervo)
-            expected << QStringLiteral("mervo");
-        if (c.bak)
-            expected << QStringLiteral("bak");
-        if (c.mrv)
-            expected << QStringLiteral("mrv");
-        if (c.quillon)
-            expected << QStringLiteral("quillon");
-        EXPECT_EQ(calls, expected) << c.name;
-    }
+    EXPECT_TRUE(
+        cpt.AddDigitiserLine(line(5), QStringLiteral("raw ") + line(5), false, false, true, 12));
+    EXPECT_EQ(calls, QStringList({"first", "second"}));
 }
 
-TEST_F(CptRecord, WithoutWritersAStepWritesNothingAndSucceeds)
+TEST_F(CptRecord, WithoutResultFilesAStepWritesNothingAndSucceeds)
 {
     cpt.FOutputFileTypeSet = {TCPTFileType::MERVO, TCPTFileType::MRV, TCPTFileType::Quillon};
     cpt.F_ConeInformation.SetConeType(TConeType::ctDiscFrictionAuto);
@@ -274,21 +215,24 @@ TEST_F(CptRecord, WithoutWritersAStepWritesNothingAndSucceeds)
     EXPECT_TRUE(writers.reports.isEmpty());
 }
 
-TEST_F(CptRecord, OneFailingWriterSkipsNoOtherFileAndIsReportedOnce)
+TEST_F(CptRecord, OneFailingFileSkipsNoOtherFileAndIsReportedOnce)
 {
     TSignal &qc = add(TSignalIdent::qc, TSignalSource::ch1);
-    cpt.FOutputFileTypeSet = {TCPTFileType::MERVO, TCPTFileType::MRV, TCPTFileType::Quillon};
-    int mervo = 0, mrv = 0, quillon = 0;
-    writers.writers().WriteCPT_MERVO_LOGFile_dataline = [&](TCpt &, const QString &, double,
-                                                            double) {
+    int mervo = 0, mrv = 0, quillon = 0, backup = 0;
+    writers.add("Mervo log").onStep = [&](TCpt &, const TResultStep &) {
         ++mervo;
         throw rtl::EInOutError(QStringLiteral("Disk full"));
     };
-    writers.writers().WriteMRVOneFileLineAndClose = [&](TCpt &, const QString &) {
+    writers.add("MRV data file").onStep = [&](TCpt &, const TResultStep &) {
         ++mrv;
         throw std::runtime_error("device gone");
     };
-    writers.writers().WriteQuillonCPTdataLine = [&](TCpt &, double) { ++quillon; };
+    // Not even an exception of the library's own kind stops the others.
+    writers.add("backup file").onStep = [&](TCpt &, const TResultStep &) {
+        ++backup;
+        throw 42;
+    };
+    writers.add("Quillon raw file").onStep = [&](TCpt &, const TResultStep &) { ++quillon; };
 
     bool ok = true;
     EXPECT_NO_THROW(ok = step(line(7)));
@@ -298,25 +242,13 @@ TEST_F(CptRecord, OneFailingWriterSkipsNoOtherFileAndIsReportedOnce)
 
     EXPECT_EQ(mervo, 3);
     EXPECT_EQ(mrv, 3);
+    EXPECT_EQ(backup, 3);
     EXPECT_EQ(quillon, 3);
     EXPECT_EQ(valuesOf(qc), (std::vector<double> {7, 8, 9}));
     ASSERT_EQ(writers.reports.size(), 1);
     EXPECT_TRUE(writers.reports[0].contains(QStringLiteral("Disk full")))
         << writers.reports[0].toStdString();
-    EXPECT_EQ(cpt.FStepWriteFailures, 6);
-}
-
-TEST_F(CptRecord, BackupWriterFailureIsGuardedToo)
-{
-    cpt.F_ConeInformation.SetConeType(TConeType::ctDiscFrictionAuto);
-    cpt.FOutputFileTypeSet = {TCPTFileType::Quillon};
-    int quillon = 0;
-    writers.writers().writebackupHeaderLine = [](TCpt &, const QString &) { throw 42; };
-    writers.writers().WriteQuillonCPTdataLine = [&](TCpt &, double) { ++quillon; };
-    EXPECT_NO_THROW(step(line(1)));
-    EXPECT_EQ(quillon, 1);
-    EXPECT_EQ(writers.reports.size(), 1);
-    EXPECT_EQ(cpt.FStepWriteFailures, 1);
+    EXPECT_EQ(cpt.FStepWriteFailures, 9);
 }
 
 TEST(CptPreDrill, TheZeroRowsOfAPredrilledHoleAreOneACentimetreUpToTheDeepestHole)

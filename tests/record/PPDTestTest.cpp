@@ -95,7 +95,7 @@ protected:
             EXPECT_EQ(&Form, window());
             chartPoints.push_back({Sec, U, Qc});
         };
-        PPDTestWriters() = {};
+        ResultFiles().clear();
         SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
         for (auto [ident, source] : {std::pair {TSignalIdent::qc, TSignalSource::ch1},
                  std::pair {TSignalIdent::fs, TSignalSource::ch2},
@@ -241,75 +241,50 @@ class PPDWriters : public PPDIntake
 protected:
     PPDWriters()
     {
-        TPPDTestWriters &w = PPDTestWriters();
-        w.WritePPDT_Data_log = [this](TCpt &ACpt, double qc, double u) {
-            EXPECT_EQ(&ACpt, &cpt);
-            calls << QStringLiteral("Mervo %1 %2").arg(qc).arg(u);
-            if (failMervo)
-                throw rtl::EInOutError(QStringLiteral("disk full"));
-        };
-        w.WriteMRVPPDDataLine = [this](TPPDTest &T) {
-            EXPECT_EQ(&T, &test);
-            calls << QStringLiteral("MRV %1").arg(T.FCurrentPPDRec.F_QcValue);
-        };
-        w.WriteQuillonPPDdataLine = [this](TPPDTest &, const QString &FileName) {
-            calls << QStringLiteral("Quillon ") + FileName;
-        };
-        test.FPPDMRVFileName = dir.filePath(QStringLiteral("P_1.D01.GEF"));
+        for (const char *kind : {"Mervo log", "MRV dissipation file"})
+            AddFakeResultFile(kind).onTestSample = [this, kind](TCpt &ACpt, TPPDTest &T,
+                                                       const QString &Line) {
+                EXPECT_EQ(&ACpt, &cpt);
+                EXPECT_EQ(&T, &test);
+                calls << QStringLiteral("%1 %2 %3")
+                             .arg(QLatin1String(kind))
+                             .arg(T.FPPDVarsList.back().F_QcValue)
+                             .arg(Line);
+                if (failMervo && QLatin1String(kind) == "Mervo log")
+                    throw rtl::EInOutError(QStringLiteral("disk full"));
+            };
     }
-    QStringList rawLog() const { return rtl::ReadAnsiLines(test.FPPDMRVFileName + ".log"); }
 
-    QTemporaryDir dir;
     QStringList calls;
     bool failMervo = false;
 };
 
-TEST_F(PPDWriters, EachStoredSampleGoesToTheFilesOfTheSelectedFormats)
+TEST_F(PPDWriters, EachStoredSampleGoesToEveryResultFileWithItsLine)
 {
-    cpt.FOutputFileTypeSet = {TCPTFileType::MRV, TCPTFileType::Quillon};
     feed(5, 250); // stored: lines 0 and 4
     EXPECT_EQ(calls,
-        QStringList({"Mervo 2000 500", "MRV 2000", "Quillon /data/P_1_RAW.QLX", "Mervo 2004 500",
-            "MRV 2004", "Quillon /data/P_1_RAW.QLX"}));
-    // The raw side log holds the stored lines exactly as received.
-    EXPECT_EQ(rawLog(), QStringList({line(2000, 500), line(2004, 500)}));
+        QStringList({"Mervo log 2000 " + line(2000, 500),
+            "MRV dissipation file 2000 " + line(2000, 500), "Mervo log 2004 " + line(2004, 500),
+            "MRV dissipation file 2004 " + line(2004, 500)}));
     EXPECT_TRUE(reports.isEmpty());
 }
 
-TEST_F(PPDWriters, TheMervoLogIsWrittenWhateverTheFormats)
+TEST_F(PPDWriters, AFailingFileSkipsNeitherTheOthersNorTheChartNorTheSample)
 {
-    cpt.FOutputFileTypeSet = {TCPTFileType::GEF};
-    feed(1, 0);
-    EXPECT_EQ(calls, QStringList({"Mervo 2000 500"}));
-    EXPECT_EQ(rawLog().size(), 1);
-}
-
-TEST_F(PPDWriters, AFailingWriterSkipsNeitherTheOthersNorTheChartNorTheSample)
-{
-    cpt.FOutputFileTypeSet = {TCPTFileType::MRV, TCPTFileType::Quillon};
     failMervo = true;
     EXPECT_FALSE(test.AddDigitiserLine(line(2000, 500)));
-    EXPECT_EQ(calls, QStringList({"Mervo 2000 500", "MRV 2000", "Quillon /data/P_1_RAW.QLX"}));
+    EXPECT_EQ(calls,
+        QStringList(
+            {"Mervo log 2000 " + line(2000, 500), "MRV dissipation file 2000 " + line(2000, 500)}));
     EXPECT_EQ(test.FSampleCount, 1U);
     EXPECT_EQ(chartPoints.size(), 1U);
-    EXPECT_EQ(rawLog().size(), 1);
     // Reported once per sounding.
     rtl::Clock::Advance(1000);
     test.AddDigitiserLine(line(2001, 500));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(QStringLiteral("disk full")));
     EXPECT_EQ(test.FSampleCount, 2U);
-    EXPECT_EQ(rawLog().size(), 2);
-}
-
-TEST_F(PPDWriters, AnUnwritableSideLogIsReportedAndTheOtherWritersStillRun)
-{
-    cpt.FOutputFileTypeSet = {TCPTFileType::MRV};
-    test.FPPDMRVFileName = dir.filePath(QStringLiteral("missing/P_1.D01.GEF"));
-    EXPECT_FALSE(test.AddDigitiserLine(line(2000, 500)));
-    EXPECT_EQ(calls, QStringList({"Mervo 2000 500", "MRV 2000"}));
-    EXPECT_EQ(reports.size(), 1);
-    EXPECT_EQ(test.FSampleCount, 1U);
+    EXPECT_EQ(calls.last(), "MRV dissipation file 2001 " + line(2001, 500));
 }
 
 TEST(PPDSideLog, AppendsLinesAndCreatesTheFile)

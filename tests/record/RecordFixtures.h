@@ -8,6 +8,7 @@
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
 #include "record/Signal.h"
+#include "support/FakeResultFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,19 +55,19 @@ public:
     }
 };
 
-// Installs empty step writers for the test to fill in, and a catcher of the failure reports.
+// No result files but those the test adds, and a catcher of the failure reports.
 class InstalledStepWriters
 {
 public:
     QStringList reports;
     InstalledStepWriters()
     {
-        CptStepWriters() = {};
+        ResultFiles().clear();
         SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
     }
     InstalledStepWriters(const InstalledStepWriters &) = delete;
     InstalledStepWriters &operator=(const InstalledStepWriters &) = delete;
-    TCptStepWriters &writers() { return CptStepWriters(); }
+    FakeResultFile &add(const char *Kind) { return AddFakeResultFile(Kind); }
 };
 
 // A single-channel holder with a one-point (stress) calibration.

@@ -3,8 +3,11 @@
 #include "shell/DissipationControl.h"
 
 #include "links/LinkFixtures.h"
+#include "platform/rtl/Exceptions.h"
 #include "record/CPTclass.h"
+#include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
+#include "support/FakeResultFile.h"
 #include "support/ScriptedDialogs.h"
 #include "views/DissipationCharts.h"
 
@@ -95,26 +98,20 @@ protected:
         window.OnBringToFront = [this] { ++broughtToFront; };
         InstallPPDChartPoint([this](TChartFrm &Form) { return &Form == form() ? &page : nullptr; });
 
-        TPPDTestWriters &w = PPDTestWriters();
-        w.WritePPDT_header = [this](TCpt &ACpt, double Length) {
+        FakeResultFile &file = AddFakeResultFile("Mervo log");
+        file.onTestBegin = [this](TCpt &ACpt, TPPDTest &T) {
             EXPECT_EQ(&ACpt, &link.cpt);
-            calls << QStringLiteral("Mervo header %1").arg(Length);
+            // The test is the sounding's current one, numbered, when its sections begin.
+            EXPECT_EQ(MainRunState->CurrentPPD, &T);
+            calls << QStringLiteral("test %1 begins at %2").arg(T.FNumber).arg(T.FDepth);
+            if (failTestBegin)
+                throw rtl::EInOutError(QStringLiteral("disk full"));
         };
-        w.GeneratePPDFilename = [this](TPPDTest &T, const QString &FileName,
-                                    const std::vector<std::unique_ptr<TPPDTest>> &List) {
-            EXPECT_EQ(&List, &link.cpt.FPPDList);
-            T.FPPDFileName = FileName + QStringLiteral(".mrvpp");
-            calls << QStringLiteral("MRV name");
+        file.onTestEnd = [this](TCpt &ACpt, TPPDTest &T) {
+            EXPECT_EQ(&ACpt, &link.cpt);
+            calls << QStringLiteral("test %1 ends").arg(T.FNumber);
         };
-        w.SaveAsMRVPPFile = [this](TPPDTest &T, const QString &FileName) {
-            calls << QStringLiteral("MRV header %1 %2").arg(T.FNumber).arg(FileName);
-        };
-        w.WriteQuillonPPDInfo = [this](TPPDTest &T, const QString &FileName) {
-            calls << QStringLiteral("Quillon head %1 %2").arg(T.FNumber).arg(FileName);
-        };
-        w.WriteQuillonPPDEnd = [this](TPPDTest &T, const QString &FileName) {
-            calls << QStringLiteral("Quillon end %1 %2").arg(T.FNumber).arg(FileName);
-        };
+        SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
 
         link.addRawSignal(TSignalIdent::qc, TSignalSource::ch1);
         link.addRawSignal(TSignalIdent::u2, TSignalSource::ch3);
@@ -160,6 +157,8 @@ protected:
     TDissipationWindowLink window {page, form()};
     RecordingHost host;
     QStringList calls;
+    QStringList reports;
+    bool failTestBegin = false;
     bool tabVisible = false;
     bool activePPD = false;
     int shownPage = -1;
@@ -181,10 +180,7 @@ TEST_F(DissipationControl, StartMakesTheTestAndStartsEachFilesSection)
     EXPECT_EQ(test.FGraphForm, form());
     EXPECT_EQ(test.F_CPTFileName, link.cpt.FFileName);
     EXPECT_EQ(test.FPPDMRVFileName, QStringLiteral("/p/Job 7/CPT data/Job 7_1.D01.GEF"));
-    EXPECT_EQ(test.FPPDFileName, link.cpt.FFileName + ".mrvpp");
-    EXPECT_EQ(calls,
-        QStringList({"MRV name", "Mervo header 1234", "MRV header 1 /p/Job 7/CPT data/Job 7_1.GEF",
-            "Quillon head 1 /p/Job 7/CPT data/Job 7_1_RAW.QLX", "Today.log"}));
+    EXPECT_EQ(calls, QStringList({"test 1 begins at 1234", "Today.log"}));
 
     EXPECT_TRUE(page.FirtsUValue);
     EXPECT_TRUE(activePPD);
@@ -204,15 +200,18 @@ TEST_F(DissipationControl, StartMakesTheTestAndStartsEachFilesSection)
     EXPECT_EQ(link.sent(), "T025C");
 }
 
-TEST_F(DissipationControl, WithoutMrvAndQuillonOnlyTheMervoLogAndTodayLogAreWritten)
+TEST_F(DissipationControl, AFileThatCannotBeginTheTestIsToldOnceAndTheTestGoesOn)
 {
-    link.cpt.FOutputFileTypeSet = {TCPTFileType::GEF};
-    start();
-    EXPECT_EQ(calls, QStringList({"MRV name", "Mervo header 1234", "Today.log"}));
-    calls.clear();
+    failTestBegin = true;
+    start(); // no other box than the question
+    EXPECT_EQ(state(), TSoundingStates::sdStartPP);
+    ASSERT_EQ(link.cpt.FPPDList.size(), 1U);
+    EXPECT_EQ(calls, QStringList({"test 1 begins at 1234", "Today.log"}));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("Mervo log")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains("disk full")) << reports[0].toStdString();
     DissipationStartPPTick();
-    stop();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(state(), TSoundingStates::sdPP);
 }
 
 TEST_F(DissipationControl, DeclinedOrWithoutAWindowNothingHappens)
@@ -262,9 +261,7 @@ TEST_F(DissipationControl, StopReturnsToPushingAtTheSampleInterval)
         EXPECT_TRUE(host.commands.at(TDissCommand::startdissToolButton));
         EXPECT_FALSE(host.commands.at(TDissCommand::stopdissToolButton));
         const int number = static_cast<int>(link.cpt.FPPDList.size());
-        EXPECT_EQ(calls,
-            QStringList(
-                {QStringLiteral("Quillon end %1 /p/Job 7/CPT data/Job 7_1_RAW.QLX").arg(number)}));
+        EXPECT_EQ(calls, QStringList({QStringLiteral("test %1 ends").arg(number)}));
         // The finished test stays current until the next start.
         EXPECT_EQ(MainRunState->CurrentPPD, link.cpt.FPPDList.back().get());
     }
@@ -285,7 +282,7 @@ TEST_F(DissipationControl, ASecondCommandWhileTheQuestionIsOpenIsIgnored)
     StartDissButtonClick();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(link.cpt.FPPDList.size(), 1U);
-    EXPECT_EQ(calls.count(QStringLiteral("Mervo header 1234")), 1);
+    EXPECT_EQ(calls.count(QStringLiteral("test 1 begins at 1234")), 1);
     EXPECT_FALSE(MainRunState->DissQuestionActive);
 
     DissipationStartPPTick();
@@ -294,7 +291,7 @@ TEST_F(DissipationControl, ASecondCommandWhileTheQuestionIsOpenIsIgnored)
     StopDissButtonClick();
     vcl::SetDialogHandler(saved);
     EXPECT_EQ(questions, 2);
-    EXPECT_EQ(calls.count(QStringLiteral("Quillon end 1 /p/Job 7/CPT data/Job 7_1_RAW.QLX")), 1);
+    EXPECT_EQ(calls, QStringList({"test 1 ends"}));
     EXPECT_EQ(state(), TSoundingStates::sdStarted);
     EXPECT_FALSE(MainRunState->DissQuestionActive);
 }

@@ -9,6 +9,7 @@
 #include "shell/AppStartUp.h"
 #include "shell/EndChainSteps.h"
 #include "shell/mainform.h"
+#include "support/FakeResultFile.h"
 #include "support/KeptTestFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace shelltest {
 
@@ -41,20 +43,12 @@ public:
         s.WriteGEFFile = [this](TCpt &, bool) { return step("WriteGEFFile"), true; };
         s.WritePPDGEFFiles = [this](TCpt &) { step("WritePPDGEFFiles"); };
         s.CreateExcelFile = [this](TCpt &, const QString &) { step("CreateExcelFile"); };
-        s.WriteMRVZeroFileEnd = [this](TCpt &, const QString &) { step("WriteMRVZeroFileEnd"); };
-        s.WriteQuillonZeroValueEnd = [this](TCpt &, TQuillonFType) {
-            step("WriteQuillonZeroValueEnd");
-        };
-        s.WriteQuillonFile = [this](TCpt &, TQuillonFType) { step("WriteQuillonFile"); };
         s.WriteCptInTodayLog = [this] { step("WriteCptInTodayLog"); };
         s.WriteDailyReport = [this](TCpt &) { step("WriteDailyReport"); };
         s.WriteTotalMetersAndZerValNewCalFile = [this](TCpt &) {
             step("WriteTotalMetersAndZerValNewCalFile");
         };
         s.SaveSettings = [this] { step("SaveSettings"); };
-        s.WriteCPT_MERVO_LOGFile_header = [this](TCpt &, bool Start) {
-            step(Start ? "WriteCPT_MERVO_LOGFile_header(start)" : "WriteCPT_MERVO_LOGFile_header");
-        };
         s.CopyToMediaCompressed = [this](bool, TCpt &) { step("CopyToMediaCompressed"); };
         s.CopyToMedia = [this](bool, TCpt &) { step("CopyToMedia"); };
         s.CopyToEMail = [this](bool, const QString &) { step("CopyToEMail"); };
@@ -65,9 +59,6 @@ public:
             boreholeColor = Color;
         };
         s.AddZeroLinesToOneFile = [this](TCpt &, float) { step("AddZeroLinesToOneFile"); };
-        s.WriteMRVZeroFileStart = [this](
-                                      TCpt &, const QString &) { step("WriteMRVZeroFileStart"); };
-        s.WriteQuillonCptInfo = [this](TCpt &, TQuillonFType) { step("WriteQuillonCptInfo"); };
         s.AddZeroLines = [this](TCpt &, float) { step("AddZeroLines"); };
         s.CreateSMPObjectNew = [this](
                                    int, TCpt &) { return step("CreateSMPObjectNew"), smpCanStart; };
@@ -75,6 +66,17 @@ public:
         s.FreeSMPObject = [this] { step("FreeSMPObject"); };
         s.ShowInfoAfterTestForm = [this](TCpt &, QString &) { step("ShowInfoAfterTestForm"); };
         s.HideCalProgessDlg = [this] { step("HideCalProgessDlg"); };
+        // The result files say when the sounding begins and ends them, whatever its formats:
+        // which of them it keeps is their own affair.
+        ResultFiles().clear();
+        for (const auto &[kind, format] : {std::pair {"Mervo log", TCPTFileType::MERVO},
+                 std::pair {"MRV header file", TCPTFileType::MRV},
+                 std::pair {"Quillon raw file", TCPTFileType::Quillon}}) {
+            FakeResultFile &file = AddFakeResultFile(kind, format);
+            const QString name = QString::fromLatin1(kind);
+            file.onBegin = [this, name](TCpt &) { step("begin " + name); };
+            file.onEnd = [this, name](TCpt &) { step("end " + name); };
+        }
     }
     RecordingSteps(const RecordingSteps &) = delete;
     RecordingSteps &operator=(const RecordingSteps &) = delete;
@@ -83,9 +85,8 @@ public:
     std::uint32_t boreholeColor = 0;
 
 private:
-    void step(const char *Name)
+    void step(const QString &name)
     {
-        const QString name = QString::fromLatin1(Name);
         calls << name;
         auto failure = failures.find(name);
         if (failure != failures.end() && failure->second > 0) {

@@ -1,13 +1,12 @@
 // The main window's creation, its components and shut-down.
 #include "MainFormFixture.h"
 #include "formats/GefRoutines.h"
-#include "formats/ResultFileWriters.h"
+#include "formats/ResultFileRegister.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StepAppend.h"
 #include "record/CptStepWriters.h"
-#include "record/PPDTest.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
 #include "support/SmallDisk.h"
@@ -214,9 +213,9 @@ struct ClosingCase
     qsizetype firstFile; // into AllResultFiles; -1: none
 };
 
-const QStringList AllResultFiles {"WriteGEFFile", "WritePPDGEFFiles", "WriteMRVZeroFileEnd",
-    "WriteQuillonZeroValueEnd", "WriteQuillonFile", "WriteCptInTodayLog", "WriteDailyReport",
-    "WriteTotalMetersAndZerValNewCalFile", "SaveSettings", "WriteCPT_MERVO_LOGFile_header"};
+const QStringList AllResultFiles {"WriteGEFFile", "WritePPDGEFFiles", "end MRV header file",
+    "end Quillon raw file", "WriteCptInTodayLog", "WriteDailyReport",
+    "WriteTotalMetersAndZerValNewCalFile", "SaveSettings", "end Mervo log"};
 
 struct ClosingMidSounding : shelltest::MainFormFixture, ::testing::WithParamInterface<ClosingCase>
 { };
@@ -253,15 +252,11 @@ TEST_F(MainFormShutDown, ClosingMidPushWritesNoEndZeroAndSaysTheSoundingWasBroke
     InfoAfterTestForm = &afterTest;
     form->Settings.CPTFileTypeSet = {
         TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
-    const TSoundingSteps program = DefaultSoundingSteps();
-    TSoundingSteps &s = SoundingSteps();
-    s.WriteGEFFile = program.WriteGEFFile;
-    s.WriteMRVZeroFileEnd = program.WriteMRVZeroFileEnd;
-    s.WriteQuillonZeroValueEnd = program.WriteQuillonZeroValueEnd;
-    s.WriteQuillonFile = program.WriteQuillonFile;
-    s.WriteCPT_MERVO_LOGFile_header = program.WriteCPT_MERVO_LOGFile_header;
+    SoundingSteps().WriteGEFFile = DefaultSoundingSteps().WriteGEFFile;
+    RegisterResultFiles(ResultFiles());
     TChartFrm &window = endedSounding(S::sdStarted);
     TCpt &record = *window.ASounding;
+    record.FOutputFileTypeSet = form->Settings.CPTFileTypeSet;
     TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
     qc->FStore = true;
     qc->FZeroValue1Start_mv = 12.5F;
@@ -304,7 +299,7 @@ TEST_F(MainFormShutDown, ClosingMidPushOnAFullDiskNamesTheFilesThatLackSteps)
     TChartFrm &window = endedSounding(S::sdStarted);
     TCpt &record = *window.ASounding;
     record.FOutputFileTypeSet = {TCPTFileType::MERVO};
-    InstallResultFileWriters(CptStepWriters(), PPDTestWriters());
+    RegisterResultFiles(ResultFiles());
     TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
     qc->FStore = true;
     record.AddSignal(qc);

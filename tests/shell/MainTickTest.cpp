@@ -295,10 +295,10 @@ TEST_F(MainTick, TheEndChainRunsOneStepPerTickInItsOrder)
     order.push_back(int(state()));
     EXPECT_EQ(order, (std::vector<int> {25, 28, 26, 29, 30, 31, 32, 33, 27, 24, 34, 0}));
     EXPECT_EQ(steps.calls,
-        QStringList({"WriteGEFFile", "WritePPDGEFFiles", "WriteMRVZeroFileEnd",
-            "WriteQuillonZeroValueEnd", "WriteQuillonFile", "WriteCptInTodayLog",
-            "WriteDailyReport", "WriteTotalMetersAndZerValNewCalFile", "SaveSettings",
-            "WriteCPT_MERVO_LOGFile_header", "CopyToMedia", "CopyToEMail"}));
+        QStringList(
+            {"WriteGEFFile", "WritePPDGEFFiles", "end MRV header file", "end Quillon raw file",
+                "WriteCptInTodayLog", "WriteDailyReport", "WriteTotalMetersAndZerValNewCalFile",
+                "SaveSettings", "end Mervo log", "CopyToMedia", "CopyToEMail"}));
     // The hardware stopped: the valve reset ends in "C", then "Q".
     EXPECT_TRUE(sent().endsWith("Q"));
     // The measuring window is gone and its header went back into the next sounding's record.
@@ -371,7 +371,7 @@ TEST_F(MainTick, ChartSettingsOpenWhileTheChainEndsTheSoundingAreStoredSafely)
     EXPECT_EQ(state(), S::sdIdle);
 }
 
-TEST_F(MainTick, TheMervoHeaderIsRewrittenWhateverTheFormatsAndAutoDiscWritesItsCheckFile)
+TEST_F(MainTick, EveryResultFileIsEndedWhateverTheFormatsAndAutoDiscWritesItsCheckFile)
 {
     form->Settings.CPTFileTypeSet = {TCPTFileType::GEF};
     form->Settings.CopyToMediaEnable = false;
@@ -380,9 +380,9 @@ TEST_F(MainTick, TheMervoHeaderIsRewrittenWhateverTheFormatsAndAutoDiscWritesIts
     while (state() != S::sdEnd)
         tick();
     EXPECT_EQ(steps.calls,
-        QStringList({"WriteGEFFile", "WritePPDGEFFiles", "CreateExcelFile", "WriteCptInTodayLog",
-            "WriteDailyReport", "WriteTotalMetersAndZerValNewCalFile", "SaveSettings",
-            "WriteCPT_MERVO_LOGFile_header"}));
+        QStringList({"WriteGEFFile", "WritePPDGEFFiles", "CreateExcelFile", "end MRV header file",
+            "end Quillon raw file", "WriteCptInTodayLog", "WriteDailyReport",
+            "WriteTotalMetersAndZerValNewCalFile", "SaveSettings", "end Mervo log"}));
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Cpt is finished.", vcl::mrOk);
     tick();
 }
@@ -448,7 +448,7 @@ TEST_F(MainTick, AnEndOfSoundingSaveThatFailsIsToldOnceRetriedAndSaidWhenItWorke
     EXPECT_EQ(state(), S::sdSaveData_at_End_O_File);
     EXPECT_TRUE(QFile::exists(gef));
     // A later step that fails is told again.
-    steps.failures[QStringLiteral("WriteQuillonZeroValueEnd")] = 1;
+    steps.failures[QStringLiteral("end Quillon raw file")] = 1;
     form->Settings.CPTFileTypeSet = {TCPTFileType::Quillon};
     tick();
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Mainloop error! ", vcl::mrOk);
@@ -465,7 +465,7 @@ TEST_F(MainTick, AFailureAtTheStartOfRecordingReleasesTheZeroGuard)
     startCpt();
     form->Settings.ZeroWarnings = false;
     form->Settings.CPTFileTypeSet = {TCPTFileType::MERVO};
-    steps.failures[QStringLiteral("WriteCPT_MERVO_LOGFile_header(start)")] = 1;
+    steps.failures[QStringLiteral("WriteCptInTodayLog")] = 1;
     setState(S::sdZeroCal);
     feedZeroLines();
 
@@ -513,7 +513,7 @@ TEST_F(MainTick, TheSMPModuleIsFreedOnlyAfterTheResultFiles)
     while (state() != S::sdEnd)
         tick();
     EXPECT_GT(steps.calls.indexOf(QStringLiteral("FreeSMPObject")),
-        steps.calls.indexOf(QStringLiteral("WriteCPT_MERVO_LOGFile_header")));
+        steps.calls.indexOf(QStringLiteral("end Mervo log")));
     EXPECT_GT(steps.calls.indexOf(QStringLiteral("FreeSMPObject")),
         steps.calls.indexOf(QStringLiteral("WriteGEFFile")));
     EXPECT_FALSE(form->SMPObjectActive);

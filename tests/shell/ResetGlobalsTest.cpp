@@ -6,10 +6,10 @@
 #include "links/alarm.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/SysUtils.h"
-#include "record/CptStepWriters.h"
 #include "record/DigitiserRoutines.h"
 #include "record/MainAppFields.h"
 #include "shell/EndChainSteps.h"
+#include "support/FakeResultFile.h"
 #include "views/ChartScaleVars.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST(ResetGlobals, PutsBackWhatATestLeftOnEveryFloor)
     MainSettings = &otherSettings;
     MainRunState->MoveSoundingState(TSoundingStates::sdStarted);
     CountsTo_mV = counts + 1;
-    CptStepWriters().WriteQuillonCPTdataLine = [](TCpt &, double) {};
+    AddFakeResultFile("Mervo log");
     SetLinkPeers(&otherPeers);
     qc_alarm.Active = true;
     AlarmOutlets.StartAlarmVisibleTimer = [] {};
@@ -50,7 +50,7 @@ TEST(ResetGlobals, PutsBackWhatATestLeftOnEveryFloor)
     EXPECT_EQ(MainSettings->AlarmEnabled, TMainSettings().AlarmEnabled);
     EXPECT_EQ(MainRunState->SoundingStates, TSoundingStates::sdIdle);
     EXPECT_EQ(CountsTo_mV, counts);
-    EXPECT_FALSE(CptStepWriters().WriteQuillonCPTdataLine);
+    EXPECT_TRUE(ResultFiles().empty());
     EXPECT_NE(LinkPeers, &otherPeers);
     EXPECT_FALSE(qc_alarm.Active);
     EXPECT_FALSE(AlarmOutlets.StartAlarmVisibleTimer);

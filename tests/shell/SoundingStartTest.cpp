@@ -92,8 +92,8 @@ TEST_F(SoundingStart, RecordingStartsWithACopyOfTheNextSoundingsRecordAndItsOutp
     EXPECT_EQ(sounding.FDepthStart, TDepthStart::dsPreDrillDepth);
     // Once its files are begun, the sounding lists them for the day.
     EXPECT_EQ(steps.calls,
-        QStringList({"WriteCPT_MERVO_LOGFile_header(start)", "AddZeroLinesToOneFile",
-            "WriteMRVZeroFileStart", "WriteQuillonCptInfo", "AddZeroLines", "WriteCptInTodayLog"}));
+        QStringList({"AddZeroLinesToOneFile", "begin Mervo log", "begin MRV header file",
+            "begin Quillon raw file", "AddZeroLines", "WriteCptInTodayLog"}));
     EXPECT_TRUE(form->RunState.MeasureValuesAt0_cm);
     EXPECT_EQ(form->RunState.MeasurinMRVthod, TMeasurinMRVthod::mmElectricCone);
     EXPECT_TRUE(sounding.Fqc_zero_correction);
@@ -137,22 +137,6 @@ TEST_F(SoundingStart, TheMeasuringMethodFollowsTheConeType)
         // The automatic methods always step by 1 cm.
         EXPECT_EQ(window.ASounding->FDepthInterval_cm, c.at0cm ? 2.0F : 1.0F);
     }
-}
-
-TEST_F(SoundingStart, TheFrictionJacketConesBackupStartsAfreshWhateverTheFormats)
-{
-    QStringList backups;
-    SoundingSteps().writebackupHeaderInfo = [&](TCpt &ACpt) { backups << ACpt.FFileName; };
-    form->Settings.CPTFileTypeSet = {TCPTFileType::Quillon};
-    TChartFrm &window = startCpt();
-    form->CurrentCPT()->F_ConeInformation.F_ConeType = TConeType::ctDiscFrictionAuto;
-    form->StartaNewSounding();
-    EXPECT_EQ(backups, QStringList {window.ASounding->FFileName});
-    // Other cones have no backup.
-    form->CurrentCPT()->F_ConeInformation.F_ConeType = TConeType::ctDiscDoubleAuto;
-    window.ASounding->ClearSignalList();
-    form->StartaNewSounding();
-    EXPECT_EQ(backups.size(), 1);
 }
 
 TEST_F(SoundingStart, TheConesLifetimeMetresAreReadWhateverTheFormats)

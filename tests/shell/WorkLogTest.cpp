@@ -341,7 +341,7 @@ TEST_F(DayRecordsAtTheEnd, ALogFolderThatCannotBeWrittenIsReportedOnceAndTheChai
     runChain();
     // Everything after the records still ran, once.
     for (const char *step :
-        {"WriteTotalMetersAndZerValNewCalFile", "SaveSettings", "WriteCPT_MERVO_LOGFile_header"})
+        {"WriteTotalMetersAndZerValNewCalFile", "SaveSettings", "end Mervo log"})
         EXPECT_EQ(steps.calls.count(step), 1) << step;
 }
 

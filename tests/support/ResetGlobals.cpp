@@ -24,6 +24,7 @@
 #include "record/MainAppFields.h"
 #include "record/NoodStop.h"
 #include "record/PPDTest.h"
+#include "record/ResultFiles.h"
 #include "record/SettingsChanged.h"
 #include "record/SignalCalc.h"
 #include "shell/CopyProgressFrm.h"
@@ -112,7 +113,9 @@ void keepRecord(std::vector<Restore> &Restores)
         RefLevOwnreferencelevelStr, RefLevLowLowWaterSpringStr, RefLevNAPStr, RefLevOstendLevelStr,
         RefLevTAWStr, RefLevNormalNullStr, CoorOwnCoorStr, CoorGeoCoorSysStr, CoorSPCSStr,
         CoorRDStr, CoorUTM_3NStr, CoorUTM_9NStr, CoorBelBesselStr, CoorGaussGrugerStr);
-    keep(Restores, CptStepWriters(), PPDTestWriters(), PPDChartPoint());
+    keep(Restores, PPDChartPoint());
+    // No test program registers result files before its tests: each test leaves none.
+    Restores.push_back([] { ResultFiles().clear(); });
     keep(Restores, NoodStopForm, InstrumentLibraryHost, UsbDriveForm, ConeStatisticsDialogForm);
     Restores.push_back([] {
         SetStepWriteFailureReport(nullptr);

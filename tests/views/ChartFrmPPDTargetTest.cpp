@@ -5,6 +5,7 @@
 #include "formats/GefDissipationFiles.h"
 #include "formats/GefDissipationImport.h"
 #include "formats/GefRoutines.h"
+#include "formats/MRVDissipationFile.h"
 #include "formats/PPDMRVImport.h"
 #include "formats/StoredSoundingFixture.h"
 #include "platform/chart/Chart.h"
@@ -39,13 +40,13 @@ protected:
         test.FDepth = 1234;
         test.FStartTickCount = 1000;
         test.FPPDMRVFileName = dir.filePath("P1_12.D01.GEF");
-        ppdWriters.SaveAsMRVPPFile(test, cpt.FFileName);
+        formats::SaveAsMRVPPFile(test, cpt.FFileName);
         for (int i = 0; i < 4; ++i) {
             test.FCurrentPPDRec.F_TickCount = test.FStartTickCount + std::uint32_t(i) * 2000U;
             test.FCurrentPPDRec.F_Value = 0.05 + 0.2 * i;
             test.FCurrentPPDRec.F_QcValue = 3.0 - 0.25 * i;
             test.AddPPRec(test.FCurrentPPDRec);
-            ppdWriters.WriteMRVPPDDataLine(test);
+            formats::WriteMRVPPDDataLine(test);
         }
         cpt.FPPDList.push_back(std::move(owned));
         EXPECT_TRUE(formats::WritePPDGEFFiles(cpt));
