@@ -25,8 +25,8 @@ bool WriteTotalMetersInFile(const TCpt &ACpt, rtl::TCustomIniFile &I);
 // main channel the record holds, into the cone file's [conestats], in the user's number format.
 // Every other line of the file stays as it was; the file is made writable first and rewritten
 // through a temporary file. Nothing is written when the record names no cone file or that file no
-// longer exists. A file that cannot be written is reported through the step writers' failure
-// report, never raised. True when the totals were written.
+// longer exists. A file that cannot be written is reported as a result file's failure is
+// (ReportStepWriteFailure), never raised. True when the totals were written.
 bool WriteTotalMetersAndZerValNewCalFile(TCpt &ACpt);
 
 // Loads the cone file's [conestats] "totalmeters" ("." or ",", rounded to whole metres; 0 when

@@ -35,7 +35,7 @@ protected:
             RunStepWriter(cpt, "backup file", [&] { formats::writebackupHeaderLine(cpt, Line); }));
     }
 
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
 };
 
 TEST_F(BackupFileTest, HeaderThenUpToThreeLinesPerStepInTheUsersNumberFormat)

@@ -230,7 +230,7 @@ TEST_F(MRVFileWriterTest, ResultantInclinationTakesTheFourthField)
 
 TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
 {
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
     RegisterResultFiles(ResultFiles());
     cpt.FOutputFileTypeSet = {TCPTFileType::MRV};
     cpt.AddSignal(recordtest::makeSignal(I::qc, Src::ch1));
@@ -247,7 +247,7 @@ TEST_F(MRVFileWriterTest, StepsGoThroughTheSoundingsHookIntoTheDataFile)
 
 TEST_F(MRVFileWriterTest, AFailedStepIsReportedOnceAndTheFileCatchesUpAtTheNextStep)
 {
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
     RegisterResultFiles(ResultFiles());
     MainSettings->QuillonDataInterval = 1;
     cpt.FOutputFileTypeSet = {TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};

@@ -126,7 +126,7 @@ protected:
         ASSERT_EQ(got, want) << "log of " << got.size() << " bytes, reference " << want.size();
     }
 
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
 };
 
 TEST_F(MervoLogTest, EveryWriteLeavesTheBytesOfTheKeyByKeyRewrite)

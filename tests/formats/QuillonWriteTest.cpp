@@ -124,7 +124,7 @@ TEST_F(QuillonWriteTest, RawAndProcessedHeaders)
 
 TEST_F(QuillonWriteTest, LiveLinesAtTheIntervalThroughTheSoundingsHook)
 {
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
     RegisterResultFiles(ResultFiles());
     cpt.FOutputFileTypeSet = {TCPTFileType::Quillon};
     cpt.AddSignal(recordtest::makeSignal(I::qc, Src::ch1));

@@ -125,7 +125,7 @@ protected:
         }
     }
 
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
     int steps = 0;
 };
 

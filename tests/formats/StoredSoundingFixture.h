@@ -126,7 +126,7 @@ protected:
         }
     }
 
-    recordtest::InstalledStepWriters hooks;
+    recordtest::InstalledResultFiles hooks;
 };
 
 } // namespace storedsoundingtest

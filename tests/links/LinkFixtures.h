@@ -1,5 +1,5 @@
 // The logger link under test: the hidden logger form on an in-memory port, with the main
-// window's fields, the counts factor, the step writers and the clock held for the test, and
+// window's fields, the counts factor, the result files and the clock held for the test, and
 // peers that record what the link shows.
 #pragma once
 
@@ -212,7 +212,7 @@ public:
 
     ManualClock clock;
     recordtest::UseCountsTo_mV counts {1000};
-    recordtest::InstalledStepWriters writers;
+    recordtest::InstalledResultFiles writers;
     ScopedUserFormat userFormat;
     RecordingPeers peers;
     InstalledPeers installedPeers {peers};

@@ -339,7 +339,7 @@ void addModuleSignals(TSMPObject &Smp)
 TEST(SMPSteps, EachStepStoresTheValuesAtTheRecordsLengthAndWritesALine)
 {
     QTemporaryDir dir;
-    recordtest::InstalledStepWriters writers;
+    recordtest::InstalledResultFiles writers;
     TCpt cpt;
     TSMPObject smp;
     addModuleSignals(smp);
@@ -385,7 +385,7 @@ TEST(SMPSteps, WithoutARecordEveryStepAdvancesOneCentimetreAndWritesNoFile)
 TEST(SMPSteps, ASideFileThatCannotBeWrittenIsReportedOnceAndStopsNoStep)
 {
     QTemporaryDir dir;
-    recordtest::InstalledStepWriters writers;
+    recordtest::InstalledResultFiles writers;
     TCpt cpt;
     TSMPObject smp;
     addModuleSignals(smp);

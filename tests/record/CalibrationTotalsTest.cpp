@@ -21,7 +21,7 @@
 
 namespace {
 
-using recordtest::InstalledStepWriters;
+using recordtest::InstalledResultFiles;
 
 // ---------------------------------------------------------------------------------------------
 // The calibration copy in a log
@@ -334,7 +334,7 @@ protected:
 
     QTemporaryDir dir;
     TCpt record;
-    InstalledStepWriters writers; // catches the failure reports
+    InstalledResultFiles writers; // catches the failure reports
 };
 
 } // namespace

@@ -13,7 +13,7 @@ using namespace recordtest;
 
 namespace {
 
-// A record under test with the logger factor, the run-time fields and the step writers held for
+// A record under test with the logger factor, the run-time fields and the result files held for
 // the test, and the clock stopped.
 class CptRecord : public ::testing::Test
 {
@@ -47,7 +47,7 @@ protected:
     }
 
     UseCountsTo_mV counts {1000};
-    InstalledStepWriters writers;
+    InstalledResultFiles writers;
     TCpt cpt;
 };
 

@@ -56,17 +56,17 @@ public:
 };
 
 // No result files but those the test adds, and a catcher of the failure reports.
-class InstalledStepWriters
+class InstalledResultFiles
 {
 public:
     QStringList reports;
-    InstalledStepWriters()
+    InstalledResultFiles()
     {
         ResultFiles().clear();
         SetStepWriteFailureReport([this](const QString &Message) { reports << Message; });
     }
-    InstalledStepWriters(const InstalledStepWriters &) = delete;
-    InstalledStepWriters &operator=(const InstalledStepWriters &) = delete;
+    InstalledResultFiles(const InstalledResultFiles &) = delete;
+    InstalledResultFiles &operator=(const InstalledResultFiles &) = delete;
     FakeResultFile &add(const char *Kind) { return AddFakeResultFile(Kind); }
 };
 
