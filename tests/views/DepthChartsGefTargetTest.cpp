@@ -19,16 +19,26 @@
 
 namespace {
 
-// A GEF file opened into a window: its own columns on their charts, and the computed resultant
-// inclination and friction ratio on theirs, with the ranges the reader gives them.
-TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
+// The charts of a sounding window, and the reader's target that fills them.
+struct ChartsWindow
 {
     TConePage cone;
     TMagnetometerPage mag;
     TDepthCharts charts {&cone, &mag};
     TCpt sounding;
-    charts.ASounding = &sounding;
-    TDepthChartsGefTarget target(charts);
+    TDepthChartsGefTarget target {charts};
+
+    ChartsWindow() { charts.ASounding = &sounding; }
+    ChartsWindow(const ChartsWindow &) = delete;
+    ChartsWindow &operator=(const ChartsWindow &) = delete;
+    ~ChartsWindow() { sounding.ClearSignalList(); }
+};
+
+// A GEF file opened into a window: its own columns on their charts, and the computed resultant
+// inclination and friction ratio on theirs, with the ranges the reader gives them.
+TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
+{
+    ChartsWindow window;
 
     gef::GefDocument doc;
     doc.read_gef(
@@ -40,24 +50,23 @@ TEST(DepthChartsGefTarget, OpenedFileFillsTheWindowsCharts)
                    "#COLUMNINFO= 5, degrees, Inclination E-W, 10\r\n"
                    "#COLUMNSEPARATOR= ;\r\n#RECORDSEPARATOR= !\r\n#LASTSCAN= 3\r\n#EOH=\r\n"
                    "0.01;2;0.02;3;4!\r\n0.02;4;0.02;0;1!\r\n0.03;5;0.1;6;8!\r\n"));
-    ASSERT_TRUE(MakeACPTFromGef(&target, doc, sounding));
+    ASSERT_TRUE(MakeACPTFromGef(&window.target, doc, window.sounding));
 
-    EXPECT_EQ(cone.qc_Series->Count(), 3);
-    EXPECT_EQ(cone.qc_Series->XValue(2), 5.0);
-    EXPECT_EQ(cone.qc_Series->YValue(2), 0.03);
-    EXPECT_EQ(cone.fs_Series->Count(), 3);
-    ASSERT_EQ(cone.Ires_Series->Count(), 3);
-    EXPECT_EQ(cone.Ires_Series->XValue(0), 5.0);
-    EXPECT_EQ(cone.Ires_Series->XValue(2), 10.0);
-    ASSERT_EQ(cone.Rf_Series->Count(), 3);
-    EXPECT_DOUBLE_EQ(cone.Rf_Series->XValue(2), 2.0);
-    EXPECT_EQ(cone.IResChart->TopAxis().Minimum(), 0.0);
-    EXPECT_EQ(cone.IResChart->TopAxis().Maximum(), 15.0);
-    EXPECT_EQ(cone.RfChart->TopAxis().Minimum(), 0.0);
-    EXPECT_EQ(cone.RfChart->TopAxis().Maximum(), 10.0);
-    EXPECT_EQ(GetASignal(&sounding, TSignalIdent::i_x)->F_Pointseries, nullptr)
+    EXPECT_EQ(window.cone.qc_Series->Count(), 3);
+    EXPECT_EQ(window.cone.qc_Series->XValue(2), 5.0);
+    EXPECT_EQ(window.cone.qc_Series->YValue(2), 0.03);
+    EXPECT_EQ(window.cone.fs_Series->Count(), 3);
+    ASSERT_EQ(window.cone.Ires_Series->Count(), 3);
+    EXPECT_EQ(window.cone.Ires_Series->XValue(0), 5.0);
+    EXPECT_EQ(window.cone.Ires_Series->XValue(2), 10.0);
+    ASSERT_EQ(window.cone.Rf_Series->Count(), 3);
+    EXPECT_DOUBLE_EQ(window.cone.Rf_Series->XValue(2), 2.0);
+    EXPECT_EQ(window.cone.IResChart->TopAxis().Minimum(), 0.0);
+    EXPECT_EQ(window.cone.IResChart->TopAxis().Maximum(), 15.0);
+    EXPECT_EQ(window.cone.RfChart->TopAxis().Minimum(), 0.0);
+    EXPECT_EQ(window.cone.RfChart->TopAxis().Maximum(), 10.0);
+    EXPECT_EQ(GetASignal(&window.sounding, TSignalIdent::i_x)->F_Pointseries, nullptr)
         << "the axes themselves have no chart";
-    sounding.ClearSignalList();
 }
 
 // A stored file with friction shifted to the tip's depth, opened into a window: the steps that
@@ -83,24 +92,18 @@ TEST(DepthChartsGefTarget, StepsWithoutAMeasurementAreNoPointsOfTheCurve)
     }
     formats::WriteQuillonFile(measured, TQuillonFType::ft_MOD);
 
-    TConePage cone;
-    TMagnetometerPage mag;
-    TDepthCharts charts {&cone, &mag};
-    TCpt sounding;
-    charts.ASounding = &sounding;
-    TDepthChartsGefTarget target(charts);
-    ASSERT_TRUE(ImportQuillon(
-        &target, sounding, GetQuillonFileName(measured.FFileName, TQuillonFType::ft_MOD)));
+    ChartsWindow window;
+    ASSERT_TRUE(ImportQuillon(&window.target, window.sounding,
+        GetQuillonFileName(measured.FFileName, TQuillonFType::ft_MOD)));
 
     // Friction moved 8 cm up: only 9 to 12 cm hold a measurement.
     std::vector<std::pair<double, double>> points; // value, length
-    for (int i = 0; i < cone.fs_Series->Count(); ++i)
-        points.emplace_back(cone.fs_Series->XValue(i), cone.fs_Series->YValue(i));
+    for (int i = 0; i < window.cone.fs_Series->Count(); ++i)
+        points.emplace_back(window.cone.fs_Series->XValue(i), window.cone.fs_Series->YValue(i));
     EXPECT_EQ(points,
         (std::vector<std::pair<double, double>> {
             {0.17, 0.09}, {0.18, 0.10}, {0.19, 0.11}, {0.20, 0.12}}));
-    EXPECT_EQ(cone.qc_Series->Count(), 20);
-    sounding.ClearSignalList();
+    EXPECT_EQ(window.cone.qc_Series->Count(), 20);
     measured.ClearSignalList();
 }
 
