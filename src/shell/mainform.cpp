@@ -388,6 +388,9 @@ void TMainAppForm::EndSession()
     if (sessionEnding)
         return;
     sessionEnding = true;
+    // A failed write told in a box while the files are written would hold the program until the
+    // system kills it: such a box goes to the log.
+    vcl::SetNobodyToAnswer(true);
     closeForSessionEnd();
 }
 

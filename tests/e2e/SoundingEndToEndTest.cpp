@@ -208,7 +208,8 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
     const qsizetype columns = gef.rows.front().size();
     // The logger went on counting through its silence; the steps it passed are filled from the
     // lines after it, a few per line, so a row may hold a reading from further down.
-    const double reachedCm = gef.value(gef.rows.size() - 1, 1) * 100 + 200;
+    const double lastRowCm = gef.value(gef.rows.size() - 1, 1) * 100;
+    const double reachedCm = lastRowCm + 200;
     double lastDepth = -1;
     for (qsizetype r = 0; r < gef.rows.size(); ++r) {
         SCOPED_TRACE(r);
@@ -216,10 +217,13 @@ TEST_F(SoundingEndToEnd, ALoggerThatFallsSilentOrSendsGarbageMidPushLeavesNoCorr
         const double depthCm = gef.value(r, 1) * 100;
         EXPECT_GT(depthCm, lastDepth);
         lastDepth = depthCm;
-        // Every value lies within what the simulated cone reads at the depths it reached; the
-        // rows that the sleeve's offset leaves without friction hold no value.
+        // Every value lies within what the simulated cone reads at the depths it reached; only
+        // the rows that the sleeve's offset leaves without friction hold no value.
         for (const auto &[quantity, cal] : GefQuantities) {
-            if (gef.cellText(r, quantity) == gef.voidText(quantity))
+            const bool shiftedOut = depthCm < cal.shiftCm || depthCm + cal.shiftCm > lastRowCm;
+            EXPECT_EQ(gef.cellText(r, quantity) == gef.voidText(quantity), shiftedOut)
+                << "quantity " << quantity << " at " << depthCm;
+            if (shiftedOut)
                 continue;
             const double zero = simMillivolts(cal.channel, 0);
             double low = 1e9, high = -1e9;

@@ -9,6 +9,7 @@
 #include "record/CptStepWriters.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/Settings.h"
+#include "support/LogMessages.h"
 #include "support/SmallDisk.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -164,7 +167,38 @@ TEST(MainForm, AFullDiskIsToldInTheProgramsOwnWarningBox)
     EXPECT_EQ(box->windowModality(), Qt::NonModal);
 }
 
-using MainFormShutDown = shelltest::MainFormFixture;
+struct MainFormShutDown : shelltest::MainFormFixture
+{
+    std::optional<TSmallDisk> disk;
+
+    // A push of five steps into the Mervo log, the last two on a disk that is full and stays
+    // full: the log's name.
+    QString pushOntoAFullDisk()
+    {
+        form->Settings.CPTFileTypeSet = {TCPTFileType::MERVO};
+        TCpt &record = *endedSounding(S::sdStarted).ASounding;
+        record.FOutputFileTypeSet = {TCPTFileType::MERVO};
+        RegisterResultFiles(ResultFiles());
+        TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
+        qc->FStore = true;
+        record.AddSignal(qc);
+        const QString log = TCpt::GetMERVOName(record.FFileName);
+        disk.emplace(QFileInfo(log).path(), 1 << 20);
+        for (int step = 1; step <= 5; ++step) {
+            if (step == 4)
+                disk->SetRoom(0);
+            const QString line = recordtest::loggerLine({step, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+            record.AddDigitiserLine(line, line, true, false, false, 12);
+        }
+        return log;
+    }
+
+    static QString lackingLines(const QString &Log)
+    {
+        return "These files lack lines that could not be written:\n\"" +
+            QDir::toNativeSeparators(Log) + "\": what was measured from 0.04 m on";
+    }
+};
 
 TEST_F(MainFormShutDown, ClosingDuringAPushAsksAndNoKeepsEverythingRunning)
 {
@@ -295,31 +329,29 @@ TEST_F(MainFormShutDown, ClosingMidPushWritesNoEndZeroAndSaysTheSoundingWasBroke
 // which file lacks what before the program ends.
 TEST_F(MainFormShutDown, ClosingMidPushOnAFullDiskNamesTheFilesThatLackSteps)
 {
-    form->Settings.CPTFileTypeSet = {TCPTFileType::MERVO};
-    TChartFrm &window = endedSounding(S::sdStarted);
-    TCpt &record = *window.ASounding;
-    record.FOutputFileTypeSet = {TCPTFileType::MERVO};
-    RegisterResultFiles(ResultFiles());
-    TSignalPtr qc = recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1);
-    qc->FStore = true;
-    record.AddSignal(qc);
-    const QString log = TCpt::GetMERVOName(record.FFileName);
-    TSmallDisk disk(QFileInfo(log).path(), 1 << 20);
-    for (int step = 1; step <= 5; ++step) {
-        if (step == 4)
-            disk.SetRoom(0);
-        const QString line = recordtest::loggerLine({step, 0, 0, 0, 0, 0, 0, 0, 0, 1});
-        record.AddDigitiserLine(line, line, true, false, false, 12);
-    }
+    const QString log = pushOntoAFullDisk();
 
     dialogs.expect(vcl::TMsgDlgType::mtWarning, "Are you sure you want to stop?", vcl::mrYes);
     dialogs.expect(vcl::TMsgDlgType::mtInformation, "Mainloop error!", vcl::mrOk);
-    dialogs.expect(vcl::TMsgDlgType::mtWarning,
-        "These files lack lines that could not be written:\n\"" + QDir::toNativeSeparators(log) +
-            "\": what was measured from 0.04 m on",
-        vcl::mrOk);
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, lackingLines(log), vcl::mrOk);
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(dialogs.done());
+}
+
+// At the end of the desktop's session nobody answers a box: the same close on a full disk puts
+// its boxes in the log instead, and the window closes without waiting.
+TEST_F(MainFormShutDown, TheSessionsEndOnAFullDiskLogsItsBoxesAndClosesTheWindow)
+{
+    const QString log = pushOntoAFullDisk();
+    form->show();
+    const CapturedLog logged;
+
+    form->EndSession();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->MainTickTimer.Enabled());
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.shown().size();
+    EXPECT_TRUE(logged.has(QtWarningMsg, "sondara.platform", "Mainloop error!"));
+    EXPECT_TRUE(logged.has(QtWarningMsg, "sondara.platform", lackingLines(log)));
 }
 
 using MainFormWorkArea = shelltest::MainFormFixture;

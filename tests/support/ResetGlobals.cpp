@@ -15,6 +15,7 @@
 #include "platform/serial/ComPortDevice.h"
 #include "platform/system/Beep.h"
 #include "platform/system/UsbDriveFinder.h"
+#include "platform/vcl/Dialogs.h"
 #include "record/AppStrings.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CptStepWriters.h"
@@ -77,6 +78,7 @@ void keepPlatform(std::vector<Restore> &Restores)
     keep(Restores, USBDrive);
     Restores.push_back([] {
         rtl::SetDiskRoom({});
+        vcl::SetNobodyToAnswer(false);
         sys::SetBeepSink({});
         sys::ResetBeepCount();
         serial::SetComPortDeviceFactory({});
@@ -121,7 +123,6 @@ void keepRecord(std::vector<Restore> &Restores)
         SetStepWriteFailureReport(nullptr);
         SetSoundingStateObserver(nullptr);
     });
-    Restores.push_back([] { SetStepWriteFailureReport(nullptr); });
     Restores.push_back([] { SetSettingsChangedHook(nullptr); });
     TCalibrationFileReader reader = SetCalibrationFileReader({});
     SetCalibrationFileReader(reader);

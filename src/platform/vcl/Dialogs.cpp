@@ -1,5 +1,6 @@
 #include "platform/vcl/Dialogs.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/gettext/gnugettext.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace vcl {
@@ -49,6 +51,17 @@ DialogHandler &handler()
 {
     static DialogHandler h;
     return h;
+}
+
+bool nobodyToAnswer = false;
+
+// The button a box's Escape key presses: the first of Cancel, No and OK that it has.
+std::optional<TMsgDlgBtn> escapeButton(TMsgDlgButtons buttons)
+{
+    for (TMsgDlgBtn b : {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK})
+        if (buttons.contains(b))
+            return b;
+    return std::nullopt;
 }
 
 QString captionOf(TMsgDlgType type)
@@ -185,8 +198,8 @@ QHash<QAbstractButton *, int> makeMessageBox(
     using B = TMsgDlgBtn;
     QPushButton *defaultButton = firstPresent(present, {B::mbOK, B::mbYes});
     box.setDefaultButton(defaultButton ? defaultButton : first);
-    if (QPushButton *escape = firstPresent(present, {B::mbCancel, B::mbNo, B::mbOK}))
-        box.setEscapeButton(escape);
+    if (const std::optional<TMsgDlgBtn> escape = escapeButton(request.buttons))
+        box.setEscapeButton(present[std::size_t(*escape)]);
     return results;
 }
 
@@ -227,8 +240,23 @@ DialogHandler SetDialogHandler(DialogHandler h)
     return std::exchange(handler(), std::move(h));
 }
 
+void SetNobodyToAnswer(bool Nobody)
+{
+    nobodyToAnswer = Nobody;
+}
+
 int ShowDialog(const DialogRequest &request)
 {
+    if (nobodyToAnswer) {
+        // A box that waited for an answer would keep the program from ending.
+        const bool form = request.kind == DialogRequest::Kind::Form;
+        qCWarning(lcPlatform).noquote()
+            << "Not shown, nobody is there to answer:"
+            << (form ? request.formName : request.caption + ": " + request.text);
+        const std::optional<TMsgDlgBtn> escape =
+            form ? std::nullopt : escapeButton(request.buttons);
+        return escape ? ModalResultOf(*escape) : int(mrCancel);
+    }
     if (handler())
         return handler()(request);
     if (request.kind == DialogRequest::Kind::Form)

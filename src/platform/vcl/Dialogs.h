@@ -84,6 +84,9 @@ using DialogHandler = std::function<int(const DialogRequest &)>;
 DialogHandler SetDialogHandler(DialogHandler handler);
 // Shows request through the current handler.
 int ShowDialog(const DialogRequest &request);
+// From now on nobody is there to answer (the desktop's session ends): every box and form is
+// written to the log instead of shown, and answered as its Escape key would answer it.
+void SetNobodyToAnswer(bool Nobody);
 
 // A message box of type with the given buttons; returns the result of the button pressed
 // (Escape gives Cancel, else No, else OK when the box has them).

@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 
 #include "platform/gettext/gnugettext.h"
+#include "support/LogMessages.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using vcl::TMsgDlgBtn;
@@ -200,6 +202,28 @@ QPushButton *buttonWithText(QMessageBox *box, const QString &text)
 }
 
 } // namespace
+
+// Once nobody is there to answer, no box or form is shown or handed to the handler: each is
+// logged and answered as its Escape key would answer it, so nothing waits.
+TEST_F(Dialogs, WithNobodyToAnswerEachDialogIsLoggedAndAnsweredAsEscape)
+{
+    ScriptedDialogs dialogs;
+    vcl::SetNobodyToAnswer(true);
+    const CapturedLog log;
+    using B = TMsgDlgBtn;
+    const std::vector<std::pair<vcl::TMsgDlgButtons, int>> cases {{{B::mbOK}, vcl::mrOk},
+        {{B::mbYes, B::mbNo}, vcl::mrNo}, {{B::mbYes, B::mbNo, B::mbCancel}, vcl::mrCancel},
+        {{B::mbRetry, B::mbCancel}, vcl::mrCancel},
+        {{B::mbAbort, B::mbRetry, B::mbIgnore}, vcl::mrCancel}};
+    for (const auto &[buttons, escape] : cases)
+        EXPECT_EQ(vcl::MessageDlg("The disk is full.", TMsgDlgType::mtWarning, buttons), escape);
+    QDialog form;
+    form.setObjectName("InfoAfterTestForm");
+    EXPECT_EQ(vcl::ShowModal(&form), vcl::mrCancel);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(log.has(QtWarningMsg, "sondara.platform", "Warning: The disk is full."));
+    EXPECT_TRUE(log.has(QtWarningMsg, "sondara.platform", "InfoAfterTestForm"));
+}
 
 TEST_F(RealDialogs, AMessageBoxShowsTranslatedButtonsAndReturnsTheOnePressed)
 {
