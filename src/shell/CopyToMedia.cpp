@@ -204,18 +204,37 @@ public:
                 name.right(MaxNameLength / 2);
         lines << name + QStringLiteral(" (") + Reason + QLatin1Char(')');
     }
-    bool empty() const { return count == 0; }
-    // The files and their reasons, and, when some failed, that those stay listed in today's list
-    // for the next copy.
-    QString summary(bool FailedStayListed) const
+    // Adds Source as not found when it does not exist (a sounding broken off before its end
+    // lists files that never came to exist); true then.
+    bool addWhenMissing(const QString &Source)
     {
+        if (QFileInfo::exists(Source))
+            return false;
+        add(Source, _("not found"));
+        return true;
+    }
+    // Shows the files and their reasons, when there are any, and, when some failed, that those
+    // stay listed in today's list for the next copy.
+    void tell(bool FailedStayListed) const
+    {
+        if (count == 0)
+            return;
         QString text = _("Not copied:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
         if (count > MaxListed)
             text += QLatin1Char('\n') + _("and %1 more").arg(count - MaxListed);
         if (FailedStayListed)
             text += QStringLiteral("\n\n") +
                 _("The files that could not be copied stay listed in Today.log for the next copy.");
-        return text;
+        vcl::MessageDlg(text, vcl::TMsgDlgType::mtWarning, {vcl::TMsgDlgBtn::mbOK});
+    }
+
+    // What a copy that packs Sources into one archive left behind: the files not found.
+    static NotCopied missingAmong(const QStringList &Sources)
+    {
+        NotCopied notCopied;
+        for (const QString &source : Sources)
+            notCopied.addWhenMissing(source);
+        return notCopied;
     }
 
 private:
@@ -292,11 +311,7 @@ void TMainAppForm::CopyToMedia(bool EraseToday, TCpt &ACpt)
         CopyProgress progress(int(sources.size()));
         for (const QString &source : sources) {
             progress.step();
-            if (!QFileInfo::exists(source)) {
-                notCopied.add(source, _("not found"));
-                continue;
-            }
-            if (!media::IsCopyableFile(source))
+            if (notCopied.addWhenMissing(source) || !media::IsCopyableFile(source))
                 continue;
             const QString copy = target + QFileInfo(source).fileName();
             if (sameFile(source, copy))
@@ -321,9 +336,7 @@ void TMainAppForm::CopyToMedia(bool EraseToday, TCpt &ACpt)
     }
     if (EraseToday)
         worklog::ClearToday_logBut(failed);
-    if (!notCopied.empty())
-        vcl::MessageDlg(notCopied.summary(!failed.isEmpty()), vcl::TMsgDlgType::mtWarning,
-            {vcl::TMsgDlgBtn::mbOK});
+    notCopied.tell(!failed.isEmpty());
 }
 
 void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)
@@ -331,8 +344,8 @@ void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)
     const std::optional<TMedium> medium = insertedMedium(*this);
     if (!medium)
         return;
-    const QStringList files = media::CollectForArchive({}, media::TodayLogSources());
-    const QString archive = ZipFiles(files, ACpt.FFileName);
+    const QStringList sources = media::TodayLogSources();
+    const QString archive = ZipFiles(media::CollectForArchive({}, sources), ACpt.FFileName);
     if (archive.isEmpty())
         return;
     const QString target = media::TargetFolder(Settings.MediaDir, ACpt.F_JobNumber, *medium);
@@ -345,11 +358,13 @@ void TMainAppForm::CopyToMediaCompressed(bool EraseToday, TCpt &ACpt)
     // The list is emptied only once its files are on the medium.
     if (EraseToday && QFileInfo(copy).isFile())
         worklog::ClearToday_log();
+    NotCopied::missingAmong(sources).tell(false);
 }
 
 void TMainAppForm::CopyToEMail(bool EraseToday, const QString &AFilename)
 {
-    EmailFileList = media::CollectForArchive(EmailFileList, media::TodayLogSources());
+    const QStringList sources = media::TodayLogSources();
+    EmailFileList = media::CollectForArchive(EmailFileList, sources);
     // The archive of a job lies in the job's folder, whatever the current folder is.
     QString archive;
     if (!AFilename.isEmpty()) {
@@ -363,6 +378,7 @@ void TMainAppForm::CopyToEMail(bool EraseToday, const QString &AFilename)
     EmailFileList.clear();
     if (EraseToday)
         worklog::ClearToday_log();
+    NotCopied::missingAmong(sources).tell(false);
 }
 
 void TMainAppForm::EMailFilesMenuItemClick()

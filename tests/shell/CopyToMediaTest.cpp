@@ -41,6 +41,15 @@ using vcl::TMsgDlgType;
 
 const QString MailPassword = QStringLiteral("Rig-Secret-42");
 
+// The names of an archive's entries, in order.
+QStringList namesOf(const std::map<QString, QByteArray> &Entries)
+{
+    QStringList names;
+    for (const auto &entry : Entries)
+        names << entry.first;
+    return names;
+}
+
 // The main window with its copy and mail steps as the program has them, a temporary folder as
 // the stick below a temporary media folder, and today's list in the test's log folder.
 struct CopyToMediaFixture : ::testing::Test
@@ -402,6 +411,7 @@ TEST_F(CopyToMediaFixture, TheCompressedCopyPacksEachFileNameOnceBesideTheSoundi
     writeTodayLog({line(gef), line(cone), line(gef), line(sameName), line(dir.filePath("gone.GEF")),
         "no bar at all"});
     expectInsertQuestion();
+    dialogs.expect(TMsgDlgType::mtWarning, "Not copied:", vcl::mrOk);
 
     CopyToMediaCompressed(true, cpt);
 
@@ -411,6 +421,27 @@ TEST_F(CopyToMediaFixture, TheCompressedCopyPacksEachFileNameOnceBesideTheSoundi
     EXPECT_EQ(entries.at("123_1.GEF"), "gef");
     EXPECT_EQ(entries.at("C10.cal"), "cone");
     EXPECT_TRUE(QFile::exists(archive));
+    EXPECT_EQ(todayLog(), QByteArray());
+}
+
+// A sounding broken off before its end listed files that never came to exist: the archive takes
+// the files that are there, and one summary at the end tells the others as not found, as the
+// file-by-file copy does. They leave the list with the rest, as there.
+TEST_F(CopyToMediaFixture, TheCompressedCopyTellsTheListedFilesItDidNotFind)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    const QString never = dir.filePath("Projects/123/CPT data/123_1_MOD.QLX");
+    const QString cone = makeFile("cones/C10.cal", "cone");
+    writeTodayLog({line(gef), line(never), line(cone)});
+    expectInsertQuestion();
+    dialogs.expect(TMsgDlgType::mtWarning, "Not copied:", vcl::mrOk);
+
+    CopyToMediaCompressed(true, cpt);
+
+    EXPECT_EQ(
+        namesOf(ZipContents(stick + "/123/123_1.GEF.Zip")), QStringList({"123_1.GEF", "C10.cal"}));
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown().back().text, "Not copied:\n" + never + " (not found)");
     EXPECT_EQ(todayLog(), QByteArray());
 }
 
@@ -424,6 +455,8 @@ TEST_F(CopyToMediaFixture, AListOfAHundredThousandLinesIsPackedWhole)
                                 : line(dir.filePath(QStringLiteral("old/%1.GEF").arg(n))));
     writeTodayLog(lines);
     expectInsertQuestion();
+    // The lines that name no file are told in one box, the first twenty by name.
+    dialogs.expect(TMsgDlgType::mtWarning, "\nand 99880 more", vcl::mrOk);
     CopyToMediaCompressed(true, cpt);
     const auto entries = ZipContents(stick + "/123/123_1.GEF.Zip");
     EXPECT_EQ(entries.size(), 2u);
@@ -594,6 +627,34 @@ TEST_F(MailFixture, AFailedSendKeepsTheFilesAndTheNextSendCarriesThemOnce)
     EXPECT_TRUE(form->EmailFileList.isEmpty());
     EXPECT_EQ(todayLog(), QByteArray());
     expectNoPasswordShown();
+}
+
+// A day whose list names a file that never came to exist (a sounding broken off before its end):
+// the mail carries the files that are there, and once it went, one summary tells the others as
+// not found, as the copy to a stick does; they leave the list with the rest. A mail that did not
+// go tells nothing of them and keeps them listed.
+TEST_F(MailFixture, TheMailTellsTheListedFilesItDidNotFind)
+{
+    const QString gef = makeFile("Projects/123/CPT data/123_1.GEF", "gef");
+    const QString never = dir.filePath("Projects/123/CPT data/123_1_MOD.QLX");
+    writeTodayLog({line(gef), line(never)});
+    form->Settings.EMail_PassWord = "Wrong-Password-1";
+    expectEditorSends({}, false);
+    dialogs.expect(TMsgDlgType::mtError, "Login denied", vcl::mrOk);
+    CopyToEMail(true, "123");
+    ASSERT_TRUE(dialogs.done());
+    EXPECT_EQ(todayLog(), line(gef) + "\r\n" + line(never) + "\r\n");
+
+    form->Settings.EMail_PassWord = MailPassword;
+    expectEditorSends();
+    dialogs.expect(TMsgDlgType::mtWarning, "Not copied:", vcl::mrOk);
+    CopyToEMail(true, "123");
+
+    ASSERT_TRUE(server.waitForMessages(1));
+    const ReceivedMail mail = ParseReceivedMail(server.messages().constFirst());
+    EXPECT_EQ(namesOf(ZipContentsOf(mail.attachment)), QStringList({"123_1.GEF"}));
+    EXPECT_EQ(dialogs.shown().back().text, "Not copied:\n" + never + " (not found)");
+    EXPECT_EQ(todayLog(), QByteArray());
 }
 
 TEST_F(MailFixture, MailedByHandTheArchiveIsNamedAfterTheFilesFolder)

@@ -7,10 +7,12 @@
 #include "record/RecordFixtures.h"
 #include "shell/Settings.h"
 #include "shell/SplashFrm.h"
+#include "support/SMPFiles.h"
 #include "views/ChartScaleDlg.h"
 #include "views/ChartScaleVars.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -207,9 +209,12 @@ TEST_F(MainMenuCommands, ASettingChangedFromAMenuIsInTheSettingsFileAtOnce)
         std::function<void()> change;
         const char *section;
         const char *key;
-        const char *value;
+        QString value;
     };
     TChartFrm &window = windowWithQcSignals();
+    const QString smpFile = files.filePath(QStringLiteral("SMP.cal"));
+    smptest::WriteSMPCalibrationFile(smpFile);
+    form->Settings.SMPFileName.clear();
     const Case cases[] = {
         {"language", [&] { item("DeutschMenuItem")->trigger(); }, "General", "LanguageStrIndex",
             "3"},
@@ -222,14 +227,23 @@ TEST_F(MainMenuCommands, ASettingChangedFromAMenuIsInTheSettingsFileAtOnce)
                 item("ChartSettingsMenuItem")->trigger();
             },
             "CptChart", "FS_qc_var", "7"},
+        {"SMP calibration file",
+            [&] {
+                dialogs.expectForm("CalFileOpenDialog", [&](QDialog *Dialog) {
+                    static_cast<QFileDialog *>(Dialog)->selectFile(smpFile);
+                    return int(vcl::mrOk);
+                });
+                form->SMPViewSMPCommunication1->trigger();
+            },
+            "General", "SMPFileName", smpFile},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(SettingsFileName());
         c.change();
         const rtl::TMemIniFile ini(SettingsFileName());
-        EXPECT_EQ(ini.ReadString(QLatin1String(c.section), QLatin1String(c.key), QString()),
-            QLatin1String(c.value));
+        EXPECT_EQ(
+            ini.ReadString(QLatin1String(c.section), QLatin1String(c.key), QString()), c.value);
     }
     gnugettext::UseLanguage(QStringLiteral("en"));
 }
