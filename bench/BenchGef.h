@@ -9,17 +9,24 @@
 
 #include <charconv>
 
-inline double ReadEveryGefCell(const QString &Path)
+// The rows a read found, and the sum of every cell of them.
+struct GefCells
+{
+    int rows = 0;
+    double sum = 0;
+};
+
+inline GefCells ReadEveryGefCell(const QString &Path)
 {
     gef::GefDocument doc;
     doc.read_gef(Path);
-    double sum = 0;
-    const int rows = doc.get_scancount();
+    GefCells cells;
+    cells.rows = doc.get_scancount();
     const int columns = doc.get_column();
-    for (int r = 1; r <= rows; ++r)
+    for (int r = 1; r <= cells.rows; ++r)
         for (int c = 1; c <= columns; ++c)
-            sum += doc.get_data(c, r);
-    return sum;
+            cells.sum += doc.get_data(c, r);
+    return cells;
 }
 
 // The least any reader does: read the bytes, find the data and convert every cell of a

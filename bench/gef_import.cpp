@@ -84,15 +84,23 @@ struct Fixture
             for (int c = 2; c <= Columns; ++c)
                 doc.set_data_single(c, r, float(10.0 * std::sin(r * 0.001 * c) + c / 3.0));
         }
+        // Raises when the file cannot be written.
         doc.write_gef(path);
         QFile crlf(path);
         QFile lf(lfPath);
-        if (crlf.open(QIODevice::ReadOnly) && lf.open(QIODevice::WriteOnly))
-            lf.write(crlf.readAll().replace("\r\n", "\n"));
+        if (!crlf.open(QIODevice::ReadOnly) || !lf.open(QIODevice::WriteOnly)) {
+            problem = "the LF file could not be written";
+            return;
+        }
+        const QByteArray lfBytes = crlf.readAll().replace("\r\n", "\n");
+        if (lf.write(lfBytes) != lfBytes.size() || !lf.flush())
+            problem = "the LF file could not be written";
     }
     QTemporaryDir dir;
     QString path;
     QString lfPath;
+    // Why the LF file is not the CR LF file's twin; null when it is.
+    const char *problem = nullptr;
 };
 
 Fixture &fixture()
@@ -104,12 +112,20 @@ Fixture &fixture()
 void GefOpenIntoRecordWithSeries(benchmark::State &state, QString Fixture::*file)
 {
     Fixture &f = fixture();
+    if (f.problem) {
+        state.SkipWithError(f.problem);
+        return;
+    }
     for (auto _ : state) {
         TCpt cpt;
         Window window(cpt);
         const bool opened = ReadGEFFileAndMakeACPT(&window, f.*file, cpt);
         if (!opened || cpt.FSignalList.size() != std::size_t(Columns - 1)) {
             state.SkipWithError("the file did not open");
+            break;
+        }
+        if (cpt.FSignalList.front()->FValueList.size() != std::size_t(Rows)) {
+            state.SkipWithError("the rows read differ from the rows written");
             break;
         }
         benchmark::DoNotOptimize(window.series.back().points.data());
@@ -155,8 +171,17 @@ BENCHMARK(SampleAndPointArraysOfAnOpen)->Unit(benchmark::kMillisecond);
 void GefParseIntoNumbers(benchmark::State &state, QString Fixture::*file)
 {
     Fixture &f = fixture();
+    if (f.problem) {
+        state.SkipWithError(f.problem);
+        return;
+    }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadEveryGefCell(f.*file));
+        const GefCells cells = ReadEveryGefCell(f.*file);
+        if (cells.rows != Rows) {
+            state.SkipWithError("the rows read differ from the rows written");
+            break;
+        }
+        benchmark::DoNotOptimize(cells.sum);
     }
     state.SetItemsProcessed(state.iterations() * Rows);
 }

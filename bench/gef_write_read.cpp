@@ -81,7 +81,7 @@ void GefReadAndGetEveryValue(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReadEveryGefCell(f.path));
+        benchmark::DoNotOptimize(ReadEveryGefCell(f.path).sum);
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }

@@ -459,9 +459,11 @@ bool ReadCalibrationFile(
     return calfile::readInto(CalDevice, ACpt, Ini, ConeFname, readContent, applyCone);
 }
 
-bool ReadCalibrationFile(TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname)
+bool ReadCalibrationFile(
+    TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname, QString *Refusal)
 {
-    return calfile::readInto(CalDevice, ACpt, ConeFname, ConeFname, readContent, applyCone);
+    return calfile::readInto(
+        CalDevice, ACpt, ConeFname, ConeFname, readContent, applyCone, Refusal);
 }
 
 bool ReadCalibrationFile(
@@ -476,14 +478,17 @@ bool ReadModuleFile(
     return calfile::readInto(CalDevice, ACpt, Ini, Modulefile, readContent, applyModule);
 }
 
-bool ReadModuleFile(TCalDevice *CalDevice, TCpt *ACpt, const QString &Modulefile)
+bool ReadModuleFile(TCalDevice *CalDevice, TCpt *ACpt, const QString &Modulefile, QString *Refusal)
 {
-    return calfile::readInto(CalDevice, ACpt, Modulefile, Modulefile, readContent, applyModule);
+    return calfile::readInto(
+        CalDevice, ACpt, Modulefile, Modulefile, readContent, applyModule, Refusal);
 }
 
-bool ReadCalibrationInfo(
-    TCalDevice &CalDevice, TCpt *ACpt, const QString &ConeFname, const QString &Modulefile)
+bool ReadCalibrationInfo(TCalDevice &CalDevice, TCpt *ACpt, const QString &ConeFname,
+    const QString &Modulefile, QString *Refusal)
 {
+    if (Refusal)
+        Refusal->clear();
     if (!ACpt)
         return false;
 
@@ -496,12 +501,15 @@ bool ReadCalibrationInfo(
         return false;
 
     bool accepted = true;
+    QString coneRefusal;
+    QString moduleRefusal;
     if (coneNamed)
-        accepted = ReadCalibrationFile(CalDevice, *ACpt, ConeFname) && CheckCertificate(&CalDevice);
+        accepted = ReadCalibrationFile(CalDevice, *ACpt, ConeFname, &coneRefusal) &&
+            CheckCertificate(&CalDevice);
     if (moduleNamed) {
         const TSignalList before = ACpt->FSignalList;
-        const bool moduleAccepted =
-            ReadModuleFile(&CalDevice, ACpt, Modulefile) && CheckCertificateModule(&CalDevice);
+        const bool moduleAccepted = ReadModuleFile(&CalDevice, ACpt, Modulefile, &moduleRefusal) &&
+            CheckCertificateModule(&CalDevice);
         if (!moduleAccepted) {
             dropSignalsAddedSince(before, CalDevice, *ACpt);
             accepted = false;
@@ -510,6 +518,8 @@ bool ReadCalibrationInfo(
     if (!accepted) {
         // A refused set-up leaves no signal behind to be measured with.
         clearSignals(CalDevice, *ACpt);
+        if (Refusal)
+            *Refusal = coneRefusal.isEmpty() ? moduleRefusal : coneRefusal;
         return false;
     }
 

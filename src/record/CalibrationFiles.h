@@ -43,9 +43,12 @@ std::unique_ptr<rtl::TMemIniFile> LoadCalibrationFile(const QString &FileName);
 // neither object touched, when the file is missing or unreadable, of the older layout ([General]
 // "Calibration_Date" set), has no "dd-mm-yyyy" [Instrument] "CalDate", names more signal
 // sections in [ChannelList] than it holds or none at all, or is larger than a calibration file
-// may be; the log says why a file of this layout was refused. Changes no setting and shows
-// nothing.
-bool ReadCalibrationFile(TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname);
+// may be; the log says why a file of this layout was refused. Refusal, when given, receives the
+// file's name and the reason of a refusal that states one (ERefusedCalibrationFile: no measured
+// channel, too large), "<file>: <reason>", for the crew; it is left as it was otherwise. Changes
+// no setting and shows nothing.
+bool ReadCalibrationFile(
+    TCalDevice &CalDevice, TCpt &ACpt, const QString &ConeFname, QString *Refusal = nullptr);
 // The same; a null device or record is created once the file is accepted.
 bool ReadCalibrationFile(
     std::unique_ptr<TCalDevice> &CalDevice, std::unique_ptr<TCpt> &ACpt, const QString &ConeFname);
@@ -56,8 +59,10 @@ bool ReadCalibrationFile(
 // Reads a module file and adds its signals to the record and the device (either may be null: a
 // signal without a record is dropped). A module inclination or temperature signal that the record
 // already has is dropped. Resets and fills the device's module identity only. False, with nothing
-// touched, for the same reasons as ReadCalibrationFile (an empty name included).
-bool ReadModuleFile(TCalDevice *CalDevice, TCpt *ACpt, const QString &Modulefile);
+// touched, for the same reasons as ReadCalibrationFile (an empty name included), with Refusal as
+// there.
+bool ReadModuleFile(
+    TCalDevice *CalDevice, TCpt *ACpt, const QString &Modulefile, QString *Refusal = nullptr);
 bool ReadModuleFile(
     TCalDevice *CalDevice, TCpt *ACpt, const rtl::TCustomIniFile &Ini, const QString &Modulefile);
 
@@ -65,10 +70,12 @@ bool ReadModuleFile(
 // device and the record, which start empty. The set-up is accepted only when each named file is
 // read and its certificate holds; then the derived signals are added and the cone information's
 // first channel calibration is taken from qc (or qc_a). When it is refused, neither the record nor
-// the device keeps a signal of the set-up. False for a null record. Changes no setting and shows
+// the device keeps a signal of the set-up. False for a null record. Refusal, when given, is emptied
+// and, when a named file is refused for a reason it states, receives that file's name and reason
+// as ReadCalibrationFile gives them (the cone's when both are). Changes no setting and shows
 // nothing: the caller that loads the calibration in use follows with ApplyCalibrationToSettings.
-bool ReadCalibrationInfo(
-    TCalDevice &CalDevice, TCpt *ACpt, const QString &ConeFname, const QString &Modulefile);
+bool ReadCalibrationInfo(TCalDevice &CalDevice, TCpt *ACpt, const QString &ConeFname,
+    const QString &Modulefile, QString *Refusal = nullptr);
 
 // For the calibration in use only (start-up, the instrument library's choice, the start of a
 // CPT): puts what its files said into the main window's settings (an SMP module fitted, the

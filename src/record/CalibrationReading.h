@@ -20,34 +20,44 @@
 
 namespace calfile {
 
+// Logs why FileName was not read (Error); a refusal that states its reason
+// (ERefusedCalibrationFile) gives Refusal, when given, the file's name and that reason.
+inline void noteUnread(const QString &FileName, const std::exception &Error, QString *Refusal)
+{
+    qCWarning(lcRecord).noquote() << "Calibration file" << FileName
+                                  << "not read:" << rtl::CaughtExceptionText();
+    if (const auto *refused = dynamic_cast<const ERefusedCalibrationFile *>(&Error);
+        refused && Refusal)
+        *Refusal = QStringLiteral("%1: %2").arg(FileName, refused->message());
+}
+
 // Reads loaded ini text with Read, which gives the file's content or nothing for a file it
 // refuses; nothing as well when reading raises (ERefusedCalibrationFile for a damaged file), with
-// the reason in the log.
+// the reason in the log and in Refusal (see noteUnread).
 template<typename Read>
-auto readIni(const rtl::TCustomIniFile &Ini, Read read) -> decltype(read(Ini))
+auto readIni(const rtl::TCustomIniFile &Ini, Read read, QString *Refusal = nullptr)
+    -> decltype(read(Ini))
 {
     try {
         return read(Ini);
-    } catch (const std::exception &) {
-        qCWarning(lcRecord).noquote()
-            << "Calibration file" << Ini.FileName() << "not read:" << rtl::CaughtExceptionText();
+    } catch (const std::exception &e) {
+        noteUnread(Ini.FileName(), e, Refusal);
         return std::nullopt;
     }
 }
 
 // The same for a file; nothing when it is missing or cannot be read.
 template<typename Read>
-auto readIni(const QString &FileName, Read read)
+auto readIni(const QString &FileName, Read read, QString *Refusal = nullptr)
     -> decltype(read(std::declval<const rtl::TCustomIniFile &>()))
 {
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return std::nullopt;
     try {
         return read(*LoadCalibrationFile(FileName));
-    } catch (const std::exception &) {
-        // Too large (ERefusedCalibrationFile), unreadable (EInOutError) or out of memory.
-        qCWarning(lcRecord).noquote()
-            << "Calibration file" << FileName << "not read:" << rtl::CaughtExceptionText();
+    } catch (const std::exception &e) {
+        // Refused (ERefusedCalibrationFile), unreadable (EInOutError) or out of memory.
+        noteUnread(FileName, e, Refusal);
         return std::nullopt;
     }
 }
@@ -56,9 +66,9 @@ auto readIni(const QString &FileName, Read read)
 // it to Apply(Device, Record, content, FileName); false, with nothing applied, when it gives none.
 template<typename Device, typename Record, typename Source, typename Read, typename Apply>
 bool readInto(Device &&device, Record &&record, const Source &source, const QString &FileName,
-    Read read, Apply apply)
+    Read read, Apply apply, QString *Refusal = nullptr)
 {
-    auto content = readIni(source, read);
+    auto content = readIni(source, read, Refusal);
     if (!content)
         return false;
     apply(device, record, std::move(*content), FileName);

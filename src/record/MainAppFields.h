@@ -261,9 +261,11 @@ struct TMainRunState
     // The record is a module cone: the MRV files are written whatever formats are selected.
     bool MAG_CPT_Force_MRV_format = false;
     // The calibration in use (loaded by the settings), and whether its files could not be read;
-    // the main loop reports the latter once.
+    // the main loop reports the latter once, with the refused file and its reason when the file
+    // stated one (ReadCalibrationInfo's Refusal).
     std::shared_ptr<TCalDevice> ACalDevice;
     bool CalFileCorruptOrDamaged = false;
+    QString CalFileRefusal;
     // The program's data folder, ending in a separator.
     QString RootDir;
     // The projects folder below RootDir, ending in a separator.

@@ -37,6 +37,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -184,9 +185,12 @@ void TMainAppForm::checkCalFileAndUsbDrives()
     using S = TSoundingStates;
     if (RunState.CalFileCorruptOrDamaged) {
         RunState.CalFileCorruptOrDamaged = false;
-        vcl::MessageDlg(_("Could not load calibrationfile. Calibration file is damaged or file is "
-                          "missing."),
-            vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+        QString text =
+            _("Could not load calibrationfile. Calibration file is damaged or file is missing.");
+        // The file and the reason, when the file stated one, on the line after.
+        if (!RunState.CalFileRefusal.isEmpty())
+            text += QLatin1Char('\n') + std::exchange(RunState.CalFileRefusal, QString());
+        vcl::MessageDlg(text, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
     } else if (RunState.USBDriveCheckOneTime &&
         (RunState.SoundingStates == S::sdIdle || RunState.SoundingStates == S::sdInfo)) {
         USBDriveList = GetUSBLogicalDriveLetter();

@@ -509,8 +509,9 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
 
     const ScopedMainSettings calibrationSees(s);
     bool loaded = false;
+    QString refusal;
     try {
-        loaded = ReadCalibrationInfo(*runState.ACalDevice, &cpt, coneFile, moduleFile) ||
+        loaded = ReadCalibrationInfo(*runState.ACalDevice, &cpt, coneFile, moduleFile, &refusal) ||
             ReadCalibrationInfoLegacy(*runState.ACalDevice, &cpt, coneFile);
         if (loaded)
             ApplyCalibrationToSettings(*runState.ACalDevice);
@@ -522,6 +523,7 @@ void loadCalibration(TMainSettings &s, TCpt &cpt, TMainRunState &runState)
     }
     if (!loaded) {
         runState.CalFileCorruptOrDamaged = true;
+        runState.CalFileRefusal = refusal;
         cpt.F_ConeInformation.FConeFile.clear();
     }
 }

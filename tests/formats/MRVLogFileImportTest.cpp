@@ -412,6 +412,37 @@ TEST_F(MervoLogImportTest, DamagedLinesAreRefusedByKeyAndLeaveTheRecordAsItWas)
     EXPECT_EQ(values(read, I::qc), (std::vector<double> {0}));
 }
 
+// A log is written with its cone's calibration: a copy without a measured channel is as damaged
+// as one cut short in its signals, and the crew hears which part of the log it is.
+TEST_F(MervoLogImportTest, ACalibrationCopyWithoutAMeasuredChannelIsDamagedAsACutShortOneIs)
+{
+    const QStringList instrument {
+        "[Instrument]", "Type=1", "SerialNumber=C10-CFIP.123", "CalDate=14-03-2024"};
+    QStringList cutShort = calibrationSections(coneSignals);
+    cutShort.erase(cutShort.begin() + cutShort.indexOf("[Signal3]"), cutShort.end());
+    const std::pair<const char *, QStringList> cases[] = {
+        {"count 0", instrument + QStringList {"[ChannelList]", "Count=0"}},
+        {"count negative", instrument + QStringList {"[ChannelList]", "Count=-3"}},
+        {"no channel list", instrument},
+        {"cut short", cutShort},
+    };
+    read.F_JobNumber = "kept";
+    for (const auto &[what, calibration] : cases) {
+        writeLog({"qc [MPa]"}, {"Samples=1", "C1=CPT data;0.010; 1.0; raw"}, {}, calibration);
+        try {
+            ReadCPT_MERVO_LOGFile(&window, log(), read);
+            ADD_FAILURE() << "not refused: " << what;
+        } catch (const EDamagedSoundingFile &e) {
+            EXPECT_EQ(e.message(),
+                "The file " + log() + " cannot be opened: key [Instrument] is damaged.")
+                << what;
+        }
+        EXPECT_TRUE(read.FSignalList.empty()) << what;
+        EXPECT_EQ(read.F_JobNumber, "kept") << what;
+        EXPECT_EQ(window.connects, 0) << what;
+    }
+}
+
 TEST_F(MervoLogImportTest, FilesThatAreNoLogAreDeclined)
 {
     const QString cone = WriteCone(dir.filePath("cone.CAL"));

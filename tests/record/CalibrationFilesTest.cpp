@@ -220,7 +220,13 @@ protected:
     {
         const char *what;
         std::function<QString()> file; // writes it (unless it is missing) and gives its path
+        const char *reason = nullptr;  // the reason the refusal states, if it states one
     };
+    // What a reader that refuses File for Reason tells its caller: the file and the reason.
+    static QString refusalOf(const QString &File, const char *Reason)
+    {
+        return Reason ? File + QStringLiteral(": ") + QLatin1String(Reason) : QString();
+    }
     // Files that no reader accepts: missing, of the older layout, without a date, without a
     // channel, cut short, binary, too large. Each is written when asked for, over the previous
     // one.
@@ -249,6 +255,7 @@ protected:
                     f.set("ChannelList", "Count", Count);
             };
         };
+        const char *const noChannel = "it has no measured channel.";
         const QByteArray whole = rtl::joinAnsiLines(coneFile().lines());
         QByteArray binary;
         for (int i = 0; i < 4096; ++i)
@@ -272,9 +279,9 @@ protected:
                 edited([](CalFile &f) { f.set("ChannelList", "Count", "7"); })},
             {"count far beyond",
                 edited([](CalFile &f) { f.set("ChannelList", "Count", "2147483647"); })},
-            {"no signal section", edited(withoutSignals(nullptr))},
-            {"count 0", edited(withoutSignals("0"))},
-            {"count negative", edited(withoutSignals("-3"))},
+            {"no signal section", edited(withoutSignals(nullptr)), noChannel},
+            {"count 0", edited(withoutSignals("0")), noChannel},
+            {"count negative", edited(withoutSignals("-3")), noChannel},
             {"truncated in the signals", bytes(whole.left(whole.indexOf("[Signal4]")))},
             {"truncated in [Instrument]", bytes(whole.left(whole.indexOf("CalDate") + 10))},
             {"binary", bytes(binary)},
@@ -282,7 +289,8 @@ protected:
             {"past the size limit",
                 [this, whole] {
                     return WritePaddedFile(path("large.cal"), whole, MaxCalibrationFileSize + 1);
-                }},
+                },
+                "it is larger than 1 MiB, which no calibration file is."},
         };
     }
 
@@ -716,10 +724,14 @@ TEST_F(CalibrationFileReading, RefusedFilesTouchNeitherObject)
     for (const RefusedFile &c : refusedFiles()) {
         const QString file = c.file();
         Earlier cone;
-        EXPECT_FALSE(ReadCalibrationFile(cone.device, cone.record, file)) << c.what;
+        QString refusal;
+        EXPECT_FALSE(ReadCalibrationFile(cone.device, cone.record, file, &refusal)) << c.what;
+        EXPECT_EQ(refusal, refusalOf(file, c.reason)) << c.what;
         cone.expectUntouched();
         Earlier module;
-        EXPECT_FALSE(ReadModuleFile(&module.device, &module.record, file)) << c.what;
+        refusal.clear();
+        EXPECT_FALSE(ReadModuleFile(&module.device, &module.record, file, &refusal)) << c.what;
+        EXPECT_EQ(refusal, refusalOf(file, c.reason)) << c.what;
         module.expectUntouched();
 
         std::unique_ptr<TCalDevice> noDevice;
@@ -733,7 +745,8 @@ TEST_F(CalibrationFileReading, RefusedFilesTouchNeitherObject)
 
 TEST_F(CalibrationFileReading, RefusedFileInEitherPlaceRefusesTheWholeSetUp)
 {
-    // The set-up reader's false is what start-up reports as a damaged calibration file.
+    // The set-up reader's false is what start-up reports as a damaged calibration file, with the
+    // file and the reason when the file states one.
     const QString cone = write(coneFile(), "cone.cal");
     const QString module = write(moduleFile(), "module.cal");
     for (const RefusedFile &c : refusedFiles()) {
@@ -746,13 +759,27 @@ TEST_F(CalibrationFileReading, RefusedFileInEitherPlaceRefusesTheWholeSetUp)
             // Each starts from a complete earlier set-up, which must not survive in part.
             TCalDevice device;
             TCpt record;
-            ASSERT_TRUE(ReadCalibrationInfo(device, &record, cone, module));
-            EXPECT_FALSE(ReadCalibrationInfo(device, &record, coneName, moduleName))
+            QString refusal = QStringLiteral("of an earlier set-up");
+            ASSERT_TRUE(ReadCalibrationInfo(device, &record, cone, module, &refusal));
+            EXPECT_TRUE(refusal.isEmpty());
+            EXPECT_FALSE(ReadCalibrationInfo(device, &record, coneName, moduleName, &refusal))
                 << c.what << " as " << (coneName == bad ? "cone" : "module");
+            EXPECT_EQ(refusal, refusalOf(bad, c.reason)) << c.what;
             EXPECT_TRUE(record.FSignalList.empty()) << c.what;
             EXPECT_TRUE(device.FSignalList.empty()) << c.what;
         }
     }
+    // Both files refused for their reasons: the cone's is told.
+    CalFile noChannel = coneFile();
+    noChannel.sections.erase(noChannel.sections.begin() + 1, noChannel.sections.end());
+    const QString emptyCone = write(noChannel, "empty.cal");
+    const QString largeModule = WritePaddedFile(
+        path("large.cal"), rtl::joinAnsiLines(moduleFile().lines()), MaxCalibrationFileSize + 1);
+    TCalDevice device;
+    TCpt record;
+    QString refusal;
+    EXPECT_FALSE(ReadCalibrationInfo(device, &record, emptyCone, largeModule, &refusal));
+    EXPECT_EQ(refusal, emptyCone + ": it has no measured channel.");
     EXPECT_EQ(warning.shows, 0);
 }
 

@@ -100,6 +100,33 @@ TEST_F(Instruments, TheLibraryOpensFilledAndClosingMakesTheChosenConeTheCalibrat
     EXPECT_EQ(saved.ReadString("LastCpt", "ConeFile", {}), inInstruments("cones/CONE1.cal"));
 }
 
+// A cone damaged after the library listed it (no measured channel left) is chosen all the same:
+// closing the library loads it as the calibration in use, and the box that it could not be loaded
+// says on the line after which file it was and why.
+TEST_F(Instruments, AChosenConeRefusedForAReasonIsReportedWithTheFileAndTheReason)
+{
+    const QString cone = WriteCalibrationFile(inInstruments("cones/CONE1.cal"), {});
+    dialogs.expectForm("InstrumentsForm", [&](QDialog *Dialog) {
+        auto *library = static_cast<TInstrumentsForm *>(Dialog);
+        CalibrationFileSpec noChannel;
+        noChannel.Signals.clear();
+        WriteCalibrationFile(cone, noChannel);
+        library->InstrumentsStringGrid->findChild<QCheckBox *>("InstrCheckBox1")->click();
+        library->Button1->click();
+        return int(vcl::mrOk);
+    });
+    form->HandleEnabledItems();
+    form->instrumentsToolButton->click();
+    EXPECT_TRUE(form->CurrentCPT()->FSignalList.empty());
+
+    dialogs.expect(vcl::TMsgDlgType::mtInformation, "calibrationfile", vcl::mrOk);
+    tick();
+    ASSERT_EQ(dialogs.shown().size(), 2U);
+    EXPECT_EQ(dialogs.shown()[1].text,
+        "Could not load calibrationfile. Calibration file is damaged or file is missing.\n" + cone +
+            ": it has no measured channel.");
+}
+
 TEST_F(Instruments, AModuleBoxSetsTheModuleAndTheConeStaysTheCone)
 {
     CalibrationFileSpec cone;

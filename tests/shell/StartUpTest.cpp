@@ -7,6 +7,7 @@
 #include "platform/system/UserFolders.h"
 #include "platform/vcl/Styles.h"
 #include "record/CPTclass.h"
+#include "record/CalibrationFiles.h"
 #include "record/NoodStop.h"
 #include "shell/AppStartUp.h"
 #include "shell/InfoAfterTestFrm.h"
@@ -163,6 +164,42 @@ TEST(StartUp, ACalibrationInUseOlderThanAYearIsWarnedAboutOnceTheFormsExist)
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(warning->isVisible(), warned);
         rtl::Clock::SetAutomatic();
+    }
+}
+
+// The cone of the last sounding is refused for a reason the file gives: the first tick's box says
+// the calibration could not be loaded, and on the line after, which file and why.
+TEST(StartUp, ACalibrationInUseRefusedForAReasonIsReportedWithTheFileAndTheReason)
+{
+    const QDir folder(sys::AppDataFolder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    CalibrationFileSpec noChannel;
+    noChannel.Signals.clear();
+    const QString certified = WriteCertifiedConeFile(folder.filePath(QStringLiteral("C1.cal")));
+    QFile whole(certified);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const std::pair<QString, QString> cases[] {
+        {WriteCalibrationFile(folder.filePath(QStringLiteral("EMPTY.cal")), noChannel),
+            QStringLiteral("it has no measured channel.")},
+        {WritePaddedFile(folder.filePath(QStringLiteral("LARGE.cal")), whole.readAll(),
+             MaxCalibrationFileSize + 1),
+            QStringLiteral("it is larger than 1 MiB, which no calibration file is.")},
+    };
+    for (const auto &[cone, reason] : cases) {
+        QFile::remove(SettingsFileName());
+        rtl::TIniFile(SettingsFileName())
+            .WriteString(QStringLiteral("LastCpt"), QStringLiteral("ConeFile"), cone);
+        ScriptedDialogs dialogs;
+        dialogs.expect(
+            vcl::TMsgDlgType::mtInformation, QStringLiteral("calibrationfile"), vcl::mrOk);
+        TLongLivedForms forms;
+        forms.mainForm().MainTickTimerTimer();
+        forms.mainForm().MainTickTimerTimer();
+        ASSERT_EQ(dialogs.shown().size(), 1U) << cone.toStdString();
+        EXPECT_EQ(dialogs.shown()[0].text,
+            QStringLiteral("Could not load calibrationfile. Calibration file is damaged or file is "
+                           "missing.\n") +
+                cone + QStringLiteral(": ") + reason);
     }
 }
 
