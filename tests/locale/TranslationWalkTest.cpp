@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTableWidget>
 #include <QWidget>
@@ -33,7 +34,7 @@ struct ShownText
 };
 
 // Adds every text of Form by its place: the form, the chain of object names below it, the kind
-// and the index; places that repeat are numbered in walk order.
+// and the index; places that repeat are numbered in walk order. Then the text of each memo.
 void addTexts(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Name)
 {
     for (const gnugettext::VisibleText &text : gnugettext::VisibleTexts(Form)) {
@@ -53,6 +54,12 @@ void addTexts(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Na
             {Name + QLatin1Char(' ') + (chain.isEmpty() ? QString() : chain.last()) + detail,
                 text.text});
     }
+    // The messages the program writes into its memos, which the walk does not reach.
+    for (const QPlainTextEdit *memo : Form->findChildren<QPlainTextEdit *>())
+        if (!memo->toPlainText().isEmpty()) {
+            const QString place = Name + QLatin1Char(' ') + memo->objectName();
+            Texts.insert(place, {place, memo->toPlainText()});
+        }
 }
 
 // Every text of every form, started in Language (and with Chosen chosen in the language menu).
