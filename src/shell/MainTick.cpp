@@ -453,7 +453,7 @@ bool TMainAppForm::zeroCalStart()
         }
     } else if (Settings.OffshoreMode) {
         ActiveChartForm->CalibrateButton->setText(_("Zero reading seabed"));
-        ActiveChartForm->CalMessagePanel->SetCaption(_("Lower the cone to the seabed."));
+        ActiveChartForm->ShowCalMessage(N_("Lower the cone to the seabed."));
         RunState.MoveSoundingState(S::sdLowering_offshore);
         logger().DigitiserContinue();
     } else {
@@ -499,8 +499,7 @@ bool TMainAppForm::zeroCalSeabedEnd()
     // With or without zero warnings the cone is hoisted and read on deck: an offshore sounding
     // must always be able to end.
     RunState.MoveSoundingState(TSoundingStates::sdHoisting_offshore);
-    ActiveChartForm->CalMessagePanel->SetCaption(
-        _("Take zero reading when the cone is back on deck."));
+    ActiveChartForm->ShowCalMessage(N_("Take zero reading when the cone is back on deck."));
     ActiveChartForm->CalibrateButton->setText(
         Settings.OffshoreMode ? _("Zero reading on deck") : _("Zero reading"));
     return true;

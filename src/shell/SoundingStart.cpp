@@ -46,12 +46,90 @@
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
 bool isAutoDiscCone(TConeType Type)
 {
     return Type == TConeType::ctDiscDoubleAuto || Type == TConeType::ctDiscFrictionAuto;
+}
+
+// A chart's caption that the sounding's signals decide, in the language in use, with the value
+// range the chart starts with where the signal sets one.
+struct ChartCaption
+{
+    QLabel *caption;
+    QString text;
+    chart::TChart *chart = nullptr;
+    double minimum = 0;
+    double maximum = 0;
+};
+
+// The captions of the measuring window's charts that its sounding's signals use; a later one of
+// the same chart goes over an earlier one.
+std::vector<ChartCaption> chartCaptions(const TChartFrm &Window)
+{
+    const TCpt &sounding = *Window.ASounding;
+    const TConePage &cone = *Window.ConePage;
+    using I = TSignalIdent;
+    const auto identOn = [&](TSignalSource Source) {
+        const TSignal *signal = sounding.GetSignalOnSignalSource(Source);
+        return signal ? std::optional<I>(signal->FSignalIdent) : std::nullopt;
+    };
+    std::vector<ChartCaption> captions;
+    const auto ch1 = identOn(TSignalSource::ch1);
+    if (ch1 == I::qc || ch1 == I::qc_a)
+        captions.push_back({cone.QcStrPanel, _("Tip resistance")});
+    const auto ch2 = identOn(TSignalSource::ch2);
+    if (ch2 == I::fs_a || ch2 == I::fs || ch2 == I::fs_SubCone)
+        captions.push_back({cone.FsStrPanel, _("Local sleeve friction")});
+    else if (ch2 == I::Qst)
+        captions.push_back({cone.FsStrPanel, _("Total friction")});
+    const auto ch3 = identOn(TSignalSource::ch3);
+    if (ch3 == I::u1 || ch3 == I::u2 || ch3 == I::u3)
+        captions.push_back({cone.UStrPanel, _("Pore pressure")});
+    if (sounding.getSignal(I::Rf))
+        captions.push_back({cone.RfStrPanel, _("Friction ratio (Rf)")});
+    if (sounding.getSignal(I::i_res))
+        captions.push_back({cone.IResStrPanel, _("Inclination")});
+
+    const TMagnetometerPage &mag = *Window.MagnetometerPage;
+    if (sounding.getSignal(I::MagX))
+        captions.push_back({mag.MagXStrPanel, _("Magnetic field X")});
+    if (sounding.getSignal(I::MagY))
+        captions.push_back({mag.MagYStrPanel, _("Magnetic field Y")});
+    if (sounding.getSignal(I::MagZ))
+        captions.push_back({mag.MagZStrPanel, _("Magnetic field Z")});
+    if (sounding.getSignal(I::EC_MRV_EC))
+        captions.push_back({mag.MagXStrPanel, _("Conductivity"), mag.MagXChart, 0, 0.05});
+    if (sounding.getSignal(I::Gamma_count))
+        captions.push_back(
+            {mag.MagXStrPanel, _("Gamma Radiation (counts/s)"), mag.MagXChart, 0, 300});
+    if (sounding.getSignal(I::EC_MRV_T))
+        captions.push_back({mag.MagYStrPanel, _("Temperature"), mag.MagYChart, 0, 30});
+    return captions;
+}
+
+// The texts of the measuring window that its sounding decides, in the language in use: the
+// captions over its charts, the tab of the module's page (a msgid; none: the tab keeps its own)
+// and the application class beside the standard in the info grids.
+void writeSoundingTexts(TChartFrm &Window, const char *ModuleTab, const QString &Standard)
+{
+    const TConePage &cone = *Window.ConePage;
+    for (QLabel *panel :
+        {cone.QcStrPanel, cone.FsStrPanel, cone.UStrPanel, cone.RfStrPanel, cone.IResStrPanel})
+        panel->clear();
+    for (const ChartCaption &caption : chartCaptions(Window))
+        caption.caption->setText(caption.text);
+    if (ModuleTab)
+        Window.PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _(ModuleTab));
+    const TCpt &sounding = *Window.ASounding;
+    const bool mechanicalFamily = sounding.F_ConeInformation.F_ConeType >= TConeType::ctMechanical;
+    const QString appClass = GetAppClassStr(
+        mechanicalFamily ? static_cast<TApplicationclass>(7) : sounding.F_Application_class);
+    for (QTableWidget *grid : {Window.CPTInfo1StringGrid, Window.CPTInfo1PageMagStringGrid})
+        setGridText(grid, 1, 3, Standard + QLatin1Char(' ') + appClass);
 }
 
 } // namespace
@@ -227,11 +305,16 @@ void TMainAppForm::StartaNewSounding()
     const bool ecMeter = Is_it_a_MRV_EC_meter(&sounding);
     const bool gammaMeter = Is_it_a_Gamma_meter(&sounding);
     window->ViewTabs(RunState.MAG_CPT_Force_MRV_format || ecMeter || gammaMeter || Settings.UseSMP);
-    if (Settings.UseSMP || ecMeter)
-        window->PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _("Conductivity"));
-    else if (gammaMeter)
-        window->PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _("Gamma"));
-    showSignalCaptions(*window);
+    const char *moduleTab = Settings.UseSMP || ecMeter ? N_("Conductivity")
+        : gammaMeter                                   ? N_("Gamma")
+                                                       : nullptr;
+    window->WriteSoundingTexts = [window, moduleTab, standard = soundingStandard(sounding)] {
+        writeSoundingTexts(*window, moduleTab, standard);
+    };
+    window->WriteSoundingTexts();
+    for (const ChartCaption &caption : chartCaptions(*window))
+        if (caption.chart)
+            caption.chart->TopAxis().SetMinMax(caption.minimum, caption.maximum);
     showInfoGrids(*window);
 
     SetOffsetCorrections(sounding);
@@ -288,52 +371,29 @@ void TMainAppForm::StartaNewSounding()
     logger().SimulatorPulscount = 0;
 }
 
-void TMainAppForm::showSignalCaptions(TChartFrm &Window)
+QString TMainAppForm::soundingStandard(const TCpt &Sounding) const
 {
-    const TCpt &sounding = *Window.ASounding;
-    TConePage &cone = *Window.ConePage;
-    for (QLabel *panel :
-        {cone.QcStrPanel, cone.FsStrPanel, cone.UStrPanel, cone.RfStrPanel, cone.IResStrPanel})
-        panel->clear();
-    using I = TSignalIdent;
-    const auto identOn = [&](TSignalSource Source) {
-        const TSignal *signal = sounding.GetSignalOnSignalSource(Source);
-        return signal ? std::optional<I>(signal->FSignalIdent) : std::nullopt;
-    };
-    const auto ch1 = identOn(TSignalSource::ch1);
-    if (ch1 == I::qc || ch1 == I::qc_a)
-        cone.QcStrPanel->setText(_("Tip resistance"));
-    const auto ch2 = identOn(TSignalSource::ch2);
-    if (ch2 == I::fs_a || ch2 == I::fs || ch2 == I::fs_SubCone)
-        cone.FsStrPanel->setText(_("Local sleeve friction"));
-    else if (ch2 == I::Qst)
-        cone.FsStrPanel->setText(_("Total friction"));
-    const auto ch3 = identOn(TSignalSource::ch3);
-    if (ch3 == I::u1 || ch3 == I::u2 || ch3 == I::u3)
-        cone.UStrPanel->setText(_("Pore pressure"));
-    if (sounding.getSignal(I::Rf))
-        cone.RfStrPanel->setText(_("Friction ratio (Rf)"));
-    if (sounding.getSignal(I::i_res))
-        cone.IResStrPanel->setText(_("Inclination"));
-
-    TMagnetometerPage &mag = *Window.MagnetometerPage;
-    if (sounding.getSignal(I::MagX))
-        mag.MagXStrPanel->setText(_("Magnetic field X"));
-    if (sounding.getSignal(I::MagY))
-        mag.MagYStrPanel->setText(_("Magnetic field Y"));
-    if (sounding.getSignal(I::MagZ))
-        mag.MagZStrPanel->setText(_("Magnetic field Z"));
-    if (sounding.getSignal(I::EC_MRV_EC)) {
-        mag.MagXStrPanel->setText(_("Conductivity"));
-        mag.MagXChart->TopAxis().SetMinMax(0, 0.05);
+    if (Sounding.F_ConeInformation.F_ConeType >= TConeType::ctMechanical) {
+        switch (Settings.Standard_MCPT) {
+        case TStandard_MCPT::ISO_22476_12_TM4:
+            return QStringLiteral("ISO 22476-12 TM4");
+        case TStandard_MCPT::ASTM_D3441_05:
+            return QStringLiteral("ASTM D3441-05");
+        default:
+            return Settings.Standard_MCPT == TStandard_MCPT::Other_Standard_MCPT
+                ? Settings.Standard_MCPT_Other
+                : QString();
+        }
     }
-    if (sounding.getSignal(I::Gamma_count)) {
-        mag.MagXStrPanel->setText(_("Gamma Radiation (counts/s)"));
-        mag.MagXChart->TopAxis().SetMinMax(0, 300);
-    }
-    if (sounding.getSignal(I::EC_MRV_T)) {
-        mag.MagYStrPanel->setText(_("Temperature"));
-        mag.MagYChart->TopAxis().SetMinMax(0, 30);
+    switch (Settings.Standard_ECPT) {
+    case TStandard_ECPT::ISO_22476_1:
+        return QStringLiteral("ISO 22476-1");
+    case TStandard_ECPT::ASTM_D5778_12:
+        return QStringLiteral("ASTM D5778-12");
+    default:
+        return Settings.Standard_ECPT == TStandard_ECPT::Other_Standard_ECPT
+            ? Settings.Standard_ECPT_Other
+            : QString();
     }
 }
 
@@ -345,41 +405,6 @@ void TMainAppForm::showInfoGrids(TChartFrm &Window)
         setGridText(grid, 1, 1, sounding.F_Location);
         setGridText(grid, 1, 2, sounding.F_SoundingNr);
     }
-    const TConeType coneType = sounding.F_ConeInformation.F_ConeType;
-    const bool mechanicalFamily = coneType >= TConeType::ctMechanical;
-    QString standard;
-    if (mechanicalFamily) {
-        switch (Settings.Standard_MCPT) {
-        case TStandard_MCPT::ISO_22476_12_TM4:
-            standard = QStringLiteral("ISO 22476-12 TM4");
-            break;
-        case TStandard_MCPT::ASTM_D3441_05:
-            standard = QStringLiteral("ASTM D3441-05");
-            break;
-        default:
-            standard = Settings.Standard_MCPT == TStandard_MCPT::Other_Standard_MCPT
-                ? Settings.Standard_MCPT_Other
-                : QString();
-        }
-    } else {
-        switch (Settings.Standard_ECPT) {
-        case TStandard_ECPT::ISO_22476_1:
-            standard = QStringLiteral("ISO 22476-1");
-            break;
-        case TStandard_ECPT::ASTM_D5778_12:
-            standard = QStringLiteral("ASTM D5778-12");
-            break;
-        default:
-            standard = Settings.Standard_ECPT == TStandard_ECPT::Other_Standard_ECPT
-                ? Settings.Standard_ECPT_Other
-                : QString();
-        }
-    }
-    const QString appClass = GetAppClassStr(
-        mechanicalFamily ? static_cast<TApplicationclass>(7) : sounding.F_Application_class);
-    for (QTableWidget *grid : {Window.CPTInfo1StringGrid, Window.CPTInfo1PageMagStringGrid})
-        setGridText(grid, 1, 3, standard + QLatin1Char(' ') + appClass);
-
     const TCpt &current = *currentCpt;
     const bool hasCone = !sounding.F_ConeInformation.FConeFile.isEmpty();
     const bool hasModule = !sounding.F_ConeInformation.FModulefile.isEmpty();
@@ -425,8 +450,8 @@ void TMainAppForm::SoundDepthReached()
         DisableAlarmValveMenuItemClick();
         endSteps();
         if (ActiveChartForm)
-            ActiveChartForm->CalMessagePanel->SetCaption(
-                _("Take zero reading when the cone is unloaded at seabed level."));
+            ActiveChartForm->ShowCalMessage(
+                N_("Take zero reading when the cone is unloaded at seabed level."));
         return;
     }
     if (!Settings.FastMagCycle && !askStop()) {
@@ -438,7 +463,7 @@ void TMainAppForm::SoundDepthReached()
     logger().StopCommunication();
     endSteps();
     if (ActiveChartForm) {
-        ActiveChartForm->CalMessagePanel->SetCaption(PressOkAfterPullingStr);
+        ActiveChartForm->ShowCalMessage(PressOkAfterPullingStr);
         if (Settings.FastMagCycle)
             ActiveChartForm->CalibrateButtonClick();
     }

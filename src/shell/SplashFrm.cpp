@@ -80,10 +80,12 @@ TStartupScreen::TStartupScreen(QWidget *parent)
     InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
     InfoMemo->setFrameShape(QFrame::NoFrame);
     InfoMemo->setReadOnly(true);
-    InfoMemo->setPlainText(QStringLiteral("Sondara, data acquisition for cone penetration testing\n"
-                                          "Support: the Sondara project's issue tracker\n"
-                                          "Manual: README.md beside the program\n"
-                                          "Licence and sources: see the program's folder"));
+    // The walk reaches no memo: its lines go in translated.
+    InfoMemo->setPlainText(QStringList({_("Sondara, data acquisition for cone penetration testing"),
+                                           _("Support: the Sondara project's issue tracker"),
+                                           _("Manual: README.md beside the program"),
+                                           _("Licence and sources: see the program's folder")})
+                               .join(QLatin1Char('\n')));
     InfoMemo->setMaximumHeight(InfoMemo->fontMetrics().lineSpacing() * 5);
 
     CloseButton = new QPushButton(QStringLiteral("Close"), this);

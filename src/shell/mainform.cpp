@@ -244,8 +244,6 @@ void TMainAppForm::InitStrings()
     DepthStr = _("Depth:");
     CPTFileStr = _("CPT file");
     ProjectNumberPanelStr = _("Project number:");
-    PressOkAfterPullingStr =
-        _("Make sure the cone / measuring head is unloaded when taking the zero-reading.");
     ErrorReadMRVFileStr = _("Unknown file type.");
     CptIsFinishedStr = _("Cpt is finished.");
     ChartFormLengthStr = _("Sounding length [m]");

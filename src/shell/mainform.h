@@ -4,6 +4,7 @@
 
 #include "links/DepthSensor.h"
 #include "links/GpsReceiver.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/serial/ApdComPort.h"
 #include "platform/vcl/Timer.h"
 #include "record/MainAppFields.h"
@@ -122,6 +123,11 @@ public:
     // The SMP module's object exists for the sounding being measured.
     bool SMPObjectActive = false;
 
+    // The zero page's message once the push has ended: a msgid, which the sounding window shows
+    // in the language in use.
+    static constexpr const char *PressOkAfterPullingStr =
+        N_("Make sure the cone / measuring head is unloaded when taking the zero-reading.");
+
     // ---- Translated message texts (InitStrings) ----
     QString Can_not_closeStr;
     QString DoYouReallyStr;
@@ -131,7 +137,6 @@ public:
     QString DepthStr;
     QString CPTFileStr;
     QString ProjectNumberPanelStr;
-    QString PressOkAfterPullingStr;
     QString ErrorReadMRVFileStr;
     QString CptIsFinishedStr;
     QString ChartFormLengthStr;
@@ -475,8 +480,10 @@ private:
     void positionConeMessage();
     // Shows page 6 for a module-only record, else page 0.
     void showMeasuringPage();
-    // The signal captions and info grids of the measuring window when recording starts.
-    void showSignalCaptions(TChartFrm &Window);
+    // The standard the sounding is pushed to, as the settings name it for its cone's family.
+    QString soundingStandard(const TCpt &Sounding) const;
+    // The info grids of the measuring window when recording starts, but for the standard's cell,
+    // which the window's sounding texts write.
     void showInfoGrids(TChartFrm &Window);
     // The end steps shared by the land and offshore stops.
     void endSteps();

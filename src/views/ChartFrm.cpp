@@ -440,6 +440,13 @@ void TChartFrm::writeOwnTexts()
         fillZeroGridHeaders();
         fillZeroReadingAfterMemo();
     }
+    // What the zero readings and the sounding wrote.
+    if (calMessage)
+        CalMessagePanel->SetCaption(_(calMessage));
+    if (zeroValuesFiles)
+        writeZeroValuesTitle();
+    if (WriteSoundingTexts)
+        WriteSoundingTexts();
 }
 
 void TChartFrm::showEvent(QShowEvent *Event)

@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -348,6 +349,14 @@ public:
     // says why a file gave none (empty: taken); none: a chosen file changes nothing.
     std::function<QString(const QString &FileName, TCpt &ACpt)> LoadZeroValuesFromFile;
 
+    // Writes the texts that the window's sounding decides (the captions over its charts, the tab
+    // of its module's page, ...) in the language in use. Whoever fills the window with a sounding
+    // sets it and calls it; the window calls it again after a change of language.
+    std::function<void()> WriteSoundingTexts;
+    // Shows the zero page's message to the crew: Msgid in the language in use, now and after a
+    // change of language.
+    void ShowCalMessage(const char *Msgid);
+
     // What a stored file's reader fills: this window's depth charts.
     TGefReadTarget &GefReadTarget();
 
@@ -394,6 +403,8 @@ private:
     void fillInfoGridCaptions();
     void fillZeroGridHeaders();
     void fillZeroReadingAfterMemo();
+    // The zero page's title: the cone and module files, the project and the test number.
+    void writeZeroValuesTitle();
     // The coordinate labels of the chosen system: "X:" and "Y:", or their names.
     void writeCoordinateLabels();
     // The translated texts the window writes itself, again in the language in use: the
@@ -407,6 +418,11 @@ private:
 
     bool FActiveCPT = false;
     bool firstShowDone = false;
+    // The zero page's message to the crew (a msgid), once one is shown.
+    const char *calMessage = nullptr;
+    // The names of the cone and module files in the zero page's title, once a zero reading of
+    // this window has started.
+    std::optional<QString> zeroValuesFiles;
     QString projectFolderError;
     std::unique_ptr<TDissipationLinkPeers> ppdPeers;
     std::unique_ptr<TDepthChartsGefTarget> gefTarget;

@@ -566,18 +566,30 @@ void TChartFrm::StartsdZeroValue()
     InitCone(cpt);
     if (MainSettings->OffshoreMode)
         CalibrateButton->setText(_("Zero reading deck"));
-    CalMessagePanel->SetCaption(
-        _("Make sure the cone / measuring head is unloaded when taking the zero-reading."));
+    ShowCalMessage(
+        N_("Make sure the cone / measuring head is unloaded when taking the zero-reading."));
     if (cpt)
         ConeFileNamePath = cpt->F_ConeInformation.FConeFile;
     const QString moduleFile = cpt ? cpt->F_ConeInformation.FModulefile : QString();
-    ZeroValuesGroupBox->setTitle(QFileInfo(ConeFileNamePath).fileName() + QLatin1Char(' ') +
-        QFileInfo(moduleFile).fileName() + QLatin1Char(' ') + _("Project number") +
-        QStringLiteral(": ") + ProjectNumberEdit->text() + QLatin1Char(' ') + _("CPT test no.") +
-        QStringLiteral(": ") + TestNumberEdit->text());
+    zeroValuesFiles = QFileInfo(ConeFileNamePath).fileName() + QLatin1Char(' ') +
+        QFileInfo(moduleFile).fileName();
+    writeZeroValuesTitle();
     FormShow();
     PageControl->setCurrentIndex(ZeroValuesPageIndex);
     CalProgressBar->setMaximum(10);
+}
+
+void TChartFrm::writeZeroValuesTitle()
+{
+    ZeroValuesGroupBox->setTitle(zeroValuesFiles.value_or(QString()) + QLatin1Char(' ') +
+        _("Project number") + QStringLiteral(": ") + ProjectNumberEdit->text() + QLatin1Char(' ') +
+        _("CPT test no.") + QStringLiteral(": ") + TestNumberEdit->text());
+}
+
+void TChartFrm::ShowCalMessage(const char *Msgid)
+{
+    calMessage = Msgid;
+    CalMessagePanel->SetCaption(_(Msgid));
 }
 
 void TChartFrm::CalibrateButtonClick()

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,48 +29,74 @@ std::optional<I> identOn(const TCpt &Sounding, TSignalSource Source)
     return signal ? std::optional<I>(signal->FSignalIdent) : std::nullopt;
 }
 
-void showCaptionAndRange(
-    QLabel *Caption, chart::TChart *Chart, const QString &Text, double Minimum, double Maximum)
+// A chart's caption that the stored sounding's signals decide, in the language in use, with the
+// value range the chart opens with (none without a chart).
+struct ChartCaption
 {
-    Caption->setText(Text);
-    Chart->TopAxis().SetMinMax(Minimum, Maximum);
-}
+    QLabel *caption;
+    QString text;
+    chart::TChart *chart = nullptr;
+    double minimum = 0;
+    double maximum = 0;
+};
 
-void showSignalCaptions(TChartFrm &Window, bool ModuleInfo)
+// The captions of the window's charts that the stored sounding's signals use; a later one of the
+// same chart goes over an earlier one.
+std::vector<ChartCaption> chartCaptions(const TChartFrm &Window, bool ModuleInfo)
 {
     const TCpt &sounding = *Window.ASounding;
-    TConePage &cone = *Window.ConePage;
+    const TConePage &cone = *Window.ConePage;
     const QString mpa = QStringLiteral(" MPa");
+    std::vector<ChartCaption> captions;
     const auto ch1 = identOn(sounding, TSignalSource::ch1);
     if (ch1 == I::qc || ch1 == I::qc_a)
-        showCaptionAndRange(cone.QcStrPanel, cone.qcChart, _("Tip resistance") + mpa, 0, 40);
+        captions.push_back({cone.QcStrPanel, _("Tip resistance") + mpa, cone.qcChart, 0, 40});
     const auto ch2 = identOn(sounding, TSignalSource::ch2);
     if (ch2 == I::fs_a || ch2 == I::fs || ch2 == I::fs_SubCone)
-        showCaptionAndRange(
-            cone.FsStrPanel, cone.fsChart, _("Local sleeve friction") + mpa, 0, 0.5);
+        captions.push_back(
+            {cone.FsStrPanel, _("Local sleeve friction") + mpa, cone.fsChart, 0, 0.5});
     else if (ch2 == I::Qst)
-        showCaptionAndRange(cone.FsStrPanel, cone.fsChart, _("Total friction"), 0, 100);
+        captions.push_back({cone.FsStrPanel, _("Total friction"), cone.fsChart, 0, 100});
     const auto ch3 = identOn(sounding, TSignalSource::ch3);
     if (ch3 == I::u1 || ch3 == I::u2 || ch3 == I::u3)
-        showCaptionAndRange(cone.UStrPanel, cone.UChart, _("Pore pressure ") + mpa, 0, 2);
+        captions.push_back({cone.UStrPanel, _("Pore pressure ") + mpa, cone.UChart, 0, 2});
     if (sounding.getSignal(I::Rf))
-        showCaptionAndRange(
-            cone.RfStrPanel, cone.RfChart, _("Friction ratio (Rf)") + QStringLiteral(" %"), 0, 10);
+        captions.push_back({cone.RfStrPanel, _("Friction ratio (Rf)") + QStringLiteral(" %"),
+            cone.RfChart, 0, 10});
     if (sounding.getSignal(I::i_res))
-        showCaptionAndRange(cone.IResStrPanel, cone.IResChart,
-            _("Inclination") + QStringLiteral(" ") + QStringLiteral("°"), 0, 15);
+        captions.push_back({cone.IResStrPanel,
+            _("Inclination") + QStringLiteral(" ") + QStringLiteral("°"), cone.IResChart, 0, 15});
 
-    TMagnetometerPage &mag = *Window.MagnetometerPage;
+    const TMagnetometerPage &mag = *Window.MagnetometerPage;
     if (sounding.getSignal(I::MagX)) {
-        showCaptionAndRange(mag.MagXStrPanel, mag.MagXChart, _("Magnetic field X"), -10, 10);
-        showCaptionAndRange(mag.MagYStrPanel, mag.MagYChart, _("Magnetic field Y"), -10, 10);
-        showCaptionAndRange(mag.MagZStrPanel, mag.MagZChart, _("Magnetic field Z"), -10, 10);
+        captions.push_back({mag.MagXStrPanel, _("Magnetic field X"), mag.MagXChart, -10, 10});
+        captions.push_back({mag.MagYStrPanel, _("Magnetic field Y"), mag.MagYChart, -10, 10});
+        captions.push_back({mag.MagZStrPanel, _("Magnetic field Z"), mag.MagZChart, -10, 10});
     }
     if (ModuleInfo && sounding.getSignal(I::EC_MRV_EC)) {
-        showCaptionAndRange(mag.MagXStrPanel, mag.MagXChart, _("Conductivity [S/m]"), 0, 0.05);
-        mag.MagYStrPanel->setText(_("Temperature [°C]"));
-        Window.PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _("Conductivity"));
+        captions.push_back({mag.MagXStrPanel, _("Conductivity [S/m]"), mag.MagXChart, 0, 0.05});
+        captions.push_back({mag.MagYStrPanel, _("Temperature [°C]")});
     }
+    return captions;
+}
+
+// The texts of the window that the stored sounding decides, in the language in use: the project
+// number over the charts, the application class in the info grid, the captions over the charts
+// and, with ModuleInfo, a conductivity module's tab.
+void writeStoredTexts(TChartFrm &Window, bool ModuleInfo)
+{
+    const TCpt &sounding = *Window.ASounding;
+    Window.CPTLengthPanel->SetCaption(
+        QStringLiteral(" ") + _("Project number:") + QStringLiteral(" ") + sounding.F_JobNumber);
+    const QString standard = sounding.F_ConeInformation.F_ConeType >= TConeType::ctMechanical
+        ? QStringLiteral("ISO 22476-12 ")
+        : QStringLiteral("ISO 22476-1 ");
+    setGridText(
+        Window.CPTInfo1StringGrid, 1, 3, standard + GetAppClassStr(sounding.F_Application_class));
+    for (const ChartCaption &caption : chartCaptions(Window, ModuleInfo))
+        caption.caption->setText(caption.text);
+    if (ModuleInfo && sounding.getSignal(I::EC_MRV_EC))
+        Window.PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _("Conductivity"));
 }
 
 void showInfoGrids(TChartFrm &Window, bool ModuleInfo)
@@ -81,10 +108,6 @@ void showInfoGrids(TChartFrm &Window, bool ModuleInfo)
     setGridText(first, 1, 1, sounding.F_Location);
     setGridText(first, 1, 2, sounding.F_SoundingNr);
     const TConeInfoObject &cone = sounding.F_ConeInformation;
-    const QString standard = cone.F_ConeType >= TConeType::ctMechanical
-        ? QStringLiteral("ISO 22476-12 ")
-        : QStringLiteral("ISO 22476-1 ");
-    setGridText(first, 1, 3, standard + GetAppClassStr(sounding.F_Application_class));
 
     QTableWidget *second = Window.CPTInfo2StringGrid;
     const QString module = QFileInfo(cone.FModulefile).fileName();
@@ -121,8 +144,6 @@ void ShowStoredSounding(TChartFrm &Window, bool ModuleInfo)
     QFont font(QStringLiteral("Calibri"), 8);
     font.setBold(true);
     Window.CPTLengthPanel->setFont(font);
-    Window.CPTLengthPanel->SetCaption(
-        QStringLiteral(" ") + _("Project number:") + QStringLiteral(" ") + sounding.F_JobNumber);
     showInfoGrids(Window, ModuleInfo);
 
     Window.VelocityAnalogMeter->hide();
@@ -132,6 +153,10 @@ void ShowStoredSounding(TChartFrm &Window, bool ModuleInfo)
     for (chart::TChart *chart : Window.DepthCharts->AllCharts())
         if (chart->Tag == 0)
             chart->LeftAxis().SetMinMax(0, 25);
-    showSignalCaptions(Window, ModuleInfo);
+    for (const ChartCaption &caption : chartCaptions(Window, ModuleInfo))
+        if (caption.chart)
+            caption.chart->TopAxis().SetMinMax(caption.minimum, caption.maximum);
+    Window.WriteSoundingTexts = [&Window, ModuleInfo] { writeStoredTexts(Window, ModuleInfo); };
+    Window.WriteSoundingTexts();
     Window.FormResize();
 }

@@ -13,5 +13,6 @@ void PrepareStoredSoundingWindow(TChartFrm &Window, const QString &FileName);
 // After a successful read of Window's record: its tabs, project panel, info grids, a 25 m depth
 // window from the top, and the captions and value axes of the charts its signals use. With
 // ModuleInfo the magnetometer page's grid gets the start time too, and a conductivity module's
-// signals their own captions and axis.
+// signals their own captions and axis. The window writes its texts again after a change of
+// language.
 void ShowStoredSounding(TChartFrm &Window, bool ModuleInfo);

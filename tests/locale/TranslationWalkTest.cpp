@@ -3,17 +3,23 @@
 // English, unless the language's list keeps it as it is (units, codes and names).
 #include "platform/chart/Chart.h"
 #include "platform/gettext/gnugettext.h"
+#include "shell/MainFormFixture.h"
+#include "shell/MainProjects.h"
 #include "shell/Settings.h"
 #include "shell/mainform.h"
 #include "support/DataFolders.h"
 #include "support/EveryForm.h"
+#include "support/SMPFiles.h"
 #include "views/ChartFrm.h"
+#include "views/ChartFrmPanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTableWidget>
 #include <QWidget>
@@ -33,7 +39,7 @@ struct ShownText
 };
 
 // Adds every text of Form by its place: the form, the chain of object names below it, the kind
-// and the index; places that repeat are numbered in walk order.
+// and the index; places that repeat are numbered in walk order. Then the text of each memo.
 void addTexts(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Name)
 {
     for (const gnugettext::VisibleText &text : gnugettext::VisibleTexts(Form)) {
@@ -53,6 +59,12 @@ void addTexts(QHash<QString, ShownText> &Texts, QWidget *Form, const QString &Na
             {Name + QLatin1Char(' ') + (chain.isEmpty() ? QString() : chain.last()) + detail,
                 text.text});
     }
+    // The messages the program writes into its memos, which the walk does not reach.
+    for (const QPlainTextEdit *memo : Form->findChildren<QPlainTextEdit *>())
+        if (!memo->toPlainText().isEmpty()) {
+            const QString place = Name + QLatin1Char(' ') + memo->objectName();
+            Texts.insert(place, {place, memo->toPlainText()});
+        }
 }
 
 // Every text of every form, started in Language (and with Chosen chosen in the language menu).
@@ -267,6 +279,163 @@ TEST_P(TranslationWalk, ASoundingWindowOpenAtTheLanguageMenuShowsWhatANewOneShow
     for (TLanguage from : {TLanguage::en, other}) {
         SCOPED_TRACE("opened in " + GetLanguageStr(from).toStdString());
         expectSameTexts(opened, windowTexts(from, GetParam()));
+    }
+}
+
+const char *languageMenuItem(TLanguage Language)
+{
+    return Language == TLanguage::nl ? "NederlandsMenuItem"
+        : Language == TLanguage::de  ? "DeutschMenuItem"
+                                     : "EnglishMenuItem";
+}
+
+// The main window as the shell's tests wire it, on in-memory ports, with an SMP module; one is
+// made for each sounding window a test compares.
+struct WindowsRig : shelltest::MainFormFixture
+{
+    WindowsRig()
+    {
+        const TSoundingSteps real = DefaultSoundingSteps();
+        SoundingSteps().CreateSMPObjectNew = real.CreateSMPObjectNew;
+        SoundingSteps().CloseSMPPort = real.CloseSMPPort;
+        SoundingSteps().FreeSMPObject = real.FreeSMPObject;
+        MainAppForm = form.get();
+        const QString smpFile = files.filePath(QStringLiteral("SMP.cal"));
+        smptest::WriteSMPCalibrationFile(smpFile);
+        form->Settings.UseSMP = true;
+        form->Settings.SMPFileName = smpFile;
+        form->Settings.SMP_Port = 2;
+        form->Settings.SMPType = TSMPType::SMP_two_ring;
+        form->Settings.ZeroWarnings = false;
+        // On screen, as the crew has it.
+        form->show();
+        QApplication::processEvents();
+    }
+    void TestBody() override { }
+
+    void chooseLanguage(TLanguage Language)
+    {
+        form->findChild<QAction *>(QLatin1String(languageMenuItem(Language)))->trigger();
+    }
+    // Every text of Window that the walk reaches, the cells of its grids and the captions of its
+    // panels, with the rig's folder named alike in every rig.
+    QHash<QString, ShownText> textsOf(TChartFrm &Window) const
+    {
+        QHash<QString, ShownText> texts;
+        const QString name = Window.objectName();
+        addTexts(texts, &Window, name);
+        addGridTexts(texts, &Window, name);
+        for (const TPanel *panel : Window.findChildren<TPanel *>()) {
+            const QString place = name + QLatin1Char(' ') + panel->objectName();
+            texts.insert(place, {place, panel->Caption()});
+        }
+        for (ShownText &text : texts)
+            text.text.replace(files.path(), QStringLiteral("<folder>"));
+        return texts;
+    }
+};
+
+// A cone sounding with every chart of the Cone page and a conductivity module's signals.
+void addSignals(TCpt &Cpt)
+{
+    using I = TSignalIdent;
+    using Src = TSignalSource;
+    for (auto [ident, source] :
+        {std::pair {I::qc, Src::ch1}, std::pair {I::fs, Src::ch2}, std::pair {I::u2, Src::ch3},
+            std::pair {I::Rf, Src::ch8}, std::pair {I::i_res, Src::ch8},
+            std::pair {I::EC_MRV_EC, Src::ch5}, std::pair {I::EC_MRV_T, Src::ch6}})
+        Cpt.AddSignal(recordtest::makeSignal(ident, source));
+}
+
+// The texts of a sounding window opened in Opened and recording a sounding with an SMP module;
+// with Chosen, chosen in the language menu once the sounding records.
+QHash<QString, ShownText> recordingWindowTexts(TLanguage Opened, std::optional<TLanguage> Chosen)
+{
+    WindowsRig rig;
+    rig.chooseLanguage(Opened);
+    addSignals(*rig.form->CurrentCPT());
+    TChartFrm &window = rig.startCpt();
+    rig.driveToRecording();
+    if (Chosen)
+        rig.chooseLanguage(*Chosen);
+    QHash<QString, ShownText> texts = rig.textsOf(window);
+    gnugettext::UseLanguage(QStringLiteral("en"));
+    return texts;
+}
+
+// The texts of a stored sounding's window (with its module's captions) opened in Opened; with
+// Chosen, chosen in the language menu once it is open.
+QHash<QString, ShownText> storedWindowTexts(TLanguage Opened, std::optional<TLanguage> Chosen)
+{
+    WindowsRig rig;
+    rig.chooseLanguage(Opened);
+    // The stored file's reader fills the record.
+    const auto read = [](TChartFrm &Window, const QString &) {
+        TCpt &stored = *Window.ASounding;
+        addSignals(stored);
+        stored.SetJobNumber(QStringLiteral("P1"));
+        stored.SetSoundingNr(QStringLiteral("6"));
+        return true;
+    };
+    rig.form->StoredFileReaders = {read, read, read, read};
+    const QString file = rig.files.filePath(QStringLiteral("P1_6.GEF"));
+    rig.dialogs.expectForm("ProjectFileOpenDialog", [&](QDialog *Dialog) {
+        static_cast<QFileDialog *>(Dialog)->selectFile(file);
+        return int(vcl::mrOk);
+    });
+    rig.form->ProjectsButtonClick();
+    QHash<QString, ShownText> texts;
+    if (rig.form->ChartFormList.size() == 1) {
+        if (Chosen)
+            rig.chooseLanguage(*Chosen);
+        texts = rig.textsOf(*rig.form->ChartFormList.constFirst());
+    }
+    gnugettext::UseLanguage(QStringLiteral("en"));
+    return texts;
+}
+
+// What the program shows for Msgid in Language.
+QString inLanguage(TLanguage Language, const char *Msgid)
+{
+    gnugettext::UseLanguage(GetLanguageStr(Language));
+    const QString text = _(Msgid);
+    gnugettext::UseLanguage(QStringLiteral("en"));
+    return text;
+}
+
+// The text shown at Where (as a failure message names it); empty when none.
+QString shownAt(const QHash<QString, ShownText> &Texts, const QString &Where)
+{
+    for (const ShownText &text : Texts)
+        if (text.where == Where)
+            return text.text;
+    return {};
+}
+
+// Past the start of a sounding, and opened on a stored sounding, a sounding window shows after
+// the language menu what a window opened in that language shows: also the captions over its
+// charts and the module's tab, which the start of the sounding and the opening of the file write.
+TEST_P(TranslationWalk, AWindowPastTheStartOfASoundingOrOnAStoredOneShowsTheChosenLanguage)
+{
+    using Texts = std::function<QHash<QString, ShownText>(TLanguage, std::optional<TLanguage>)>;
+    const std::pair<const char *, Texts> windows[] = {
+        {"recording", recordingWindowTexts}, {"stored", storedWindowTexts}};
+    const TLanguage other = GetParam() == TLanguage::nl ? TLanguage::de : TLanguage::nl;
+    for (const auto &[name, texts] : windows) {
+        SCOPED_TRACE(name);
+        const QHash<QString, ShownText> opened = texts(GetParam(), std::nullopt);
+        ASSERT_GT(opened.size(), 150) << "the sounding window was not opened";
+        // The window has the captions and the tab that its sounding decides.
+        EXPECT_TRUE(shownAt(opened, QStringLiteral("ChartFrm QcStrPanel text[0]"))
+                        .startsWith(inLanguage(GetParam(), "Tip resistance")));
+        EXPECT_EQ(shownAt(opened,
+                      QStringLiteral("ChartFrm PageControl tabs[%1]")
+                          .arg(TChartFrm::MagnetometerPageIndex)),
+            inLanguage(GetParam(), "Conductivity"));
+        for (TLanguage from : {TLanguage::en, other}) {
+            SCOPED_TRACE("opened in " + GetLanguageStr(from).toStdString());
+            expectSameTexts(opened, texts(from, GetParam()));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "links/LinkFixtures.h"
+#include "platform/gettext/gnugettext.h"
 #include "platform/serial/FakeComPortDevice.h"
 #include "record/CPTclass.h"
 #include "record/RecordFixtures.h"
@@ -171,7 +172,9 @@ struct MainFormFixture : ::testing::Test
         form->ActiveChartForm->CalibrateButtonClick();
         ASSERT_EQ(state(), TSoundingStates::sdZeroCal);
         feedZeroLines();
-        dialogs.expect(vcl::TMsgDlgType::mtInformation, "Position the cone", vcl::mrOk);
+        // In the language in use.
+        dialogs.expect(vcl::TMsgDlgType::mtInformation,
+            _("Position the cone to ground level and press Ok."), vcl::mrOk);
         for (const QString &message : MoreMessages)
             dialogs.expect(vcl::TMsgDlgType::mtInformation, message, vcl::mrOk);
         tick();
