@@ -2,6 +2,7 @@
 
 #include "formats/ResultFileTexts.h"
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "record/CPTUtilRouts.h"
 #include "record/CPTclass.h"
@@ -25,6 +26,8 @@ using C = TMRVConeSignals;
 
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 const QString ZeroRow = QStringLiteral("0|0|0|0|0|0|0|0|");
+// The last fixed line of the header file's end part: a file that holds it holds that part whole.
+const QString DissipationFilesHead = QStringLiteral("-------[ Dissipation files ]------");
 
 bool isOneOf(C Set, std::initializer_list<C> Sets)
 {
@@ -266,7 +269,7 @@ QStringList MRVZeroFileEndLines(const TCpt &ACpt)
           << QStringLiteral("-------[ Additional info ]------")
           << QStringLiteral("Sounding operator comments : ") + ACpt.FRemarkEnd
           << QStringLiteral("Client Test Number         : ") + ACpt.f_CPTNumberClient << QString()
-          << QStringLiteral("-------[ Dissipation files ]------");
+          << DissipationFilesHead;
     for (const auto &test : ACpt.FPPDList)
         lines << test->FPPDFileName + QLatin1Char(',') +
                 QString::number(rtl::Round(static_cast<double>(test->FDepth))) + QLatin1Char(',') +
@@ -296,6 +299,16 @@ void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName)
     WriteStepLines(ACpt, TCpt::GetMRVOneFileName(FileName), {});
     WriteStepLines(ACpt, TCpt::GetMRVzeroFileName(FileName), MRVZeroFileEndLines(ACpt),
         &WriteClosingStepLines);
+}
+
+bool MRVHeaderFileLacksItsEnd(const QString &Path)
+{
+    try {
+        return !rtl::FindAnsiLine(
+            Path, [](const QString &Line) { return Line == DissipationFilesHead; });
+    } catch (const rtl::EInOutError &) {
+        return false;
+    }
 }
 
 QString BuildDigitiserLine(const TCpt &ACpt, int Index)

@@ -16,6 +16,10 @@ void WriteMRVZeroFileStart(TCpt &ACpt, const QString &FileName);
 // Appends the end part to the header file (created when missing); a header file that already
 // ends with this part is left as it is.
 void WriteMRVZeroFileEnd(TCpt &ACpt, const QString &FileName);
+// The header file at Path lacks the end part that only the end of its sounding writes, or holds
+// it cut short before its list of dissipation files. A file that cannot be read is not taken for
+// one.
+bool MRVHeaderFileLacksItsEnd(const QString &Path);
 // Appends the line of the latest stored step to the data file (created when missing).
 void WriteMRVOneFileLineAndClose(TCpt &ACpt, const QString &FileName);
 // The data line of sample index Index: eight channel counts, twice the number of its depth step

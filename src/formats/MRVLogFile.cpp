@@ -44,6 +44,8 @@ const QString Project = QStringLiteral("Project");
 const QString Data = QStringLiteral("Data");
 const QString Samples = QStringLiteral("Samples");
 const QString NotAvailable = QStringLiteral("N.A.");
+// "N.A." from the start of recording until the end's header gives the time.
+const QString EndOfTestTime = QStringLiteral("End_of_Test_Time");
 
 QString yesNo(bool Value)
 {
@@ -190,6 +192,30 @@ QString GetStopCriteriaString(int Index)
     return _(texts[known ? std::size_t(Index) : 0]);
 }
 
+bool MervoLogLacksItsEnd(const QString &Path)
+{
+    const QString testInfo = QLatin1Char('[') + TestInfo + QLatin1Char(']');
+    bool inTestInfo = false;
+    QString endOfTest;
+    const auto endOfTestFound = [&](const QString &Line) {
+        if (Line.startsWith(QLatin1Char('['))) {
+            inTestInfo = Line.trimmed().compare(testInfo, Qt::CaseInsensitive) == 0;
+            return false;
+        }
+        const qsizetype equals = Line.indexOf(QLatin1Char('='));
+        if (!inTestInfo || equals < 0 ||
+            Line.left(equals).trimmed().compare(EndOfTestTime, Qt::CaseInsensitive) != 0)
+            return false;
+        endOfTest = Line.mid(equals + 1).trimmed();
+        return true;
+    };
+    try {
+        return !rtl::FindAnsiLine(Path, endOfTestFound) || endOfTest == NotAvailable;
+    } catch (const rtl::EInOutError &) {
+        return false;
+    }
+}
+
 QString GetMVOAppClassStr(TApplicationclass Application_class)
 {
     if (Application_class == TApplicationclass::Application_class_1_plus)
@@ -228,8 +254,8 @@ void WriteCPT_MERVO_LOGFile_headerKeys(const TCpt &ACpt, bool BeforeStart, rtl::
     I.WriteString(TestInfo, QStringLiteral("Start_time"), ResultFileTime(ACpt.F_StartTime));
     I.WriteString(TestInfo, QStringLiteral("Time_at_penetration_depth"),
         BeforeStart ? NotAvailable : ResultFileTime(ACpt.F_EndDepthTimeData));
-    I.WriteString(TestInfo, QStringLiteral("End_of_Test_Time"),
-        BeforeStart ? NotAvailable : ResultFileTime(ACpt.F_EndOfTestTime));
+    I.WriteString(
+        TestInfo, EndOfTestTime, BeforeStart ? NotAvailable : ResultFileTime(ACpt.F_EndOfTestTime));
     const bool predrilled = ACpt.f_PredrillingType != TPredrilling::pt_No_pilot_hole;
     if (predrilled)
         I.WriteString(TestInfo, QStringLiteral("Depth of predrilling or trenching depth"),

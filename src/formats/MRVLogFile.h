@@ -69,6 +69,11 @@ struct TMervoDataLine
 TMervoDataLine MervoDataLine(
     const TCpt &ACpt, const QString &DATALine, double Length, double Depth);
 
+// The Mervo log at Path lacks the header that only the end of its sounding writes: its end-of-test
+// time is still the "N.A." of the start of recording, or not there at all. Reads only the lines up
+// to that key, near the top; a log that cannot be read is not taken for one.
+bool MervoLogLacksItsEnd(const QString &Path);
+
 QString GetMVOAppClassStr(TApplicationclass Application_class);
 // The stop criterion as the Mervo log and the Quillon files name it (the GEF files have texts of
 // their own); indexes outside 0..8 give that of 0.

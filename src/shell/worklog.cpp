@@ -1,5 +1,7 @@
 #include "shell/worklog.h"
 
+#include "formats/MRVFileWriter.h"
+#include "formats/MRVLogFile.h"
 #include "platform/gettext/gnugettext.h"
 #include "platform/rtl/AnsiText.h"
 #include "platform/rtl/Clock.h"
@@ -112,11 +114,20 @@ bool addEntry(rtl::TMemIniFile &Ini, const QString &Section, const QString &Valu
     return true;
 }
 
-// A file that only the end of a sounding writes.
-bool isEndFile(const QString &File)
+// A listed file shows that the end of its sounding never came: the end writes it and it is not
+// there (a GEF file, a processed Quillon file), or it was begun with the recording and lacks the
+// part that only the end writes (the Mervo log's end header, the MRV header file's end part).
+bool showsEndMissing(const QString &File, bool There)
 {
-    return File.endsWith(QStringLiteral(".GEF"), Qt::CaseInsensitive) ||
-        File.endsWith(QStringLiteral("_MOD.QLX"), Qt::CaseInsensitive);
+    // The list names the files as the program names them: their last characters tell which is
+    // which.
+    if (File == TCpt::GetMERVOName(File))
+        return There && formats::MervoLogLacksItsEnd(File);
+    if (File == TCpt::GetMRVzeroFileName(File))
+        return There && formats::MRVHeaderFileLacksItsEnd(File);
+    return !There &&
+        (File.endsWith(QStringLiteral(".GEF"), Qt::CaseInsensitive) ||
+            File.endsWith(QStringLiteral("_MOD.QLX"), Qt::CaseInsensitive));
 }
 
 // The sounding a result file belongs to: its path without its ending, that is the extension, the
@@ -276,9 +287,10 @@ QStringList BrokenOffSoundings()
             listed.insert(sounding);
             soundings << sounding;
         }
-        if (QFileInfo::exists(file))
+        const bool there = QFileInfo::exists(file);
+        if (there)
             withFileThere.insert(sounding);
-        else if (isEndFile(file))
+        if (showsEndMissing(file, there))
             withEndMissing.insert(sounding);
     }
     soundings.removeIf([&](const QString &Sounding) {

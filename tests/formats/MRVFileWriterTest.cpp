@@ -8,6 +8,7 @@
 #include "record/CptStepWriters.h"
 #include "record/PPDTest.h"
 #include "support/ScopedUserFormat.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -302,6 +303,25 @@ TEST_F(MRVFileWriterTest, EndPartIsAppendedOnceAndListsTheTests)
     EXPECT_TRUE(lines.contains("Client Test Number         : C-9"));
     EXPECT_TRUE(lines[lines.size() - 2].startsWith("P1_12.D01,152,"));
     EXPECT_EQ(lines.last(), "");
+}
+
+// The header file shows whether its sounding ended: a start part alone, or an end part that a full
+// disk cut short, is no end; the end part that the chain's retry completes is.
+TEST_F(MRVFileWriterTest, TheHeaderFileLacksItsEndUntilTheEndPartIsWhole)
+{
+    const QString header = dir.filePath("P1_12.000");
+    EXPECT_FALSE(formats::MRVHeaderFileLacksItsEnd(header)) << "no file is no broken-off one";
+    addSignal(I::qc, Src::ch1, 1, [](int) { return 1; });
+    formats::WriteMRVZeroFileStart(cpt, cpt.FFileName);
+    EXPECT_TRUE(formats::MRVHeaderFileLacksItsEnd(header));
+    {
+        TSmallDisk disk(dir.path(), 100);
+        EXPECT_THROW(formats::WriteMRVZeroFileEnd(cpt, cpt.FFileName), rtl::EInOutError);
+        ASSERT_TRUE(linesOf(header).contains("Zeroshifts after penetration :"));
+        EXPECT_TRUE(formats::MRVHeaderFileLacksItsEnd(header));
+    }
+    formats::WriteMRVZeroFileEnd(cpt, cpt.FFileName);
+    EXPECT_FALSE(formats::MRVHeaderFileLacksItsEnd(header));
 }
 
 TEST_F(MRVFileWriterTest, ZeroRowsUpToThePredrillDepth)

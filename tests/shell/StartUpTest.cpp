@@ -1,4 +1,6 @@
 // Start-up: one copy at a time, the long-lived forms and their globals.
+#include "formats/MervoLogImage.h"
+#include "formats/ResultFileRegister.h"
 #include "links/LoggerCommands.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -9,7 +11,10 @@
 #include "record/CPTclass.h"
 #include "record/CalibrationFiles.h"
 #include "record/NoodStop.h"
+#include "record/RecordFixtures.h"
+#include "record/ResultFiles.h"
 #include "shell/AppStartUp.h"
+#include "shell/EndChainSteps.h"
 #include "shell/InfoAfterTestFrm.h"
 #include "shell/OverwriteFileFrm.h"
 #include "shell/ProgressFrm.h"
@@ -204,63 +209,87 @@ TEST(StartUp, ACalibrationInUseRefusedForAReasonIsReportedWithTheFileAndTheReaso
 }
 
 // The program ended mid-push without warning (a crash, a power cut): today's list names the
-// sounding's files from the start of its recording, the files that its end writes among them.
-// The next start names that sounding, once, and says that its files are copied as they are.
+// sounding's files from the start of its recording. Whatever its output formats, the next start
+// names that sounding, once, and says that its files are copied as they are; a sounding that
+// ended is not named. The files are the program's own: the result files from the start of
+// recording and its steps, and at an end the end chain's writers in the chain's order.
 TEST(StartUp, ASoundingBrokenOffWhenTheProgramEndedIsNamedOnceAtTheNextStart)
 {
+    using enum TCPTFileType;
     const QDir documents(sys::PersonalFolder());
     const QString logDir = documents.filePath(QStringLiteral("logs"));
     rtl::TIniFile(SettingsFileName())
         .WriteString(QStringLiteral("General"), QStringLiteral("LogDir"), logDir);
-    // Each start of recording listed its sounding's files as the program lists them.
     TMainSettings *const programSettings = MainSettings;
     TMainSettings settings;
     settings.LogDir = logDir;
-    settings.CPTFileTypeSet = {
-        TCPTFileType::GEF, TCPTFileType::MRV, TCPTFileType::Quillon, TCPTFileType::MERVO};
     MainSettings = &settings;
     ASSERT_TRUE(QDir().mkpath(logDir));
-    const auto listed = [](const QString &Folder, const QString &Name) {
+    RegisterResultFiles(ResultFiles());
+    const auto sounding = [&](const QString &Folder, const QString &Name, bool Ended) {
         EXPECT_TRUE(QDir().mkpath(Folder));
         TCpt cpt;
         cpt.FFileName = QDir(Folder).filePath(Name + QStringLiteral(".GEF"));
+        cpt.FOutputFileTypeSet = settings.CPTFileTypeSet;
+        cpt.AddSignal(recordtest::makeSignal(TSignalIdent::qc, TSignalSource::ch1));
+        cpt.AddSignal(recordtest::makeSignal(TSignalIdent::fs, TSignalSource::ch2));
+        EXPECT_TRUE(BeginResultFiles(cpt));
         worklog::WriteCptInTodayLog(cpt);
-        return worklog::CptResultFiles(cpt);
-    };
-    const auto make = [](const QStringList &Files) {
-        for (const QString &name : Files) {
-            QFile file(name);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        for (int step = 1; step <= 3; ++step) {
+            const QString line = recordtest::loggerLine({step, 20, 0, 0, 0, 0, 0, 0, 0, 1});
+            EXPECT_TRUE(cpt.AddDigitiserLine(line, line, true, false, false, 12));
         }
+        if (Ended) {
+            if (cpt.FOutputFileTypeSet.contains(GEF)) {
+                TCpt copy;
+                cpt.AssignTo(copy);
+                EXPECT_TRUE(WriteGEFFile_Step(copy, true));
+                copy.ClearSignalList();
+            }
+            for (const TCPTFileType format : {MRV, Quillon, MERVO})
+                EXPECT_NO_THROW(EndResultFiles(cpt, format));
+        }
+        cpt.ClearSignalList();
     };
-    const QString project = documents.filePath(QStringLiteral("P1"));
-    // Ended: every file is there.
-    make(listed(project, QStringLiteral("P1_5")));
-    // Broken off: the files of the push are there, those of its end never came.
-    QStringList pushed = listed(project, QStringLiteral("P1_6"));
-    pushed.removeIf([](const QString &File) {
-        return File.endsWith(QStringLiteral(".GEF")) || File.endsWith(QStringLiteral("_MOD.QLX"));
-    });
-    ASSERT_EQ(pushed.size(), 4);
-    make(pushed);
+    // A project per selection of formats, each with a sounding that ended and one broken off.
+    const std::pair<QString, TCPTFileTypeSet> selections[] = {
+        {QStringLiteral("MervoLog"), {MERVO}},
+        {QStringLiteral("MRV"), {MRV}},
+        {QStringLiteral("MRVAndMervoLog"), {MRV, MERVO}},
+        {QStringLiteral("GEF"), {GEF, Quillon}},
+        {QStringLiteral("All"), {GEF, MRV, Quillon, MERVO}},
+    };
+    QStringList brokenOff;
+    for (const auto &[project, formats] : selections) {
+        settings.CPTFileTypeSet = formats;
+        const QString folder = documents.filePath(project);
+        sounding(folder, project + QStringLiteral("_5"), true);
+        sounding(folder, project + QStringLiteral("_6"), false);
+        brokenOff << project + QStringLiteral("_6");
+    }
     // A project that the crew has deleted since: none of its files is there.
-    listed(documents.filePath(QStringLiteral("P2")), QStringLiteral("P2_1"));
+    settings.CPTFileTypeSet = {GEF, MRV, Quillon, MERVO};
+    sounding(documents.filePath(QStringLiteral("P2")), QStringLiteral("P2_1"), false);
+    ASSERT_TRUE(QDir(documents.filePath(QStringLiteral("P2"))).removeRecursively());
+    // The program that wrote them ended: nothing of its files stays in memory.
+    formats::ForgetMervoLogImage();
     MainSettings = programSettings;
 
     ScriptedDialogs dialogs;
-    dialogs.expect(vcl::TMsgDlgType::mtWarning, QStringLiteral("P1_6"), vcl::mrOk);
+    dialogs.expect(vcl::TMsgDlgType::mtWarning, QStringLiteral("Broken off"), vcl::mrOk);
     {
         TLongLivedForms forms;
         forms.mainForm().show();
     }
     ASSERT_TRUE(dialogs.done());
     ASSERT_EQ(dialogs.shown().size(), 1U);
-    EXPECT_EQ(dialogs.shown()[0].text,
-        QStringLiteral("Broken off when the program ended, before the end of the sounding:\n"
-                       "P1_6\n\n"
-                       "The files of a broken-off sounding are copied as they are; the files "
-                       "made at the end of a sounding are missing."));
-    // Told once: the next start says nothing of it.
+    EXPECT_EQ(dialogs.shown()[0].text.toStdString(),
+        ("Broken off when the program ended, before the end of the sounding:\n" +
+            brokenOff.join(QLatin1Char('\n')) +
+            "\n\nThe files of a broken-off sounding are copied as they are; the files made at "
+            "the end of a sounding are missing.")
+            .toStdString());
+    // Told once: the next start says nothing of them.
     {
         TLongLivedForms forms;
         forms.mainForm().show();

@@ -138,6 +138,29 @@ QStringList ReadAnsiLines(const QString &path, TTextCodec codec)
     return splitAnsiLines(ReadFileBytes(path), codec);
 }
 
+bool FindAnsiLine(const QString &path, const std::function<bool(const QString &line)> &found)
+{
+    // What one line may take in memory, whatever the file holds.
+    constexpr qint64 maxLine = 64 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseFileError(file, TFileAction::Open, path);
+    while (!file.atEnd()) {
+        // readLine keeps a byte of its size for a terminating zero.
+        QByteArray line = file.readLine(maxLine + 1);
+        // The rest of a longer line is passed over.
+        for (QByteArray rest = line; !rest.endsWith('\n') && !file.atEnd();)
+            rest = file.readLine(maxLine + 1);
+        if (file.error() != QFileDevice::NoError)
+            RaiseFileError(file, TFileAction::Read, path);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (found(FromAnsi(line)))
+            return true;
+    }
+    return false;
+}
+
 QByteArray ReadFileBytes(const QString &path)
 {
     QFile file(path);

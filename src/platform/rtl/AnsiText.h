@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace rtl {
@@ -50,6 +51,11 @@ QByteArray joinTextLines(
 
 // Reads a whole file as lines; raises EInOutError when it cannot be opened or read.
 QStringList ReadAnsiLines(const QString &path, TTextCodec codec = TTextCodec::Ansi);
+// Reads a code page 1252 file's lines in turn, without their ends, until found takes one, and no
+// further: a mark near the top of a long file costs only the lines before it. A line longer than
+// 64 KiB comes cut to that length. True when found took a line; raises EInOutError when the file
+// cannot be opened or read.
+bool FindAnsiLine(const QString &path, const std::function<bool(const QString &line)> &found);
 // The whole file's bytes; raises EInOutError when it cannot be opened or read.
 QByteArray ReadFileBytes(const QString &path);
 // Replaces the file with the lines, through a temporary file and a rename, so a failure leaves

@@ -130,6 +130,32 @@ TEST_F(AnsiFileTest, ReadAndWriteWholeFiles)
     EXPECT_EQ(readBytes(file), QByteArray());
 }
 
+// A mark is looked for line by line: no line behind it is taken, and one overlong line
+// takes no more than its first 64 KiB.
+TEST_F(AnsiFileTest, FindingALineReadsUpToItAndCutsAnOverlongLine)
+{
+    const QString file = path("log.txt");
+    const QByteArray overlong(70000, 'x');
+    writeBytes(file, "caf\xE9\r\n" + overlong + "\r\nmark\nafter\r\nlast");
+    QStringList seen;
+    const auto until = [&seen](const QString &Mark) {
+        return [&seen, Mark](const QString &Line) {
+            seen << Line;
+            return Line == Mark;
+        };
+    };
+    EXPECT_TRUE(rtl::FindAnsiLine(file, until("mark")));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("café"), QString(64 * 1024, 'x'), "mark"}));
+    seen.clear();
+    EXPECT_FALSE(rtl::FindAnsiLine(file, until("none")));
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen.mid(2), QStringList({"mark", "after", "last"}));
+    const QString missing = path("missing.txt");
+    EXPECT_TRUE(ioErrorOf([&] {
+        rtl::FindAnsiLine(missing, until("mark"));
+    }).contains("Cannot open file \"" + missing + "\": "));
+}
+
 TEST_F(AnsiFileTest, WriterFlushesEveryLineAndAppends)
 {
     const QString file = path("log.txt");
