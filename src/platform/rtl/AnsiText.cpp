@@ -141,7 +141,7 @@ QStringList ReadAnsiLines(const QString &path, TTextCodec codec)
 bool FindAnsiLine(const QString &path, const std::function<bool(const QString &line)> &found)
 {
     // What one line may take in memory, whatever the file holds.
-    constexpr qint64 maxLine = 64 * 1024;
+    constexpr qint64 maxLine = qint64(64) * 1024;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         RaiseFileError(file, TFileAction::Open, path);
