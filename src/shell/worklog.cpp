@@ -277,7 +277,7 @@ bool AddFileToWorkLog(const QString &AFile, const QString &FileName)
 QStringList BrokenOffSoundings()
 {
     QStringList soundings;
-    QSet<QString> listed, withEndMissing, withFileThere;
+    QSet<QString> listed, withEndMissing;
     for (const QString &line : todayLogLines()) {
         if (line.isEmpty())
             continue;
@@ -287,16 +287,13 @@ QStringList BrokenOffSoundings()
             listed.insert(sounding);
             soundings << sounding;
         }
-        const bool there = QFileInfo::exists(file);
-        if (there)
-            withFileThere.insert(sounding);
-        if (showsEndMissing(file, there))
+        if (showsEndMissing(file, QFileInfo::exists(file)))
             withEndMissing.insert(sounding);
     }
+    // A sounding whose folder is gone went with its project; a sounding written at its end alone
+    // (a GEF file) leaves nothing but its folder when it is broken off.
     soundings.removeIf([&](const QString &Sounding) {
-        return !withEndMissing.contains(Sounding) ||
-            !(withFileThere.contains(Sounding) ||
-                QFileInfo::exists(Sounding + QStringLiteral(".MVO")));
+        return !withEndMissing.contains(Sounding) || !QFileInfo(Sounding).dir().exists();
     });
     return soundings;
 }

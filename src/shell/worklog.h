@@ -53,9 +53,9 @@ bool AddFileToWorkLog(const QString &AFile, const QString &FileName);
 // crash, a power cut), whatever their formats: the list names a file that the end of a sounding
 // writes (its GEF file, its processed Quillon file, a dissipation test's GEF file) that is not
 // there, or a file begun with the recording that lacks what only the end writes (the Mervo log's
-// end header, the MRV header file's end part), while a file of its push is there (its Mervo log,
-// or any file the list names for it). Each is the path of its files without their endings, in
-// the list's order. A sounding none of whose files is there any more was removed, not broken off.
+// end header, the MRV header file's end part), while its folder is there. Each is the path of
+// its files without their endings, in the list's order. A sounding whose folder is gone was
+// removed with its project, not broken off.
 QStringList BrokenOffSoundings();
 // At start: names the broken-off soundings that the crew was not told of yet, in one warning that
 // their files are copied as they are, and remembers them in the work log, so that each is told

@@ -256,7 +256,8 @@ TEST(StartUp, ASoundingBrokenOffWhenTheProgramEndedIsNamedOnceAtTheNextStart)
         {QStringLiteral("MervoLog"), {MERVO}},
         {QStringLiteral("MRV"), {MRV}},
         {QStringLiteral("MRVAndMervoLog"), {MRV, MERVO}},
-        {QStringLiteral("GEF"), {GEF, Quillon}},
+        {QStringLiteral("GEF"), {GEF}},
+        {QStringLiteral("GEFAndQuillon"), {GEF, Quillon}},
         {QStringLiteral("All"), {GEF, MRV, Quillon, MERVO}},
     };
     QStringList brokenOff;
