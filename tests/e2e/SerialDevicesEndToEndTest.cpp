@@ -158,6 +158,8 @@ TEST_F(SerialDevicesEndToEnd, TheGpsFillsTheInfoPageAndTheGefFileKeepsThePushTow
             return shown.hasMatch() && shown.captured().toDouble() < 0.05;
         },
         ConditionWaitMs));
+    // Stop once the tick has enabled it for the push.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.stopcptToolButton->isEnabled(); }, ConditionWaitMs));
     dialogs.expect(vcl::TMsgDlgType::mtConfirmation, "You are about to stop", vcl::mrYes);
     m.stopcptToolButton->click();
     ASSERT_EQ(m.SoundingStates(), S::sdWaitForPullingRots);

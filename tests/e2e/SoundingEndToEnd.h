@@ -308,6 +308,17 @@ protected:
         main().stopdissToolButton->click();
     }
 
+    // Stop as the crew presses it, with its question answered Yes: once the tick has enabled it
+    // for the push, which it may not have done yet when the push or a dissipation test just began.
+    void pressStop()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return main().stopcptToolButton->isEnabled(); }, ConditionWaitMs));
+        dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
+        main().stopcptToolButton->click();
+        ASSERT_EQ(state(), S::sdWaitForPullingRots);
+    }
+
     // Stop, the end zero reading with the cone pulled up, the after-test form, the files.
     void stopAndFinish()
     {
@@ -315,9 +326,7 @@ protected:
         // measures after it restarted for it.
         control("speed 0");
         control("unloaded on");
-        dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
-        main().stopcptToolButton->click();
-        ASSERT_EQ(state(), S::sdWaitForPullingRots);
+        ASSERT_NO_FATAL_FAILURE(pressStop());
         dialogs.expectForm("InfoAfterTestForm", [](QDialog *dialog) {
             auto *form = static_cast<TInfoAfterTestForm *>(dialog);
             form->StopCriteriaComboBox->setCurrentIndex(0);

@@ -127,9 +127,7 @@ TEST_F(SoundingEndToEnd, TheDemonstrationSoundingRunsWithoutAWarning)
     ASSERT_TRUE(waitForState(S::sdStarted)) << int(state());
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps() >= 15; }, ConditionWaitMs)) << steps();
 
-    dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
-    main().stopcptToolButton->click();
-    ASSERT_EQ(state(), S::sdWaitForPullingRots);
+    ASSERT_NO_FATAL_FAILURE(pressStop());
     dialogs.expectForm("InfoAfterTestForm", [](QDialog *) { return int(vcl::mrOk); });
     // No stick at the end of this sounding: its files stay on today's list.
     dialogs.expect(TMsgDlgType::mtConfirmation, "Insert USB Stick", vcl::mrCancel);
@@ -607,9 +605,7 @@ TEST_F(SoundingEndToEnd, APushOnASmallDiskEndsWithEveryStepInEveryFileOnceThereI
 
     control("speed 0");
     control("unloaded on");
-    dialogs.expect(TMsgDlgType::mtConfirmation, DoYouReally, vcl::mrYes);
-    main().stopcptToolButton->click();
-    ASSERT_EQ(state(), S::sdWaitForPullingRots);
+    ASSERT_NO_FATAL_FAILURE(pressStop());
     std::size_t recorded = 0;
     dialogs.expectForm("InfoAfterTestForm", [&](QDialog *dialog) {
         recorded = steps();
