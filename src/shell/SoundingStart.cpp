@@ -55,20 +55,9 @@ bool isAutoDiscCone(TConeType Type)
     return Type == TConeType::ctDiscDoubleAuto || Type == TConeType::ctDiscFrictionAuto;
 }
 
-// A chart's caption that the sounding's signals decide, in the language in use, with the value
-// range the chart starts with where the signal sets one.
-struct ChartCaption
-{
-    QLabel *caption;
-    QString text;
-    chart::TChart *chart = nullptr;
-    double minimum = 0;
-    double maximum = 0;
-};
-
 // The captions of the measuring window's charts that its sounding's signals use; a later one of
 // the same chart goes over an earlier one.
-std::vector<ChartCaption> chartCaptions(const TChartFrm &Window)
+std::vector<TChartCaption> chartCaptions(const TChartFrm &Window)
 {
     const TCpt &sounding = *Window.ASounding;
     const TConePage &cone = *Window.ConePage;
@@ -77,7 +66,7 @@ std::vector<ChartCaption> chartCaptions(const TChartFrm &Window)
         const TSignal *signal = sounding.GetSignalOnSignalSource(Source);
         return signal ? std::optional<I>(signal->FSignalIdent) : std::nullopt;
     };
-    std::vector<ChartCaption> captions;
+    std::vector<TChartCaption> captions;
     const auto ch1 = identOn(TSignalSource::ch1);
     if (ch1 == I::qc || ch1 == I::qc_a)
         captions.push_back({cone.QcStrPanel, _("Tip resistance")});
@@ -120,8 +109,7 @@ void writeSoundingTexts(TChartFrm &Window, const char *ModuleTab, const QString 
     for (QLabel *panel :
         {cone.QcStrPanel, cone.FsStrPanel, cone.UStrPanel, cone.RfStrPanel, cone.IResStrPanel})
         panel->clear();
-    for (const ChartCaption &caption : chartCaptions(Window))
-        caption.caption->setText(caption.text);
+    WriteChartCaptions(chartCaptions(Window));
     if (ModuleTab)
         Window.PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _(ModuleTab));
     const TCpt &sounding = *Window.ASounding;
@@ -312,9 +300,7 @@ void TMainAppForm::StartaNewSounding()
         writeSoundingTexts(*window, moduleTab, standard);
     };
     window->WriteSoundingTexts();
-    for (const ChartCaption &caption : chartCaptions(*window))
-        if (caption.chart)
-            caption.chart->TopAxis().SetMinMax(caption.minimum, caption.maximum);
+    OpenChartRanges(chartCaptions(*window));
     showInfoGrids(*window);
 
     SetOffsetCorrections(sounding);

@@ -267,3 +267,16 @@ TMagnetometerPage::TMagnetometerPage(QWidget *parent)
     MagXScrollUpButton = chartButton(MagXChart, "MagXScrollUpButton", Qt::UpArrow, 20);
     MagXScrollDownButton = chartButton(MagXChart, "MagXScrollDownButton", Qt::DownArrow, 38);
 }
+
+void WriteChartCaptions(const std::vector<TChartCaption> &Captions)
+{
+    for (const TChartCaption &caption : Captions)
+        caption.Caption->setText(caption.Text);
+}
+
+void OpenChartRanges(const std::vector<TChartCaption> &Captions)
+{
+    for (const TChartCaption &caption : Captions)
+        if (caption.Chart)
+            caption.Chart->TopAxis().SetMinMax(caption.Minimum, caption.Maximum);
+}

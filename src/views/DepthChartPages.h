@@ -4,9 +4,11 @@
 
 #include "platform/chart/Chart.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -21,6 +23,21 @@ struct TDepthChartGroup
     QLabel *CaptionPanel = nullptr;
     QLabel *ValuePanel = nullptr;
 };
+
+// A caption over a depth chart that the sounding's signals decide, in the language in use, and
+// the value range its chart opens with (none without a chart).
+struct TChartCaption
+{
+    QLabel *Caption = nullptr;
+    QString Text;
+    chart::TChart *Chart = nullptr;
+    double Minimum = 0;
+    double Maximum = 0;
+};
+// Writes each caption; a later one of the same label goes over an earlier one.
+void WriteChartCaptions(const std::vector<TChartCaption> &Captions);
+// Opens each caption's chart on its range.
+void OpenChartRanges(const std::vector<TChartCaption> &Captions);
 
 class TConePage : public QWidget
 {

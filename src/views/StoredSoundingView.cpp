@@ -8,6 +8,7 @@
 #include "views/ChartFrm.h"
 #include "views/ChartFrmParts.h"
 #include "views/CompassUnit.h"
+#include "views/DepthChartPages.h"
 #include "views/DissipationCharts.h"
 
 #include <QFileInfo>
@@ -29,25 +30,14 @@ std::optional<I> identOn(const TCpt &Sounding, TSignalSource Source)
     return signal ? std::optional<I>(signal->FSignalIdent) : std::nullopt;
 }
 
-// A chart's caption that the stored sounding's signals decide, in the language in use, with the
-// value range the chart opens with (none without a chart).
-struct ChartCaption
-{
-    QLabel *caption;
-    QString text;
-    chart::TChart *chart = nullptr;
-    double minimum = 0;
-    double maximum = 0;
-};
-
 // The captions of the window's charts that the stored sounding's signals use; a later one of the
 // same chart goes over an earlier one.
-std::vector<ChartCaption> chartCaptions(const TChartFrm &Window, bool ModuleInfo)
+std::vector<TChartCaption> chartCaptions(const TChartFrm &Window, bool ModuleInfo)
 {
     const TCpt &sounding = *Window.ASounding;
     const TConePage &cone = *Window.ConePage;
     const QString mpa = QStringLiteral(" MPa");
-    std::vector<ChartCaption> captions;
+    std::vector<TChartCaption> captions;
     const auto ch1 = identOn(sounding, TSignalSource::ch1);
     if (ch1 == I::qc || ch1 == I::qc_a)
         captions.push_back({cone.QcStrPanel, _("Tip resistance") + mpa, cone.qcChart, 0, 40});
@@ -93,8 +83,7 @@ void writeStoredTexts(TChartFrm &Window, bool ModuleInfo)
         : QStringLiteral("ISO 22476-1 ");
     setGridText(
         Window.CPTInfo1StringGrid, 1, 3, standard + GetAppClassStr(sounding.F_Application_class));
-    for (const ChartCaption &caption : chartCaptions(Window, ModuleInfo))
-        caption.caption->setText(caption.text);
+    WriteChartCaptions(chartCaptions(Window, ModuleInfo));
     if (ModuleInfo && sounding.getSignal(I::EC_MRV_EC))
         Window.PageControl->setTabText(TChartFrm::MagnetometerPageIndex, _("Conductivity"));
 }
@@ -153,9 +142,7 @@ void ShowStoredSounding(TChartFrm &Window, bool ModuleInfo)
     for (chart::TChart *chart : Window.DepthCharts->AllCharts())
         if (chart->Tag == 0)
             chart->LeftAxis().SetMinMax(0, 25);
-    for (const ChartCaption &caption : chartCaptions(Window, ModuleInfo))
-        if (caption.chart)
-            caption.chart->TopAxis().SetMinMax(caption.minimum, caption.maximum);
+    OpenChartRanges(chartCaptions(Window, ModuleInfo));
     Window.WriteSoundingTexts = [&Window, ModuleInfo] { writeStoredTexts(Window, ModuleInfo); };
     Window.WriteSoundingTexts();
     Window.FormResize();
