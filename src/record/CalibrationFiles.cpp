@@ -573,18 +573,13 @@ std::unique_ptr<rtl::TMemIniFile> LoadCalibrationFile(const QString &FileName)
     return std::make_unique<rtl::TMemIniFile>(FileName);
 }
 
-bool CheckCalFileType(const QString &Fname, int FileType)
+bool CheckCalFileType(const QString &Fname, int FileType, QString *Refusal)
 {
-    if (!QFileInfo(Fname).isFile())
-        return false;
-    try {
-        return LoadCalibrationFile(Fname)->ReadInteger(
-                   instrumentSection, QStringLiteral("Type"), 100) == FileType;
-    } catch (const std::exception &) {
-        qCWarning(lcRecord).noquote()
-            << "Calibration file" << Fname << "not read:" << rtl::CaughtExceptionText();
-        return false;
-    }
+    const auto typed = [FileType](const rtl::TCustomIniFile &Ini) {
+        return std::optional<bool>(
+            Ini.ReadInteger(instrumentSection, QStringLiteral("Type"), 100) == FileType);
+    };
+    return calfile::readIni(Fname, typed, Refusal).value_or(false);
 }
 
 QString GetSerieNummer(const QString &AStr)

@@ -88,8 +88,9 @@ bool ApplyCalibrationToSettings(const TCalDevice &CalDevice);
 std::shared_ptr<TSignal> ReadCalibrationSignal(
     const rtl::TCustomIniFile &Ini, const QString &Section);
 
-// True when the file exists and its [Instrument] "Type" (100 when absent) is FileType.
-bool CheckCalFileType(const QString &Fname, int FileType);
+// True when the file exists and its [Instrument] "Type" (100 when absent) is FileType; Refusal,
+// when given, as ReadCalibrationFile gives it for a file refused unread.
+bool CheckCalFileType(const QString &Fname, int FileType, QString *Refusal = nullptr);
 // The text after the first "." (all of it without one): "AB12.3456" gives "3456".
 QString GetSerieNummer(const QString &AStr);
 // The file's [Instrument] "CalDate" ("dd-mm-yyyy") as a date; 0 when the file does not exist or

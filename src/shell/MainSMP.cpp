@@ -103,9 +103,13 @@ void TMainAppForm::SMPViewSMPCommunication1Click()
         CalFileOpenDialog->setNameFilters(ownFilters);
         if (!chosen)
             return;
-        if (!CheckCalFileType(file, SMPFileType)) {
-            vcl::MessageDlg(_("This is not a SMP calibration file."),
-                vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
+        QString refusal;
+        if (!CheckCalFileType(file, SMPFileType, &refusal)) {
+            // A file refused unread may be one: the reason follows on the next line.
+            QString text = _("This is not a SMP calibration file.");
+            if (!refusal.isEmpty())
+                text += QLatin1Char('\n') + refusal;
+            vcl::MessageDlg(text, vcl::TMsgDlgType::mtInformation, {vcl::TMsgDlgBtn::mbOK});
             return;
         }
         Settings.SMPFileName = file;

@@ -7,6 +7,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/gef/GefDocument.h"
 #include "platform/rtl/Clock.h"
+#include "record/CalibrationFiles.h"
 #include "shell/MainFormFixture.h"
 #include "support/SMPFiles.h"
 #include "views/DepthChartPages.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -279,15 +281,30 @@ TEST_F(SMPModule, TheSMPViewAsksForAModuleFileWhenNoneIsSet)
     c.open(QIODevice::WriteOnly);
     c.write("[Instrument]\r\nType=0\r\n");
     c.close();
-    for (const QString &choice : {cone, smpFile}) {
+    // A module file past the size of any calibration file is refused unread, and the crew hears
+    // why.
+    const QString large = files.filePath(QStringLiteral("Large.cal"));
+    QFile::copy(smpFile, large);
+    QFile l(large);
+    ASSERT_TRUE(l.open(QIODevice::Append));
+    l.write(QByteArray(int(MaxCalibrationFileSize), ';'));
+    l.close();
+    const std::pair<QString, QString> choices[] = {
+        {cone, QStringLiteral("This is not a SMP calibration file.")},
+        {large,
+            "This is not a SMP calibration file.\n" + large +
+                ": it is larger than 1 MiB, which no calibration file is."},
+        {smpFile, QString()},
+    };
+    for (const auto &[choice, box] : choices) {
         dialogs.expectForm(QStringLiteral("CalFileOpenDialog"), [choice](QDialog *Dialog) {
             static_cast<QFileDialog *>(Dialog)->selectFile(choice);
             return int(vcl::mrOk);
         });
-        if (choice == cone)
-            dialogs.expect(
-                vcl::TMsgDlgType::mtInformation, "This is not a SMP calibration file.", vcl::mrOk);
+        if (!box.isEmpty())
+            dialogs.expect(vcl::TMsgDlgType::mtInformation, box, vcl::mrOk);
         form->SMPViewSMPCommunication1->trigger();
+        ASSERT_TRUE(dialogs.done()) << choice.toStdString();
     }
     EXPECT_EQ(form->Settings.SMPFileName, smpFile);
     EXPECT_TRUE(form->ASMP);
