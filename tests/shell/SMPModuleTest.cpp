@@ -297,8 +297,8 @@ TEST_F(SMPModule, TheSMPViewAsksForAModuleFileWhenNoneIsSet)
         {smpFile, QString()},
     };
     for (const auto &[choice, box] : choices) {
-        dialogs.expectForm(QStringLiteral("CalFileOpenDialog"), [choice](QDialog *Dialog) {
-            static_cast<QFileDialog *>(Dialog)->selectFile(choice);
+        dialogs.expectForm(QStringLiteral("CalFileOpenDialog"), [file = choice](QDialog *Dialog) {
+            static_cast<QFileDialog *>(Dialog)->selectFile(file);
             return int(vcl::mrOk);
         });
         if (!box.isEmpty())
