@@ -9,7 +9,6 @@
 #include "shell/mainform.h"
 #include "support/DataFolders.h"
 #include "support/EveryForm.h"
-#include "support/SMPFiles.h"
 #include "views/ChartFrm.h"
 #include "views/ChartFrmPanel.h"
 
@@ -295,18 +294,7 @@ struct WindowsRig : shelltest::MainFormFixture
 {
     WindowsRig()
     {
-        const TSoundingSteps real = DefaultSoundingSteps();
-        SoundingSteps().CreateSMPObjectNew = real.CreateSMPObjectNew;
-        SoundingSteps().CloseSMPPort = real.CloseSMPPort;
-        SoundingSteps().FreeSMPObject = real.FreeSMPObject;
-        MainAppForm = form.get();
-        const QString smpFile = files.filePath(QStringLiteral("SMP.cal"));
-        smptest::WriteSMPCalibrationFile(smpFile);
-        form->Settings.UseSMP = true;
-        form->Settings.SMPFileName = smpFile;
-        form->Settings.SMP_Port = 2;
-        form->Settings.SMPType = TSMPType::SMP_two_ring;
-        form->Settings.ZeroWarnings = false;
+        fitSMPModule(files.filePath(QStringLiteral("SMP.cal")));
         // On screen, as the crew has it.
         form->show();
         QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "shell/mainform.h"
 #include "support/FakeResultFile.h"
 #include "support/KeptTestFiles.h"
+#include "support/SMPFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "views/ChartFrm.h"
 #include "views/DigitiserHiddenFrm.h"
@@ -133,6 +134,23 @@ struct MainFormFixture : ::testing::Test
         KeepTestFiles(files.path());
         logger.AttachPort(nullptr);
         EXPECT_TRUE(dialogs.done()) << "an expected dialog never came";
+    }
+
+    // The program's own SMP steps, and a two-ring SMP module on COM 2 with its calibration file
+    // written to CalibrationFile.
+    void fitSMPModule(const QString &CalibrationFile)
+    {
+        const TSoundingSteps real = DefaultSoundingSteps();
+        SoundingSteps().CreateSMPObjectNew = real.CreateSMPObjectNew;
+        SoundingSteps().CloseSMPPort = real.CloseSMPPort;
+        SoundingSteps().FreeSMPObject = real.FreeSMPObject;
+        MainAppForm = form.get();
+        smptest::WriteSMPCalibrationFile(CalibrationFile);
+        form->Settings.UseSMP = true;
+        form->Settings.SMPFileName = CalibrationFile;
+        form->Settings.SMP_Port = 2;
+        form->Settings.SMPType = TSMPType::SMP_two_ring;
+        form->Settings.ZeroWarnings = false;
     }
 
     TSoundingStates state() const { return form->SoundingStates(); }

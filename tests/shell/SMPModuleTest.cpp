@@ -30,20 +30,7 @@ const char *const SMPRefused = "Error reading SMP files. Can not start SMP commu
 // calibration file.
 struct SMPModule : shelltest::MainFormFixture
 {
-    SMPModule()
-    {
-        const TSoundingSteps real = DefaultSoundingSteps();
-        SoundingSteps().CreateSMPObjectNew = real.CreateSMPObjectNew;
-        SoundingSteps().CloseSMPPort = real.CloseSMPPort;
-        SoundingSteps().FreeSMPObject = real.FreeSMPObject;
-        MainAppForm = form.get();
-        smptest::WriteSMPCalibrationFile(smpFile);
-        form->Settings.UseSMP = true;
-        form->Settings.SMPFileName = smpFile;
-        form->Settings.SMP_Port = 2;
-        form->Settings.SMPType = TSMPType::SMP_two_ring;
-        form->Settings.ZeroWarnings = false;
-    }
+    SMPModule() { fitSMPModule(smpFile); }
 
     serial::TFakeComPortDevice &smpDevice()
     {
